@@ -1,0 +1,12 @@
+# Settings shared by every target of ours: warnings as errors, no floating-point contraction
+# (the same inputs must give the same bits in every build), and the sanitizers when asked.
+
+add_library(roomcode_settings INTERFACE)
+target_compile_options(roomcode_settings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Werror
+  -ffp-contract=off)
+if(ROOMCODE_SANITIZE)
+  target_compile_options(roomcode_settings INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(roomcode_settings INTERFACE -fsanitize=address,undefined)
+endif()

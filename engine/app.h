@@ -1,0 +1,169 @@
+#pragma once
+// The app: runs one scene at a time, replaces it through a fade to black and back, advances
+// the fixed-step frame, and owns the services every node uses (scheduler, actions, events,
+// textures, fonts, the store and the host).
+//
+// One frame (stepFrame) is exactly one frame interval of game time, whatever the wall clock:
+//   1. input that arrived before the frame has been dispatched (dispatch / pumpEvents)
+//   2. timers and per-frame updates, in registration order
+//   3. actions
+//   4. the fade's progress; at its end the new scene starts running
+//   5. nodes removed during the frame, and a scene that was replaced, are destroyed
+// While a fade runs neither scene runs and input is dropped, so a screen cannot be left twice.
+//
+// Application is what a game derives from to hear about its life cycle.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/actions.h"
+#include "engine/backend/backend.h"
+#include "engine/event_dispatcher.h"
+#include "engine/input_event.h"
+#include "engine/scheduler.h"
+#include "engine/texture_cache.h"
+#include "engine/view.h"
+
+namespace engine {
+
+class FontCache;
+class HostCalls;
+class KeyValueStore;
+class Node;
+class Scene;
+
+class Application {
+ public:
+  // Becomes the one application of the process (replacing the previous one as such).
+  Application();
+  virtual ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  static Application* instance();
+  // How many applications exist right now (one, in a healthy process).
+  static int liveCount();
+
+  // Returns false when the app cannot start.
+  virtual bool applicationDidFinishLaunching() = 0;
+  virtual void applicationDidEnterBackground() = 0;
+  virtual void applicationWillEnterForeground() = 0;
+  // Called before the view exists, to set View::setContextAttributes.
+  virtual void initContextAttributes() {}
+};
+
+struct AppServices {
+  Backend& backend;
+  KeyValueStore& store;
+  HostCalls& host;
+  std::string assetRoot;
+};
+
+class App {
+ public:
+  explicit App(AppServices services);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // The app of this process; asserts when there is none.
+  static App& current();
+  static App* currentOrNull();
+
+  // --- life cycle -----------------------------------------------------------------------------
+  // Asks the application for its context attributes, then tells it launching has finished.
+  bool launch(Application& application);
+  void runWithScene(std::unique_ptr<Scene> scene);
+  // Fades the running scene to black over half the time, then the new one in.
+  void replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds);
+  Scene* runningScene() const { return running_.get(); }
+  Scene* incomingScene() const { return incoming_.get(); }
+  bool isFading() const { return incoming_ != nullptr; }
+
+  // The frame loop: while stopped, frames neither advance game time nor draw.
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  bool isAnimating() const { return animating_; }
+  // The platform's background and foreground notifications, passed to the application.
+  void enterBackground();
+  void enterForeground();
+  // Ends the program's loop (the host closed the app, or the window was closed).
+  void end() { ended_ = true; }
+  bool hasEnded() const { return ended_; }
+
+  // --- frames and input -----------------------------------------------------------------------
+  void setFrameInterval(double seconds) { frameInterval_ = seconds; }
+  double frameInterval() const { return frameInterval_; }
+  void stepFrame();
+  // Handles one event whose touches are in design units, at once.
+  void dispatch(const InputEvent& event);
+  // Takes the backend's events (frame pixels), converts them and dispatches them.
+  void pumpEvents();
+  // Draws the running scene (and the fade) through the backend.
+  void render();
+  // Draws the current frame and saves it as a PNG file.
+  bool saveScreenshot(const std::string& pngPath, std::string* error);
+  // Desktop loop: events, frame, drawing and pacing, until end().
+  void runLoop();
+  std::uint64_t frameCount() const { return frameCount_; }
+  double gameTime() const { return static_cast<double>(frameCount_) * frameInterval_; }
+
+  // --- view -----------------------------------------------------------------------------------
+  View* view() const { return view_.get(); }
+  // Opens the backend's view (a window on the desktop) and makes it the app's view.
+  View* openView(const std::string& name, int widthPixels, int heightPixels);
+  void setDisplayStats(bool on) { displayStats_ = on; }
+  bool isDisplayingStats() const { return displayStats_; }
+  // The visible design size, or 0 × 0 before there is a view.
+  Size visibleSize() const;
+  Vec2 visibleOrigin() const;
+
+  // --- services -------------------------------------------------------------------------------
+  Scheduler& scheduler() { return scheduler_; }
+  ActionManager& actions() { return actions_; }
+  EventDispatcher& events() { return events_; }
+  TextureCache& textures() { return textures_; }
+  FontCache& fonts() { return *fonts_; }
+  KeyValueStore& store() { return services_.store; }
+  HostCalls& host() { return services_.host; }
+  Backend& backend() { return services_.backend; }
+  void setAccelerometerEnabled(bool enabled);
+  bool isAccelerometerEnabled() const { return accelerometerEnabled_; }
+
+  // Keeps a removed node alive until the end of the frame.
+  void retire(std::unique_ptr<Node> node);
+  // Drops every service entry that targets this node (it is being destroyed).
+  void forget(const Node* node);
+
+ private:
+  void advanceFade();
+  void finishFade();
+  void drawFrame();
+  void collectRetired();
+  bool acceptsInput() const;
+
+  AppServices services_;
+  Scheduler scheduler_;
+  ActionManager actions_;
+  EventDispatcher events_;
+  TextureCache textures_;
+  std::unique_ptr<FontCache> fonts_;
+  std::unique_ptr<View> view_;
+
+  std::unique_ptr<Scene> running_;
+  std::unique_ptr<Scene> incoming_;
+  double fadeDuration_ = 0.0;
+  double fadeElapsed_ = 0.0;
+  std::vector<std::unique_ptr<Node>> retired_;
+  std::vector<InputEvent> backendEvents_;
+
+  double frameInterval_ = 1.0 / 60.0;
+  std::uint64_t frameCount_ = 0;
+  bool animating_ = true;
+  bool ended_ = false;
+  bool displayStats_ = false;
+  bool accelerometerEnabled_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#pragma once
+// What a backend must provide, and nothing more. The engine above this seam works in design
+// units; a backend works in frame pixels (origin top left, y down) and never sees a node.
+//
+// Two backends implement it: desktop (an SDL window, real input, 60 Hz pacing) and headless
+// (no window, no input of its own, draws into an offscreen surface only when asked to).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/input_event.h"
+
+namespace engine {
+
+using TextureId = std::uint32_t;  // 0 means "no texture"
+
+struct TextureInfo {
+  TextureId id = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// A rectangle of frame pixels, origin top left, y down.
+struct PixelRect {
+  float x = 0.0f;
+  float y = 0.0f;
+  float width = 0.0f;
+  float height = 0.0f;
+};
+
+// One textured rectangle: `source` in texture pixels, `dest` in frame pixels. The colour
+// multiplies the texture (a tint), its alpha the texture's alpha.
+struct Quad {
+  TextureId texture = 0;
+  PixelRect source;
+  PixelRect dest;
+  Color4B color;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // The surface the design area is stretched over. The desktop opens its window here; the
+  // headless backend makes an offscreen surface of this size. Returns false on failure.
+  virtual bool openView(const std::string& title, int widthPixels, int heightPixels) = 0;
+  virtual bool hasView() const = 0;
+  // Current size of the view in the pixels that touches and quads use (0 × 0 without a view).
+  virtual Size frameSize() const = 0;
+
+  // Decodes a PNG or JPEG file. On failure returns an empty TextureInfo and says why in *error.
+  virtual TextureInfo loadTexture(const std::string& filePath, std::string* error) = 0;
+
+  // One frame of drawing: beginFrame clears to black, endFrame presents (desktop) or keeps the
+  // picture for a screenshot (headless).
+  virtual void beginFrame() = 0;
+  virtual void drawQuad(const Quad& quad) = 0;
+  virtual void fillRect(const PixelRect& dest, Color4B color) = 0;
+  virtual void endFrame() = 0;
+  // Draw calls issued between the last beginFrame and endFrame.
+  virtual int drawCallsLastFrame() const = 0;
+
+  // Whether the app should draw every frame (desktop) or only when a picture is asked for.
+  virtual bool drawsEveryFrame() const = 0;
+  // Saves what has been drawn since beginFrame as a PNG file; call it before endFrame.
+  virtual bool saveScreenshot(const std::string& pngPath, std::string* error) = 0;
+
+  // Appends the events that arrived since the last call, in order. Touch locations are in
+  // frame pixels.
+  virtual void pollEvents(std::vector<InputEvent>& out) = 0;
+  virtual void setAccelerometerEnabled(bool enabled) = 0;
+
+  // Blocks until the next frame is due (desktop) or returns at once (headless).
+  virtual void waitForNextFrame(double frameIntervalSeconds) = 0;
+
+  // The folder where an app of this name keeps its files for this user (created if missing).
+  // Empty when the platform has none.
+  virtual std::string userDataFolder(const std::string& appName) = 0;
+};
+
+std::unique_ptr<Backend> makeDesktopBackend();
+std::unique_ptr<Backend> makeHeadlessBackend();
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+// The backend of tests, scripted runs and servers without a screen: it draws with SDL's
+// software renderer into a surface of its own, and only when a picture is asked for.
+
+#include <SDL.h>
+
+#include <string>
+#include <utility>
+
+#include "engine/backend/backend.h"
+#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+class HeadlessBackend final : public Backend {
+ public:
+  HeadlessBackend() {
+    // Nothing here needs a display; should anything start SDL's video anyway, it must not go
+    // looking for one. An SDL_VIDEODRIVER set in the environment still wins.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  }
+
+  bool openView(const std::string& /*title*/, int widthPixels, int heightPixels) override {
+    if (widthPixels <= 0 || heightPixels <= 0) return failToOpen("its size is empty");
+    // No alpha channel, like a screen: blending leaves the picture opaque, as it looks.
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32,
+                                                     SDL_PIXELFORMAT_XRGB8888));
+    if (!target) return failToOpen(SDL_GetError());
+    RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
+    if (!renderer) return failToOpen(SDL_GetError());
+    // The old renderer goes before the old surface it draws into.
+    canvas_.setRenderer(std::move(renderer));
+    target_ = std::move(target);
+    return true;
+  }
+
+  bool hasView() const override { return target_ != nullptr; }
+
+  Size frameSize() const override {
+    if (!target_) return {};
+    return {static_cast<float>(target_->w), static_cast<float>(target_->h)};
+  }
+
+  TextureInfo loadTexture(const std::string& filePath, std::string* error) override {
+    return canvas_.loadTexture(filePath, error);
+  }
+
+  void beginFrame() override { canvas_.beginFrame(); }
+  void drawQuad(const Quad& quad) override { canvas_.drawQuad(quad); }
+  void fillRect(const PixelRect& dest, Color4B color) override { canvas_.fillRect(dest, color); }
+  void endFrame() override { canvas_.endFrame(); }
+  int drawCallsLastFrame() const override { return canvas_.drawCallsLastFrame(); }
+
+  bool drawsEveryFrame() const override { return false; }
+  bool saveScreenshot(const std::string& pngPath, std::string* error) override {
+    return canvas_.saveScreenshot(pngPath, error);
+  }
+
+  // Headless input is injected by the caller, never read from a device.
+  void pollEvents(std::vector<InputEvent>& /*out*/) override {}
+  void setAccelerometerEnabled(bool /*enabled*/) override {}
+  void waitForNextFrame(double /*frameIntervalSeconds*/) override {}
+
+  std::string userDataFolder(const std::string& appName) override {
+    return sdlUserDataFolder(appName);
+  }
+
+ private:
+  static bool failToOpen(const std::string& reason) {
+    log::error("roomcode: cannot make the offscreen view: " + reason);
+    return false;
+  }
+
+  SurfacePtr target_;  // declared before the canvas so that it outlives the renderer
+  SdlCanvas canvas_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+// Text drawn with a bitmap font: layoutText turns UTF-8 text into lines and glyph rectangles,
+// BitmapLabel is the node that keeps such a layout and draws it.
+//
+// Layout works in the font's pixels (before the node's scale), y up, origin at the lower-left
+// corner of the text. Lines break at '\n' and, given a width, greedily between words; a word
+// is its non-blank characters and the blanks after them. Those trailing blanks count in a
+// line's width but not when deciding whether the word still fits, so a line may end wider
+// than the limit by its blanks; a word wider than the limit gets a line of its own.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/backend/backend.h"
+#include "engine/bitmap_font.h"
+#include "engine/node.h"
+
+namespace engine {
+
+enum class TextAlignment { Left, Center, Right };
+
+struct PlacedGlyph {
+  Rect rect;         // in the text's coordinates, y up
+  PixelRect source;  // in the page picture, origin top left
+  int page = 0;
+};
+
+struct TextLayout {
+  std::vector<std::string> lines;  // the characters each line shows, as UTF-8
+  std::vector<PlacedGlyph> glyphs;
+  Size size;
+};
+
+// Invalid UTF-8 and characters the font has no glyph for are left out. `maxLineWidth` 0 means
+// lines break only at '\n'.
+TextLayout layoutText(const BitmapFont& font, std::string_view text, TextAlignment alignment,
+                      float maxLineWidth);
+
+// Centred on its position by default, like a sprite. A font that cannot be used gives an empty
+// label of size 0.
+class BitmapLabel : public Node {
+ public:
+  static std::unique_ptr<BitmapLabel> create(std::string fontPath, std::string text,
+                                             TextAlignment alignment = TextAlignment::Left,
+                                             float maxLineWidth = 0);
+
+  BitmapLabel(std::string fontPath, std::string text, TextAlignment alignment, float maxLineWidth);
+
+  const std::string& fontPath() const { return fontPath_; }
+  void setFont(std::string fontPath);
+  const std::string& text() const { return text_; }
+  void setText(std::string text);
+  TextAlignment alignment() const { return alignment_; }
+  void setAlignment(TextAlignment alignment);
+  // In the font's pixels, before the node's scale; 0 turns wrapping off.
+  float maxLineWidth() const { return maxLineWidth_; }
+  void setMaxLineWidth(float maxLineWidth);
+
+  int lineCount() const { return static_cast<int>(layout_.lines.size()); }
+  const std::vector<std::string>& lines() const { return layout_.lines; }
+  const std::vector<PlacedGlyph>& placedGlyphs() const { return layout_.glyphs; }
+
+  std::string_view kind() const override { return "Label"; }
+  void draw(RenderContext& context, const Transform2D& nodeToWorld) const override;
+  void describe(nlohmann::json& entry) const override;
+
+ private:
+  void loadFont();
+  void relayout();
+
+  std::string fontPath_;
+  std::string text_;
+  TextAlignment alignment_;
+  float maxLineWidth_;
+  std::shared_ptr<const BitmapFont> font_;
+  // Fetched with the font, so that drawing neither looks pictures up nor allocates.
+  std::vector<TextureInfo> pageTextures_;
+  TextLayout layout_;
+};
+
+}  // namespace engine

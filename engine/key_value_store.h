@@ -1,0 +1,54 @@
+#pragma once
+// The persisted key-value store: integers under short keys, kept in one small text file.
+//
+// A save never damages what was there before: it writes a temporary file in the same folder,
+// syncs it, renames it over the old file and syncs the folder, so a crash at any moment leaves
+// either the old or the new contents. A file that cannot be read back is moved aside (never
+// overwritten, so it can still be looked at), one line on stderr says so, and the store starts
+// empty. A failed save is reported on stderr and the values stay in memory.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class KeyValueStore {
+ public:
+  // An empty folder keeps everything in memory (nothing is read or written).
+  explicit KeyValueStore(std::string folder, std::string fileName = "store.txt");
+
+  // Reads the file, if there is one. Called by the constructor.
+  void load();
+
+  std::optional<int> findInt(std::string_view key) const;
+  int getInt(std::string_view key, int defaultValue) const;
+  // Changes the value in memory; flush() writes it. A key is letters, digits, '_', '-' or '.'.
+  void setInt(std::string_view key, int value);
+  // Writes every value to disk; returns false (and says why on stderr) when it could not.
+  bool flush();
+
+  // Empty for a store kept in memory only.
+  const std::string& filePath() const { return filePath_; }
+  // Where load() put a damaged file, or empty.
+  const std::string& quarantinedPath() const { return quarantinedPath_; }
+
+  static bool isValidKey(std::string_view key);
+
+  // The file's contents for these values, and the reverse; parse() gives nullopt for anything
+  // that is not exactly what serialize() writes. Exposed for the fuzzer and tests.
+  static std::string serialize(const std::map<std::string, int, std::less<>>& values);
+  static std::optional<std::map<std::string, int, std::less<>>> parse(std::string_view text);
+
+ private:
+  // Moves the unusable file aside and says so on stderr; `problem` completes "progress file X ".
+  void quarantine(const std::string& problem);
+
+  std::string folder_;
+  std::string filePath_;
+  std::string quarantinedPath_;
+  std::map<std::string, int, std::less<>> values_;
+};
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#include "engine/menu.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app.h"
+#include "engine/render_context.h"
+
+namespace engine {
+
+// --- ImageItem --------------------------------------------------------------------------------
+
+std::unique_ptr<ImageItem> ImageItem::create(std::string normalImage, std::string selectedImage,
+                                             std::function<void()> onActivate) {
+  return std::make_unique<ImageItem>(std::move(normalImage), std::move(selectedImage),
+                                     std::move(onActivate));
+}
+
+ImageItem::ImageItem(std::string normalImage, std::string selectedImage,
+                     std::function<void()> onActivate)
+    : normalImage_(std::move(normalImage)),
+      selectedImage_(std::move(selectedImage)),
+      onActivate_(std::move(onActivate)) {
+  TextureCache& textures = App::current().textures();
+  normalTexture_ = textures.get(normalImage_);
+  selectedTexture_ = textures.get(selectedImage_);
+  setAnchorPoint({0.5f, 0.5f});
+  // The touch area is the normal picture's, whichever picture shows.
+  setContentSize(
+      {static_cast<float>(normalTexture_.width), static_cast<float>(normalTexture_.height)});
+}
+
+void ImageItem::activate() {
+  if (enabled_ && onActivate_) onActivate_();
+}
+
+const std::string& ImageItem::shownImage() const {
+  return selected_ && !selectedImage_.empty() ? selectedImage_ : normalImage_;
+}
+
+void ImageItem::draw(RenderContext& context, const Transform2D& nodeToWorld) const {
+  const TextureInfo& texture =
+      selected_ && selectedTexture_.id != 0 ? selectedTexture_ : normalTexture_;
+  const auto w = static_cast<float>(texture.width);
+  const auto h = static_cast<float>(texture.height);
+  // A selected picture of another size stays centred on the item.
+  const Size size = contentSize();
+  context.drawPicture(texture, nodeToWorld, Rect{(size.width - w) / 2, (size.height - h) / 2, w, h},
+                      color(), opacity());
+}
+
+void ImageItem::describe(nlohmann::json& entry) const {
+  entry["image"] = shownImage();
+  entry["selected"] = selected_;
+}
+
+// --- Menu -------------------------------------------------------------------------------------
+
+std::unique_ptr<Menu> Menu::create() { return std::make_unique<Menu>(); }
+
+Menu::Menu() {
+  App& app = App::current();
+  setContentSize(app.visibleSize());
+  TouchListener listener;
+  listener.swallowTouches = true;
+  listener.onBegan = [this](const Touch& touch) {
+    if (!isVisibleInTree()) return false;
+    pressedItem_ = itemAt(touch.location);
+    if (pressedItem_ == nullptr) return false;
+    pressedItem_->setSelected(true);
+    return true;
+  };
+  listener.onMoved = [this](const Touch& touch) {
+    if (pressedItem_ != nullptr) pressedItem_->setSelected(itemAt(touch.location) == pressedItem_);
+  };
+  listener.onEnded = [this](const Touch& touch) {
+    ImageItem* pressed = pressedItem_;
+    pressedItem_ = nullptr;
+    if (pressed == nullptr) return;
+    pressed->setSelected(false);
+    if (itemAt(touch.location) == pressed) pressed->activate();
+  };
+  listener.onCancelled = [this](const Touch&) {
+    if (pressedItem_ != nullptr) pressedItem_->setSelected(false);
+    pressedItem_ = nullptr;
+  };
+  app.events().addTouchListener(this, std::move(listener));
+}
+
+ImageItem* Menu::itemAt(Vec2 worldPoint) const {
+  const auto& items = childrenInDrawOrder();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    auto* item = dynamic_cast<ImageItem*>(*it);
+    if (item != nullptr && item->isEnabled() && item->isVisible() &&
+        item->containsWorldPoint(worldPoint)) {
+      return item;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// One-shot timers and per-frame updates, each tied to a target node. They advance only while
+// their target runs, in the order they were registered. Entries registered during a tick wait
+// for the next frame, so a timer set in a frame counts its delay from the frame after.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+using TimerId = std::uint64_t;
+
+class Scheduler {
+ public:
+  TimerId scheduleOnce(Node* target, double delaySeconds, std::function<void()> callback);
+  TimerId scheduleUpdate(Node* target, std::function<void(float dt)> update);
+  void unschedule(TimerId id);
+  void unscheduleAllFor(const Node* target);
+
+  void tick(double dt);
+  // Drops entries whose targets were retired; the app calls it before destroying them.
+  void purgeRetired();
+  std::size_t size() const { return entries_.size() + pending_.size(); }
+
+ private:
+  struct Entry {
+    TimerId id = 0;
+    Node* target = nullptr;
+    bool repeats = false;  // a per-frame update
+    bool alive = true;
+    double delay = 0.0;
+    double elapsed = 0.0;
+    std::function<void()> once;
+    std::function<void(float)> update;
+  };
+  TimerId add(Entry entry);
+
+  std::vector<Entry> entries_;
+  std::vector<Entry> pending_;
+  TimerId nextId_ = 1;
+  bool ticking_ = false;
+};
+
+}  // namespace engine

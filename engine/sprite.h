@@ -1,0 +1,32 @@
+#pragma once
+// A picture from an asset path, drawn at its pixel size (1 pixel = 1 design unit), centred on
+// its position by default. A picture that cannot be loaded gives an empty sprite of size 0.
+
+#include <memory>
+#include <string>
+
+#include "engine/backend/backend.h"
+#include "engine/node.h"
+
+namespace engine {
+
+class Sprite : public Node {
+ public:
+  static std::unique_ptr<Sprite> create(std::string imagePath);
+
+  explicit Sprite(std::string imagePath);
+
+  const std::string& imagePath() const { return imagePath_; }
+  // Shows another picture; the content size follows it.
+  void setImage(std::string imagePath);
+
+  std::string_view kind() const override { return "Sprite"; }
+  void draw(RenderContext& context, const Transform2D& nodeToWorld) const override;
+  void describe(nlohmann::json& entry) const override;
+
+ private:
+  std::string imagePath_;
+  TextureInfo texture_;
+};
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#include "engine/texture_cache.h"
+
+#include <utility>
+
+#include "engine/log.h"
+
+namespace engine {
+
+TextureCache::TextureCache(Backend& backend, std::string assetRoot)
+    : backend_(backend), assetRoot_(std::move(assetRoot)) {}
+
+std::string TextureCache::resolve(std::string_view assetPath) const {
+  if (assetRoot_.empty()) return std::string(assetPath);
+  std::string path = assetRoot_;
+  if (path.back() != '/') path += '/';
+  path += assetPath;
+  return path;
+}
+
+const TextureInfo& TextureCache::get(std::string_view assetPath) {
+  std::string key(assetPath);
+  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+
+  std::string error;
+  TextureInfo texture = backend_.loadTexture(resolve(assetPath), &error);
+  if (texture.id == 0) {
+    const std::string line = "roomcode: cannot load picture " + key + ": " + error;
+    if (!reportedFailure_) {
+      log::error(line + " (further missing pictures are not reported)");
+      reportedFailure_ = true;
+    } else {
+      log::debug("assets", line);
+    }
+  }
+  return textures_.emplace(std::move(key), texture).first->second;
+}
+
+}  // namespace engine

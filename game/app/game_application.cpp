@@ -1,0 +1,55 @@
+#include "game/app/game_application.h"
+
+#include <memory>
+
+#include "engine/log.h"
+#include "engine/view.h"
+#include "game/screens/coming_scene.h"
+
+namespace roomcode {
+namespace {
+
+// Until the splash screen exists the game opens on the coming-soon screen.
+std::unique_ptr<engine::Scene> createFirstScreen() { return ComingScene::createScene(); }
+
+std::unique_ptr<GameApplication>& applicationOwner() {
+  static std::unique_ptr<GameApplication> owner;
+  return owner;
+}
+
+}  // namespace
+
+GameApplication& roomcodeAppInit() {
+  engine::log::debug("main", "roomcodeAppInit");
+  auto& owner = applicationOwner();
+  owner.reset();  // the old instance goes before the new one takes its place
+  owner = std::make_unique<GameApplication>();
+  return *owner;
+}
+
+GameApplication::~GameApplication() = default;
+
+void GameApplication::initContextAttributes() {
+  engine::View::setContextAttributes(
+      engine::ContextAttributes{.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8});
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+  engine::App& app = engine::App::current();
+  engine::View* view = app.view();
+  if (view == nullptr) {
+    view = app.openView("My Game", static_cast<int>(kDesignWidth), static_cast<int>(kDesignHeight));
+    if (view == nullptr) return false;
+  }
+  app.setDisplayStats(false);
+  view->setDesignResolution({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ExactFit);
+  app.setFrameInterval(kFrameInterval);
+  app.runWithScene(createFirstScreen());
+  return true;
+}
+
+void GameApplication::applicationDidEnterBackground() { engine::App::current().stopAnimation(); }
+
+void GameApplication::applicationWillEnterForeground() { engine::App::current().startAnimation(); }
+
+}  // namespace roomcode

@@ -1,0 +1,41 @@
+#pragma once
+// How every screen is built and left.
+//
+// A screen is a scene holding exactly one layer, whose class is the screen's class. The layer
+// is allocated without throwing and initialised; when either fails the scene is returned
+// empty, so a broken screen shows black instead of taking the game down.
+
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/app.h"
+#include "engine/event_dispatcher.h"
+#include "engine/scene.h"
+
+namespace roomcode {
+
+// The fades between screens.
+inline constexpr double kScreenFadeSeconds = 1.0;
+
+template <class LayerT, class... Args>
+std::unique_ptr<engine::Scene> createScreen(std::string_view screenName, Args&&... args) {
+  auto scene = engine::Scene::create();
+  scene->setName(std::string(screenName));
+  std::unique_ptr<LayerT> layer(new (std::nothrow) LayerT(std::forward<Args>(args)...));
+  if (layer && layer->init()) scene->addChild(std::move(layer), 0);
+  return scene;
+}
+
+// The back key (released) calls `onBack` with the key event, which it may consume; other keys
+// are ignored.
+void listenForBackKey(engine::Node& owner, std::function<void(engine::KeyEvent&)> onBack);
+
+// Replaces the running screen through a fade to black.
+void replaceScreen(std::unique_ptr<engine::Scene> screen,
+                   double fadeSeconds = kScreenFadeSeconds);
+
+}  // namespace roomcode

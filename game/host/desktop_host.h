@@ -1,0 +1,27 @@
+#pragma once
+// The host activity as the desktop plays it: every method returns at once; closing the app
+// ends the program. Variants without a rewarded video, or without any method, let the game's
+// fallbacks be seen and tested.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "engine/host_calls.h"
+
+namespace roomcode {
+
+enum class DesktopHostKind {
+  Full,     // all six methods; a rewarded video is always ready
+  NoVideo,  // all six methods; no rewarded video is ready
+  None,     // no method at all
+};
+
+// "no-video" and "none" name the variants on the command line.
+std::optional<DesktopHostKind> parseDesktopHostKind(std::string_view name);
+
+std::unique_ptr<engine::TableHostCalls> makeDesktopHost(DesktopHostKind kind,
+                                                        std::function<void()> closeApp);
+
+}  // namespace roomcode

@@ -1,0 +1,26 @@
+#include "game/screens/coming_scene.h"
+
+#include "engine/sprite.h"
+#include "game/app/screen.h"
+
+namespace roomcode {
+
+std::unique_ptr<engine::Scene> ComingScene::createScene() {
+  return createScreen<ComingScene>(kScreenName);
+}
+
+bool ComingScene::init() {
+  // The level-select screen does not exist yet; until it does the back key has nowhere to go
+  // and only the listener is in place.
+  listenForBackKey(*this, [](engine::KeyEvent&) {});
+
+  const engine::App& app = engine::App::current();
+  const engine::Size visible = app.visibleSize();
+  const engine::Vec2 origin = app.visibleOrigin();
+  auto picture = engine::Sprite::create("Image/coming.jpg");
+  picture->setPosition(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
+  addChild(std::move(picture), 0);
+  return true;
+}
+
+}  // namespace roomcode

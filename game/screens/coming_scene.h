@@ -1,0 +1,20 @@
+#pragma once
+// The coming-soon screen shown after the last level. Its back key leads to level select.
+
+#include <memory>
+#include <string_view>
+
+#include "engine/scene.h"
+
+namespace roomcode {
+
+class ComingScene : public engine::Layer {
+ public:
+  static constexpr std::string_view kScreenName = "ComingScene";
+
+  static std::unique_ptr<engine::Scene> createScene();
+
+  bool init() override;
+};
+
+}  // namespace roomcode

@@ -1,0 +1,82 @@
+#include "program/dump.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/app.h"
+#include "engine/key_value_store.h"
+#include "engine/node.h"
+#include "engine/scene.h"
+#include "game/screens/game_scene.h"
+
+namespace roomcode {
+namespace {
+
+// Floats printed through double show their binary noise (0.3 → 0.30000001192092896); the
+// shortest decimal that reads back as the same float is what a reader expects.
+double tidy(float value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
+  *result.ptr = '\0';
+  return std::strtod(buffer, nullptr);
+}
+
+nlohmann::json describeNode(const engine::Node& node) {
+  nlohmann::json entry;
+  entry["kind"] = node.kind();
+  if (!node.name().empty()) entry["name"] = node.name();
+  node.describe(entry);
+
+  const engine::Vec2 world =
+      node.parent() != nullptr ? node.parent()->convertToWorldSpace(node.position()) : node.position();
+  const engine::Transform2D toWorld = node.nodeToWorldTransform();
+  const engine::Size size = node.contentSize();
+  entry["x"] = tidy(world.x);
+  entry["y"] = tidy(world.y);
+  entry["w"] = tidy(size.width * toWorld.scaleX);
+  entry["h"] = tidy(size.height * toWorld.scaleY);
+  entry["scale"] = tidy(node.scale());
+  entry["visible"] = node.isVisible();
+  entry["z"] = node.zOrder();
+  if (node.color() != engine::kWhite) {
+    entry["tint"] = {node.color().r, node.color().g, node.color().b};
+  }
+  if (!node.children().empty()) {
+    nlohmann::json children = nlohmann::json::array();
+    for (const engine::Node* child : node.childrenInDrawOrder()) children.push_back(describeNode(*child));
+    entry["nodes"] = std::move(children);
+  }
+  return entry;
+}
+
+void collectState(const engine::Node& node, nlohmann::json& state) {
+  node.describeState(state);
+  for (const auto& child : node.children()) collectState(*child, state);
+}
+
+}  // namespace
+
+nlohmann::json dumpRunningScreen(engine::App& app) {
+  nlohmann::json dump;
+  const engine::Scene* scene = app.runningScene();
+  dump["scene"] = scene != nullptr ? scene->name() : "";
+  // Whole frames of 1/60 s: rounding to the microsecond hides the binary noise of the sum.
+  dump["time"] = std::round(app.gameTime() * 1e6) / 1e6;
+  if (const engine::Scene* incoming = app.incomingScene()) dump["fadingTo"] = incoming->name();
+
+  std::optional<int> best = app.store().findInt(GameScene::kBestLevelKey);
+  dump["store"] = {{std::string(GameScene::kBestLevelKey), best ? nlohmann::json(*best) : nlohmann::json()}};
+
+  nlohmann::json nodes = nlohmann::json::array();
+  nlohmann::json state = nlohmann::json::object();
+  if (scene != nullptr) {
+    for (const engine::Node* child : scene->childrenInDrawOrder()) nodes.push_back(describeNode(*child));
+    collectState(*scene, state);
+  }
+  dump["nodes"] = std::move(nodes);
+  dump["state"] = std::move(state);
+  return dump;
+}
+
+}  // namespace roomcode

@@ -1,0 +1,69 @@
+#include "program/options.h"
+
+namespace roomcode {
+
+const char* usageText() {
+  return "usage: roomcode [options]\n"
+         "\n"
+         "Plays Room Code in a 480 x 800 window (mouse = finger; Escape or Backspace = back;\n"
+         "arrow keys tilt the phone; minimising the window sends the game to the background).\n"
+         "\n"
+         "options:\n"
+         "  --headless           no window: run a script with the fixed clock, as fast as possible\n"
+         "  --script FILE        play a script of inputs (in the window, in real time, unless\n"
+         "                       --headless); see the README for its commands\n"
+         "  --data-dir DIR       where progress is stored (default: the per-user data folder)\n"
+         "  --assets DIR         where the pictures and fonts are (default: assets/ beside the\n"
+         "                       program)\n"
+         "  --host KIND          the host the game calls: desktop (default), no-video (no\n"
+         "                       rewarded video is ever ready) or none (the host has no methods)\n"
+         "  --verbose            print debug lines (host requests, missing pictures) on stderr\n"
+         "  --help               show this text\n";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
+  ParsedOptions parsed;
+  Options& options = parsed.options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= arguments.size()) {
+        parsed.error = "option " + argument + " needs a value";
+        return false;
+      }
+      out = arguments[++i];
+      return true;
+    };
+    if (argument == "--headless") {
+      options.headless = true;
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--verbose") {
+      options.verbose = true;
+    } else if (argument == "--script") {
+      if (!value(options.scriptPath)) return parsed;
+    } else if (argument == "--data-dir") {
+      if (!value(options.dataDir)) return parsed;
+    } else if (argument == "--assets") {
+      if (!value(options.assetsDir)) return parsed;
+    } else if (argument == "--host") {
+      std::string kind;
+      if (!value(kind)) return parsed;
+      std::optional<DesktopHostKind> host = parseDesktopHostKind(kind);
+      if (!host) {
+        parsed.error = "unknown host '" + kind + "' (desktop, no-video or none)";
+        return parsed;
+      }
+      options.host = *host;
+    } else {
+      parsed.error = "unknown option '" + argument + "'";
+      return parsed;
+    }
+  }
+  if (options.headless && options.scriptPath.empty()) {
+    parsed.error = "--headless needs --script FILE (there is nobody to play)";
+  }
+  return parsed;
+}
+
+}  // namespace roomcode

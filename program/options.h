@@ -1,0 +1,30 @@
+#pragma once
+// The command line of roomcode.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/host/desktop_host.h"
+
+namespace roomcode {
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  bool verbose = false;
+  std::string scriptPath;
+  std::string dataDir;    // empty: the platform's per-user folder
+  std::string assetsDir;  // empty: "assets" beside the executable
+  DesktopHostKind host = DesktopHostKind::Full;
+};
+
+struct ParsedOptions {
+  Options options;
+  std::string error;  // empty when the command line was understood
+};
+
+ParsedOptions parseOptions(const std::vector<std::string>& arguments);
+const char* usageText();
+
+}  // namespace roomcode

@@ -1,0 +1,175 @@
+#include "program/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "engine/key_value_store.h"
+
+namespace roomcode {
+namespace {
+
+constexpr double kFramesPerSecond = 60.0;
+// A day of game time; anything longer is a typo, and would keep a headless run busy for hours.
+constexpr double kLongestWaitSeconds = 86400.0;
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+std::optional<double> parseNumber(std::string_view word) {
+  double value = 0;
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<int> parseInt(std::string_view word) {
+  int value = 0;
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
+// Parses one non-empty, non-comment line into `command`; returns an error message or "".
+class LineParser {
+ public:
+  LineParser(std::string_view line, ScriptCommand& command)
+      : line_(line), words_(splitWords(line)), command_(command) {}
+
+  std::string parse() {
+    const std::string_view name = words_[0];
+    if (name == "wait") return parseWait();
+    if (name == "tap") return parsePoint(ScriptOp::Tap);
+    if (name == "down") return parsePoint(ScriptOp::Down);
+    if (name == "move") return parsePoint(ScriptOp::Move);
+    if (name == "up") return parsePoint(ScriptOp::Up);
+    if (name == "key") return parseKey();
+    if (name == "tilt") return parseTilt();
+    if (name == "background") return parseBare(ScriptOp::Background);
+    if (name == "foreground") return parseBare(ScriptOp::Foreground);
+    if (name == "store") return parseStore();
+    if (name == "dump") return parseBare(ScriptOp::Dump);
+    if (name == "screenshot") return parseScreenshot();
+    return "unknown command '" + std::string(name) + "'";
+  }
+
+ private:
+  std::string expectWords(std::size_t count, std::string_view usage) {
+    if (words_.size() == count) return "";
+    return "'" + std::string(words_[0]) + "' takes " + std::string(usage);
+  }
+
+  std::string number(std::size_t index, double& out) {
+    std::optional<double> value = parseNumber(words_[index]);
+    if (!value) return "'" + std::string(words_[index]) + "' is not a finite number";
+    out = *value;
+    return "";
+  }
+
+  std::string parseBare(ScriptOp op) {
+    command_.op = op;
+    return expectWords(1, "nothing after it");
+  }
+
+  std::string parseWait() {
+    command_.op = ScriptOp::Wait;
+    double seconds = 0;
+    if (auto e = expectWords(2, "one number of seconds"); !e.empty()) return e;
+    if (auto e = number(1, seconds); !e.empty()) return e;
+    if (seconds < 0 || seconds > kLongestWaitSeconds) {
+      return "wait must be between 0 and 86400 seconds";
+    }
+    command_.frames = std::lround(seconds * kFramesPerSecond);
+    return "";
+  }
+
+  std::string parsePoint(ScriptOp op) {
+    command_.op = op;
+    if (auto e = expectWords(3, "two numbers, X and Y"); !e.empty()) return e;
+    if (auto e = number(1, command_.x); !e.empty()) return e;
+    return number(2, command_.y);
+  }
+
+  std::string parseKey() {
+    command_.op = ScriptOp::KeyBack;
+    if (auto e = expectWords(2, "a key name (back)"); !e.empty()) return e;
+    if (words_[1] != "back") return "unknown key '" + std::string(words_[1]) + "' (only back)";
+    return "";
+  }
+
+  std::string parseTilt() {
+    command_.op = ScriptOp::Tilt;
+    if (words_.size() != 3 && words_.size() != 4) return "'tilt' takes X Y and an optional Z";
+    if (auto e = number(1, command_.x); !e.empty()) return e;
+    if (auto e = number(2, command_.y); !e.empty()) return e;
+    return words_.size() == 4 ? number(3, command_.z) : "";
+  }
+
+  std::string parseStore() {
+    command_.op = ScriptOp::Store;
+    if (auto e = expectWords(3, "a key and an integer"); !e.empty()) return e;
+    if (!engine::KeyValueStore::isValidKey(words_[1])) {
+      return "'" + std::string(words_[1]) + "' is not a valid key (letters, digits, '_', '-', '.')";
+    }
+    std::optional<int> value = parseInt(words_[2]);
+    if (!value) return "'" + std::string(words_[2]) + "' is not a 32-bit integer";
+    command_.key = std::string(words_[1]);
+    command_.value = *value;
+    return "";
+  }
+
+  std::string parseScreenshot() {
+    command_.op = ScriptOp::Screenshot;
+    // The file name is the rest of the line, so it may hold blanks.
+    const std::size_t start = line_.find_first_not_of(" \t", line_.find("screenshot") + 10);
+    if (start == std::string_view::npos) return "'screenshot' takes a file name";
+    std::string_view path = line_.substr(start);
+    while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.remove_suffix(1);
+    command_.path = std::string(path);
+    return "";
+  }
+
+  std::string_view line_;
+  std::vector<std::string_view> words_;
+  ScriptCommand& command_;
+};
+
+}  // namespace
+
+ParsedScript parseScript(std::string_view text) {
+  ParsedScript script;
+  int lineNumber = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') continue;
+
+    ScriptCommand command;
+    command.line = lineNumber;
+    if (std::string message = LineParser(line, command).parse(); !message.empty()) {
+      script.error = ScriptError{lineNumber, std::move(message)};
+      return script;
+    }
+    script.commands.push_back(std::move(command));
+  }
+  return script;
+}
+
+}  // namespace roomcode

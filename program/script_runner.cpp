@@ -1,0 +1,89 @@
+#include "program/script_runner.h"
+
+#include "engine/app.h"
+#include "engine/input_event.h"
+#include "engine/key_value_store.h"
+#include "program/dump.h"
+
+namespace roomcode {
+
+ScriptResult ScriptRunner::run(const ParsedScript& script) {
+  if (script.error) return ScriptResult{false, script.error->line, script.error->message};
+  for (const ScriptCommand& command : script.commands) {
+    if (app_.hasEnded()) break;
+    if (std::string message = runCommand(command); !message.empty()) {
+      return ScriptResult{false, command.line, std::move(message)};
+    }
+  }
+  return {};
+}
+
+void ScriptRunner::runFrames(long count) {
+  engine::Backend& backend = app_.backend();
+  for (long i = 0; i < count && !app_.hasEnded(); ++i) {
+    // With a window, the player may still close it (or press keys) while a script plays.
+    app_.pumpEvents();
+    app_.stepFrame();
+    if (backend.drawsEveryFrame() && app_.isAnimating()) app_.render();
+    backend.waitForNextFrame(app_.frameInterval());
+  }
+}
+
+std::string ScriptRunner::runCommand(const ScriptCommand& command) {
+  using engine::InputEvent;
+  using engine::InputType;
+  const engine::Vec2 point{static_cast<float>(command.x), static_cast<float>(command.y)};
+  switch (command.op) {
+    case ScriptOp::Wait:
+      runFrames(command.frames);
+      break;
+    case ScriptOp::Tap:
+      app_.dispatch(InputEvent::touch(InputType::TouchBegan, point));
+      runFrames(1);
+      app_.dispatch(InputEvent::touch(InputType::TouchEnded, point));
+      break;
+    case ScriptOp::Down:
+      app_.dispatch(InputEvent::touch(InputType::TouchBegan, point));
+      break;
+    case ScriptOp::Move:
+      app_.dispatch(InputEvent::touch(InputType::TouchMoved, point));
+      break;
+    case ScriptOp::Up:
+      app_.dispatch(InputEvent::touch(InputType::TouchEnded, point));
+      break;
+    case ScriptOp::KeyBack:
+      app_.dispatch(InputEvent::keyReleased(engine::KeyCode::Back));
+      break;
+    case ScriptOp::Tilt:
+      app_.dispatch(InputEvent::tiltReading({command.x, command.y, command.z, app_.gameTime()}));
+      break;
+    case ScriptOp::Background:
+      app_.dispatch(InputEvent::lifecycle(InputType::Background));
+      break;
+    case ScriptOp::Foreground:
+      app_.dispatch(InputEvent::lifecycle(InputType::Foreground));
+      break;
+    case ScriptOp::Store:
+      app_.store().setInt(command.key, command.value);
+      if (!app_.store().flush()) return "could not save " + command.key;
+      break;
+    case ScriptOp::Dump: {
+      // Replace rather than throw on a text that is not UTF-8.
+      const std::string line =
+          dumpRunningScreen(app_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+      std::fwrite(line.data(), 1, line.size(), dumpOutput_);
+      std::fflush(dumpOutput_);
+      break;
+    }
+    case ScriptOp::Screenshot: {
+      std::string error;
+      if (!app_.saveScreenshot(command.path, &error)) {
+        return "cannot save screenshot " + command.path + ": " + error;
+      }
+      break;
+    }
+  }
+  return "";
+}
+
+}  // namespace roomcode

@@ -1,0 +1,38 @@
+#pragma once
+// Plays a parsed script against the app. Headless it runs as fast as it can; with a window it
+// paces every frame to real time and draws it, so a script can be watched.
+
+#include <cstdio>
+#include <string>
+
+#include "program/script.h"
+
+namespace engine {
+class App;
+}
+
+namespace roomcode {
+
+struct ScriptResult {
+  bool ok = true;
+  int line = 0;
+  std::string message;
+};
+
+class ScriptRunner {
+ public:
+  // Dumps go to `dumpOutput`, one JSON object per line.
+  ScriptRunner(engine::App& app, std::FILE* dumpOutput) : app_(app), dumpOutput_(dumpOutput) {}
+
+  // Stops early, with success, when the app ends (the host closed it or the window was closed).
+  ScriptResult run(const ParsedScript& script);
+
+ private:
+  std::string runCommand(const ScriptCommand& command);
+  void runFrames(long count);
+
+  engine::App& app_;
+  std::FILE* dumpOutput_;
+};
+
+}  // namespace roomcode

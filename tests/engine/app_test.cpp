@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene.h"
+#include "engine/view.h"
+#include "support/test_app.h"
+
+namespace {
+
+std::unique_ptr<engine::Scene> namedScene(const std::string& name) {
+  auto scene = engine::Scene::create();
+  scene->setName(name);
+  return scene;
+}
+
+// A scene whose layer counts its own frames and touches.
+struct CountingScene {
+  std::unique_ptr<engine::Scene> scene = namedScene("counting");
+  int frames = 0;
+  int touches = 0;
+
+  CountingScene() {
+    auto* layer = scene->addChild(std::make_unique<engine::Layer>());
+    layer->scheduleUpdate([this](float) { ++frames; });
+    engine::TouchListener listener;
+    listener.onBegan = [this](const engine::Touch&) {
+      ++touches;
+      return true;
+    };
+    engine::App::current().events().addTouchListener(layer, std::move(listener));
+  }
+};
+
+TEST(AppTest, AFadeTakesItsTimeAndNeitherScreenRunsOrHearsTouchesMeanwhile) {
+  testing_support::TestApp t;
+  CountingScene first;
+  t.app().runWithScene(std::move(first.scene));
+  t.frames(10);
+  EXPECT_EQ(first.frames, 10);
+
+  CountingScene second;
+  engine::Scene* secondScene = second.scene.get();
+  t.app().replaceScene(std::move(second.scene), 1.0);
+  t.frames(59);
+  EXPECT_TRUE(t.app().isFading());
+  t.tap(240, 400);  // the 60th frame of the fade passes inside the tap
+  EXPECT_EQ(first.touches + second.touches, 0);
+  EXPECT_EQ(first.frames, 10) << "the old screen is frozen during the fade";
+  EXPECT_EQ(second.frames, 0) << "the new screen starts when the fade ends";
+  EXPECT_EQ(t.app().runningScene(), secondScene);
+  EXPECT_FALSE(t.app().isFading());
+
+  t.frames(3);
+  EXPECT_EQ(second.frames, 3);
+  t.tap(240, 400);
+  EXPECT_EQ(second.touches, 1);
+}
+
+TEST(AppTest, ASecondReplacementDuringAFadeWins) {
+  testing_support::TestApp t;
+  t.app().runWithScene(namedScene("a"));
+  t.app().replaceScene(namedScene("b"), 1.0);
+  t.frames(30);
+  t.app().replaceScene(namedScene("c"), 1.0);
+  t.frames(30);
+  ASSERT_FALSE(t.app().isFading());
+  EXPECT_EQ(t.app().runningScene()->name(), "c");
+}
+
+TEST(AppTest, AStoppedFrameLoopAdvancesNothing) {
+  testing_support::TestApp t;
+  CountingScene screen;
+  t.app().runWithScene(std::move(screen.scene));
+  t.app().stopAnimation();
+  t.frames(30);
+  t.tap(10, 10);
+  EXPECT_EQ(screen.frames, 0);
+  EXPECT_EQ(screen.touches, 0);
+  EXPECT_EQ(t.app().gameTime(), 0.0);
+  t.app().startAnimation();
+  t.frames(30);
+  EXPECT_EQ(screen.frames, 30);
+  EXPECT_DOUBLE_EQ(t.app().gameTime(), 0.5);
+}
+
+TEST(ViewTest, ExactFitStretchesTheDesignSurfaceOverAnyFrame) {
+  engine::View view("test", {1080, 1920});
+  view.setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFit);
+  EXPECT_EQ(view.visibleSize(), (engine::Size{480, 800}));
+  EXPECT_EQ(view.visibleOrigin(), (engine::Vec2{0, 0}));
+  // Frame pixels have y down; design units y up. 1080 / 480 = 2.25, 1920 / 800 = 2.4.
+  EXPECT_EQ(view.frameToDesign({0, 1920}), (engine::Vec2{0, 0}));
+  EXPECT_EQ(view.frameToDesign({540, 960}), (engine::Vec2{240, 400}));
+  const engine::PixelRect door = view.designToFrame({190, 272, 108, 256});
+  EXPECT_FLOAT_EQ(door.x, 190 * 2.25f);
+  EXPECT_FLOAT_EQ(door.y, (800 - 528) * 2.4f);
+  EXPECT_FLOAT_EQ(door.width, 108 * 2.25f);
+  EXPECT_FLOAT_EQ(door.height, 256 * 2.4f);
+}
+
+}  // namespace

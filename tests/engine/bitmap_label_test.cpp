@@ -1,0 +1,290 @@
+#include "engine/bitmap_label.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/render_context.h"
+#include "engine/view.h"
+#include "support/test_app.h"
+
+namespace {
+
+using engine::Rect;
+using engine::Size;
+using engine::TextAlignment;
+
+// Letters advance 10 and blanks 5, so line widths can be counted on one's fingers. The
+// pictures differ in size and offset, so that a rectangle shows which glyph it came from.
+constexpr std::string_view kTinyFont = R"(info face="Tiny"
+common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=1
+page id=0 file="tiny.png"
+char id=32  x=0  y=0 width=0 height=0  xoffset=0 yoffset=0 xadvance=5
+char id=97  x=0  y=0 width=8 height=12 xoffset=1 yoffset=6 xadvance=10
+char id=98  x=10 y=0 width=9 height=16 xoffset=0 yoffset=2 xadvance=10
+char id=99  x=20 y=4 width=8 height=12 xoffset=1 yoffset=6 xadvance=10
+char id=100 x=30 y=0 width=8 height=16 xoffset=1 yoffset=2 xadvance=10
+char id=233 x=40 y=0 width=8 height=18 xoffset=1 yoffset=0 xadvance=10
+kerning first=99 second=100 amount=-3
+)";
+
+const engine::BitmapFont& tinyFont() {
+  static const engine::FontParseResult parsed = engine::parseBitmapFont(kTinyFont, "tiny.fnt");
+  return parsed.font.value();
+}
+
+engine::TextLayout layout(std::string_view text, float maxWidth = 0,
+                          TextAlignment alignment = TextAlignment::Left) {
+  return engine::layoutText(tinyFont(), text, alignment, maxWidth);
+}
+
+TEST(TextLayoutTest, BreaksLinesBetweenWords) {
+  struct Case {
+    std::string_view why;
+    std::string_view text;
+    float maxWidth;
+    std::vector<std::string> lines;
+    Size size;
+  };
+  const Case cases[] = {
+      {"the next word fits exactly", "ab ab", 45, {"ab ab"}, {45, 20}},
+      {"one pixel short; the blank stays and counts", "ab ab", 44, {"ab ", "ab"}, {25, 40}},
+      {"a word's own trailing blanks are not tested", "ab ab  ", 45, {"ab ab  "}, {55, 20}},
+      {"each line filled greedily", "ab ab ab", 45, {"ab ab ", "ab"}, {50, 40}},
+      {"a long word stays whole", "a bbbbbb a", 30, {"a ", "bbbbbb ", "a"}, {65, 60}},
+      {"leading blanks stay with the first word", "  ab ab", 20, {"  ab ", "ab"}, {35, 40}},
+      {"only blanks", "   ", 10, {"   "}, {15, 20}},
+      {"no width, no wrapping", "ab ab ab ab", 0, {"ab ab ab ab"}, {95, 20}},
+      {"newline breaks, empty lines count", "ab\n\nb", 0, {"ab", "", "b"}, {20, 60}},
+      {"a final newline opens an empty line", "ab\n", 0, {"ab", ""}, {20, 40}},
+      {"each line wraps on its own", "ab ab\nab ab", 45, {"ab ab", "ab ab"}, {45, 40}},
+      {"a newline inside a long line", "ab ab ab\nb", 45, {"ab ab ", "ab", "b"}, {50, 60}},
+      {"empty text has no lines", "", 0, {}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const engine::TextLayout result = layout(c.text, c.maxWidth);
+    EXPECT_EQ(result.lines, c.lines) << c.why;
+    EXPECT_EQ(result.size, c.size) << c.why;
+  }
+}
+
+TEST(TextLayoutTest, DecodesUtf8AndSkipsWhatCannotBeShown) {
+  struct Case {
+    std::string_view why;
+    std::string_view text;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"two-byte character",
+       "\xC3\xA9"
+       "a",
+       "\xC3\xA9"
+       "a"},
+      {"no glyph for z", "azb", "ab"},
+      {"stray continuation and bad lead bytes",
+       "a\x80\xFF"
+       "b",
+       "ab"},
+      {"truncated sequence before a letter",
+       "a\xC3"
+       "b",
+       "ab"},
+      {"truncated sequence at the end", "ab\xE2\x82", "ab"},
+      {"overlong form of 'a' is not 'a'",
+       "b\xC1\xA1"
+       "b",
+       "bb"},
+      {"surrogate half",
+       "a\xED\xA0\x80"
+       "b",
+       "ab"},
+      {"beyond U+10FFFF",
+       "a\xF4\x90\x80\x80"
+       "b",
+       "ab"},
+  };
+  for (const Case& c : cases) {
+    const engine::TextLayout result = layout(c.text);
+    EXPECT_EQ(result.lines, std::vector<std::string>{c.line}) << c.why;
+    EXPECT_EQ(result.size.width, 20.0f) << c.why;
+    EXPECT_EQ(result.glyphs.size(), 2u) << c.why;
+  }
+}
+
+TEST(TextLayoutTest, PlacesGlyphsFromTheTopLineDown) {
+  // Content 20 x 40: line 0 has its top at 40, line 1 at 20.
+  const engine::TextLayout result = layout("ab\nd");
+  ASSERT_EQ(result.glyphs.size(), 3u);
+  EXPECT_EQ(result.glyphs[0].rect, (Rect{1, 22, 8, 12}));   // a: top 40 - yoffset 6 - height 12
+  EXPECT_EQ(result.glyphs[1].rect, (Rect{10, 22, 9, 16}));  // b: pen 10, xoffset 0
+  EXPECT_EQ(result.glyphs[2].rect, (Rect{1, 2, 8, 16}));    // d: top 20 - 2 - 16
+  EXPECT_EQ(result.glyphs[1].source.x, 10.0f);
+  EXPECT_EQ(result.glyphs[1].source.width, 9.0f);
+  EXPECT_EQ(result.glyphs[1].source.height, 16.0f);
+  EXPECT_EQ(result.glyphs[2].source.x, 30.0f);
+
+  const engine::TextLayout spaced = layout("a b");
+  ASSERT_EQ(spaced.glyphs.size(), 2u) << "a blank has no picture to draw";
+  EXPECT_EQ(spaced.glyphs[1].rect.x, 15.0f);
+}
+
+TEST(TextLayoutTest, KerningMovesThePenAndCountsInTheWidth) {
+  const engine::TextLayout result = layout("cd");
+  ASSERT_EQ(result.glyphs.size(), 2u);
+  EXPECT_EQ(result.glyphs[0].source.y, 4.0f);
+  EXPECT_EQ(result.glyphs[1].rect.x, 10.0f - 3.0f + 1.0f);
+  EXPECT_EQ(result.size.width, 17.0f);
+  EXPECT_EQ(layout("dc").size.width, 20.0f) << "pairs are ordered";
+  // "ab cd" is 45 wide only thanks to the kerning inside "cd".
+  EXPECT_EQ(layout("ab cd", 42).lines, (std::vector<std::string>{"ab cd"}));
+  EXPECT_EQ(layout("ab cd", 41).lines, (std::vector<std::string>{"ab ", "cd"}));
+}
+
+TEST(TextLayoutTest, AlignsEachLineWithinTheWidestOne) {
+  struct Case {
+    TextAlignment alignment;
+    float secondLineX;
+  };
+  // Lines of width 20 and 10; the second line's glyph has xoffset 1.
+  const Case cases[] = {
+      {TextAlignment::Left, 1}, {TextAlignment::Center, 6}, {TextAlignment::Right, 11}};
+  for (const Case& c : cases) {
+    const engine::TextLayout result = layout("ab\na", 0, c.alignment);
+    ASSERT_EQ(result.glyphs.size(), 3u);
+    EXPECT_EQ(result.glyphs[0].rect.x, 1.0f) << "the widest line does not move";
+    EXPECT_EQ(result.glyphs[2].rect.x, c.secondLineX) << static_cast<int>(c.alignment);
+    EXPECT_EQ(result.size, (Size{20, 40}));
+  }
+}
+
+// --- BitmapLabel ------------------------------------------------------------------------------
+
+// Keeps the quads a node draws instead of drawing them.
+class RecordingBackend final : public engine::Backend {
+ public:
+  std::vector<engine::Quad> quads;
+
+  bool openView(const std::string&, int, int) override { return true; }
+  bool hasView() const override { return true; }
+  Size frameSize() const override { return {480, 800}; }
+  engine::TextureInfo loadTexture(const std::string&, std::string*) override { return {}; }
+  void beginFrame() override {}
+  void drawQuad(const engine::Quad& quad) override { quads.push_back(quad); }
+  void fillRect(const engine::PixelRect&, engine::Color4B) override {}
+  void endFrame() override {}
+  int drawCallsLastFrame() const override { return static_cast<int>(quads.size()); }
+  bool drawsEveryFrame() const override { return false; }
+  bool saveScreenshot(const std::string&, std::string*) override { return false; }
+  void pollEvents(std::vector<engine::InputEvent>&) override {}
+  void setAccelerometerEnabled(bool) override {}
+  void waitForNextFrame(double) override {}
+  std::string userDataFolder(const std::string&) override { return {}; }
+};
+
+class BitmapLabelTest : public ::testing::Test {
+ protected:
+  BitmapLabelTest() {
+    engine::log::setSink([this](engine::log::Level level, std::string_view, std::string_view line) {
+      if (level == engine::log::Level::Error) errors_.emplace_back(line);
+    });
+    std::filesystem::create_directories(folder_.path() / "fonts");
+    std::ofstream(folder_.file("fonts/tiny.fnt")) << kTinyFont;
+    view_.setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFit);
+  }
+  ~BitmapLabelTest() override { engine::log::setSink({}); }
+
+  void writePage() { testing_support::writeSolidPng(folder_.file("fonts/tiny.png"), 64, 32, ~0u); }
+
+  std::vector<engine::Quad> drawn(const engine::Node& node) {
+    recorder_.quads.clear();
+    engine::RenderContext context(recorder_, view_);
+    node.draw(context, node.nodeToWorldTransform());
+    return recorder_.quads;
+  }
+
+  testing_support::TempFolder folder_;
+  std::vector<std::string> errors_;
+  RecordingBackend recorder_;
+  engine::View view_{"recording", {480, 800}};
+};
+
+TEST_F(BitmapLabelTest, SizesItselfByItsLayout) {
+  testing_support::TestApp t({.assetRoot = folder_.path().string()});
+  auto label = engine::BitmapLabel::create("fonts/tiny.fnt", "ab ab");
+  EXPECT_EQ(label->kind(), "Label");
+  EXPECT_EQ(label->anchorPoint(), (engine::Vec2{0.5f, 0.5f}));
+  EXPECT_EQ(label->contentSize(), (Size{45, 20}));
+
+  label->setScale(2);
+  label->setMaxLineWidth(44);
+  EXPECT_EQ(label->lines(), (std::vector<std::string>{"ab ", "ab"}))
+      << "the width is in font pixels, whatever the scale";
+  EXPECT_EQ(label->contentSize(), (Size{25, 40}));
+
+  label->setText("ab\na");
+  label->setAlignment(TextAlignment::Right);
+  EXPECT_EQ(label->lineCount(), 2);
+  ASSERT_EQ(label->placedGlyphs().size(), 3u);
+  EXPECT_EQ(label->placedGlyphs()[2].rect.x, 11.0f);
+
+  nlohmann::json entry;
+  label->describe(entry);
+  EXPECT_EQ(entry, (nlohmann::json{{"text", "ab\na"}, {"font", "fonts/tiny.fnt"}}));
+}
+
+TEST_F(BitmapLabelTest, DrawsOneTintedQuadPerVisibleGlyph) {
+  writePage();
+  testing_support::TestApp t({.assetRoot = folder_.path().string()});
+  auto label = engine::BitmapLabel::create("fonts/tiny.fnt", "a b");
+  label->setPosition(100, 100);  // content 25 x 20, centred: lower-left corner at (87.5, 90)
+  label->setColor(engine::kBlack);
+  label->setOpacity(128);
+
+  const std::vector<engine::Quad> quads = drawn(*label);
+  ASSERT_EQ(quads.size(), 2u);
+  const engine::TextureId page = t.app().textures().get("fonts/tiny.png").id;
+  ASSERT_NE(page, 0u);
+  for (const engine::Quad& quad : quads) {
+    EXPECT_EQ(quad.texture, page);
+    EXPECT_EQ(quad.color, (engine::Color4B{0, 0, 0, 128}));
+  }
+  // a: local (1, 2) 8 x 12, world (88.5, 92); the frame's y runs down from 800.
+  EXPECT_EQ(quads[0].dest.x, 88.5f);
+  EXPECT_EQ(quads[0].dest.y, 800.0f - 92.0f - 12.0f);
+  EXPECT_EQ(quads[0].dest.width, 8.0f);
+  EXPECT_EQ(quads[0].source.width, 8.0f);
+  // b after the blank: pen 15, xoffset 0.
+  EXPECT_EQ(quads[1].dest.x, 87.5f + 15.0f);
+  EXPECT_EQ(quads[1].source.x, 10.0f);
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(BitmapLabelTest, AMissingPagePictureDrawsNothingButKeepsTheLayout) {
+  testing_support::TestApp t({.assetRoot = folder_.path().string()});
+  auto label = engine::BitmapLabel::create("fonts/tiny.fnt", "ab");
+  EXPECT_EQ(label->contentSize(), (Size{20, 20}));
+  EXPECT_TRUE(drawn(*label).empty());
+}
+
+TEST_F(BitmapLabelTest, AMissingFontGivesAnEmptyLabel) {
+  testing_support::TestApp t({.assetRoot = folder_.path().string()});
+  auto label = engine::BitmapLabel::create("fonts/none.fnt", "ab", TextAlignment::Center, 30);
+  label->setText("ab ab");
+  EXPECT_EQ(label->contentSize(), (Size{0, 0}));
+  EXPECT_EQ(label->lineCount(), 0);
+  EXPECT_TRUE(drawn(*label).empty());
+  EXPECT_EQ(errors_,
+            (std::vector<std::string>{"roomcode: cannot use font fonts/none.fnt: not found"}));
+
+  label->setFont("fonts/tiny.fnt");
+  EXPECT_EQ(label->lines(), (std::vector<std::string>{"ab ", "ab"})) << "a later font is used";
+}
+
+}  // namespace

@@ -1,0 +1,643 @@
+// The headless backend is checked through what it saves: pictures are made by the tests, drawn,
+// and the screenshot is read back pixel by pixel. The desktop backend's input translation runs
+// here too, on SDL's windowless video driver, fed with events pushed into SDL's queue.
+
+#include "engine/backend/backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr Color4B kOpaqueBlack{0, 0, 0, 255};
+constexpr Color4B kOpaqueWhite{255, 255, 255, 255};
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+
+// A folder of its own for each test, removed with everything in it afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "roomcode_backend_XXXXXX").string();
+    if (const char* made = mkdtemp(pattern.data())) path_ = made;
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+void paint(SDL_Surface* picture, SDL_Rect area, Color4B color) {
+  SDL_FillRect(picture, &area,
+               SDL_MapRGBA(picture->format, color.r, color.g, color.b, color.a));
+}
+
+SurfacePtr solidPicture(int width, int height, Color4B color) {
+  SurfacePtr picture(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  paint(picture.get(), SDL_Rect{0, 0, width, height}, color);
+  return picture;
+}
+
+std::string savePng(const SurfacePtr& picture, const std::string& path) {
+  EXPECT_EQ(IMG_SavePNG(picture.get(), path.c_str()), 0) << IMG_GetError();
+  return path;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string describe(Color4B c) {
+  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+         ", " + std::to_string(c.a) + ")";
+}
+
+// Blending rounds differently from one pixel loop to another, hence the tolerance.
+::testing::AssertionResult colorNear(Color4B actual, Color4B expected, int tolerance) {
+  const auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
+  if (near(actual.r, expected.r) && near(actual.g, expected.g) && near(actual.b, expected.b) &&
+      near(actual.a, expected.a)) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "got " << describe(actual) << ", expected "
+                                       << describe(expected) << " within " << tolerance;
+}
+
+// A saved PNG, decoded again.
+class Picture {
+ public:
+  explicit Picture(const std::string& path) {
+    SurfacePtr decoded(IMG_Load(path.c_str()));
+    if (decoded) {
+      surface_.reset(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    }
+  }
+
+  bool loaded() const { return surface_ != nullptr; }
+  int width() const { return surface_->w; }
+  int height() const { return surface_->h; }
+
+  Color4B at(int x, int y) const {
+    const auto* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+    const Uint32 pixel = reinterpret_cast<const Uint32*>(row)[x];
+    Color4B color;
+    SDL_GetRGBA(pixel, surface_->format, &color.r, &color.g, &color.b, &color.a);
+    return color;
+  }
+
+ private:
+  SurfacePtr surface_;
+};
+
+struct PixelCheck {
+  int x;
+  int y;
+  Color4B expected;
+  int tolerance = 0;
+};
+
+void expectPixels(const Picture& picture, const std::vector<PixelCheck>& checks) {
+  for (const PixelCheck& check : checks) {
+    EXPECT_TRUE(colorNear(picture.at(check.x, check.y), check.expected, check.tolerance))
+        << "at (" << check.x << ", " << check.y << ")";
+  }
+}
+
+// Collects error lines while alive, so that expected failures neither clutter the output nor
+// go unnoticed.
+class CapturedErrors {
+ public:
+  CapturedErrors() {
+    log::setSink([this](log::Level level, std::string_view, std::string_view message) {
+      if (level == log::Level::Error) lines_.emplace_back(message);
+    });
+  }
+  CapturedErrors(const CapturedErrors&) = delete;
+  CapturedErrors& operator=(const CapturedErrors&) = delete;
+  ~CapturedErrors() { log::setSink({}); }
+
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// --- loading -------------------------------------------------------------------------------------
+
+TEST(HeadlessBackendLoading, ReportsPictureSizesWithoutAView) {
+  TempFolder folder;
+  const std::string png = savePng(solidPicture(3, 5, kRed), folder / "tall.png");
+  const std::string jpeg = folder / "wide.jpg";
+  ASSERT_EQ(IMG_SaveJPG(solidPicture(7, 2, kBlue).get(), jpeg.c_str(), 90), 0) << IMG_GetError();
+
+  auto backend = makeHeadlessBackend();
+  std::string error;
+  const TextureInfo first = backend->loadTexture(png, &error);
+  const TextureInfo second = backend->loadTexture(jpeg, &error);
+
+  EXPECT_EQ(first.id, 1u) << error;
+  EXPECT_EQ(first.width, 3);
+  EXPECT_EQ(first.height, 5);
+  EXPECT_EQ(second.id, 2u) << error;
+  EXPECT_EQ(second.width, 7);
+  EXPECT_EQ(second.height, 2);
+  EXPECT_FALSE(backend->hasView());
+}
+
+TEST(HeadlessBackendLoading, UnreadableFilesGiveNoTextureAndSayWhy) {
+  TempFolder folder;
+  const std::string png = readBytes(savePng(solidPicture(16, 16, kRed), folder / "good.png"));
+  struct Case {
+    const char* name;
+    std::optional<std::string> bytes;  // no bytes: the file does not exist
+  };
+  const Case cases[] = {
+      {"missing.png", std::nullopt},
+      {"empty.png", ""},
+      {"garbage.png", "this is a note, not a picture"},
+      {"truncated.png", png.substr(0, png.size() / 2)},
+  };
+
+  auto backend = makeHeadlessBackend();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder / c.name;
+    if (c.bytes) writeBytes(path, *c.bytes);
+    std::string error;
+    const TextureInfo info = backend->loadTexture(path, &error);
+    EXPECT_EQ(info.id, 0u);
+    EXPECT_EQ(info.width, 0);
+    EXPECT_EQ(info.height, 0);
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+// --- the view ------------------------------------------------------------------------------------
+
+TEST(HeadlessBackendView, OpensAnOffscreenViewOfTheAskedSize) {
+  auto backend = makeHeadlessBackend();
+  EXPECT_FALSE(backend->hasView());
+  EXPECT_EQ(backend->frameSize(), (Size{0, 0}));
+
+  {
+    CapturedErrors errors;
+    for (auto [width, height] : {std::pair{0, 80}, std::pair{48, 0}, std::pair{-1, -1}}) {
+      EXPECT_FALSE(backend->openView("Room Code", width, height)) << width << " × " << height;
+    }
+    EXPECT_EQ(errors.lines().size(), 3u);
+  }
+  EXPECT_FALSE(backend->hasView());
+
+  ASSERT_TRUE(backend->openView("Room Code", 48, 80));
+  EXPECT_TRUE(backend->hasView());
+  EXPECT_EQ(backend->frameSize(), (Size{48, 80}));
+}
+
+TEST(HeadlessBackendView, DrawsOnlyWhenAskedAndReadsNoInput) {
+  auto backend = makeHeadlessBackend();
+  ASSERT_TRUE(backend->openView("Room Code", 48, 80));
+  EXPECT_FALSE(backend->drawsEveryFrame());
+
+  backend->setAccelerometerEnabled(true);
+  std::vector<InputEvent> events{InputEvent::keyReleased(KeyCode::Back)};
+  backend->pollEvents(events);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, InputType::KeyReleased);
+}
+
+TEST(HeadlessBackendView, ScreenshotNeedsAViewAndAWritablePath) {
+  TempFolder folder;
+  auto backend = makeHeadlessBackend();
+  std::string error;
+  EXPECT_FALSE(backend->saveScreenshot(folder / "shot.png", &error));
+  EXPECT_FALSE(error.empty());
+
+  ASSERT_TRUE(backend->openView("Room Code", 8, 8));
+  backend->beginFrame();
+  error.clear();
+  EXPECT_FALSE(backend->saveScreenshot(folder / "no-such-folder/shot.png", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(fs::exists(folder / "no-such-folder/shot.png"));
+}
+
+#ifdef __linux__
+TEST(HeadlessBackendView, UserDataFolderIsTheAppsOwnFolderUnderXdgDataHome) {
+  TempFolder folder;
+  const char* previous = std::getenv("XDG_DATA_HOME");
+  const std::optional<std::string> saved = previous ? std::optional(previous) : std::nullopt;
+  setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
+
+  const std::string dataFolder = makeHeadlessBackend()->userDataFolder("RoomCode");
+
+  if (saved) {
+    setenv("XDG_DATA_HOME", saved->c_str(), 1);
+  } else {
+    unsetenv("XDG_DATA_HOME");
+  }
+  EXPECT_EQ(dataFolder, (folder.path() / "RoomCode/").string());
+  EXPECT_TRUE(fs::is_directory(dataFolder));
+}
+#endif
+
+// --- drawing -------------------------------------------------------------------------------------
+
+class HeadlessDrawing : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 40;
+  static constexpr int kHeight = 30;
+
+  void SetUp() override {
+    // Loaded before the view exists, as the engine does for picture sizes.
+    white_ = load(solidPicture(4, 4, kOpaqueWhite), "white.png");
+    ASSERT_NE(white_.id, 0u);
+    ASSERT_TRUE(backend_->openView("Room Code", kWidth, kHeight));
+  }
+
+  TextureInfo load(const SurfacePtr& picture, const std::string& name) {
+    std::string error;
+    const TextureInfo info = backend_->loadTexture(savePng(picture, folder_ / name), &error);
+    EXPECT_NE(info.id, 0u) << error;
+    return info;
+  }
+
+  static Quad wholeTexture(const TextureInfo& texture, PixelRect dest, Color4B tint) {
+    const PixelRect all{0, 0, static_cast<float>(texture.width),
+                        static_cast<float>(texture.height)};
+    return Quad{texture.id, all, dest, tint};
+  }
+
+  Picture screenshot() {
+    const std::string path = folder_ / "shot.png";
+    std::string error;
+    EXPECT_TRUE(backend_->saveScreenshot(path, &error)) << error;
+    return Picture(path);
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<Backend> backend_ = makeHeadlessBackend();
+  TextureInfo white_;
+};
+
+TEST_F(HeadlessDrawing, TintsAndStretchesAQuadUnderAHalfBlackFill) {
+  backend_->beginFrame();
+  // The 4 × 4 picture stretched over x 10..17, y 5..10; the fill covers its right half and
+  // goes on past it.
+  backend_->drawQuad(wholeTexture(white_, PixelRect{10, 5, 8, 6}, kRed));
+  backend_->fillRect(PixelRect{14, 5, 10, 6}, Color4B{0, 0, 0, 128});
+  const Picture shot = screenshot();
+  backend_->endFrame();
+
+  ASSERT_TRUE(shot.loaded());
+  EXPECT_EQ(shot.width(), kWidth);
+  EXPECT_EQ(shot.height(), kHeight);
+  const Color4B darkRed{127, 0, 0, 255};
+  expectPixels(shot, {
+                         {10, 5, kRed},
+                         {13, 10, kRed},
+                         {14, 5, darkRed, 1},
+                         {17, 10, darkRed, 1},
+                         {18, 8, kOpaqueBlack},
+                         {9, 7, kOpaqueBlack},
+                         {12, 4, kOpaqueBlack},
+                         {12, 11, kOpaqueBlack},
+                         {24, 8, kOpaqueBlack},
+                         {0, 0, kOpaqueBlack},
+                         {kWidth - 1, kHeight - 1, kOpaqueBlack},
+                     });
+}
+
+TEST_F(HeadlessDrawing, TintMultipliesColourAndAlphaOverBlack) {
+  struct Case {
+    const char* name;
+    Color4B texture;
+    Color4B tint;
+    Color4B expected;
+  };
+  const Case cases[] = {
+      {"white tint changes nothing", {200, 100, 50, 255}, kOpaqueWhite, {200, 100, 50, 255}},
+      {"tint scales each channel", {100, 200, 255, 255}, {128, 128, 128, 255}, {50, 100, 128, 255}},
+      {"tint alpha fades", kOpaqueWhite, {0, 255, 0, 128}, {0, 128, 0, 255}},
+      {"texture alpha fades", {255, 255, 255, 128}, kOpaqueWhite, {128, 128, 128, 255}},
+      {"both alphas multiply", {255, 255, 255, 128}, {255, 255, 255, 128}, {64, 64, 64, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextureInfo texture = load(solidPicture(2, 2, c.texture), "tinted.png");
+    backend_->beginFrame();
+    backend_->drawQuad(wholeTexture(texture, PixelRect{0, 0, kWidth, kHeight}, c.tint));
+    const Picture shot = screenshot();
+    backend_->endFrame();
+    ASSERT_TRUE(shot.loaded());
+    expectPixels(shot, {{kWidth / 2, kHeight / 2, c.expected, 1}});
+  }
+}
+
+TEST_F(HeadlessDrawing, DrawsOnlyTheSourceRectangle) {
+  SurfacePtr halves = solidPicture(4, 2, kRed);
+  paint(halves.get(), SDL_Rect{2, 0, 2, 2}, kBlue);
+  const TextureInfo texture = load(halves, "halves.png");
+  for (auto [sourceX, expected] : {std::pair{0.0f, kRed}, std::pair{2.0f, kBlue}}) {
+    SCOPED_TRACE(describe(expected));
+    backend_->beginFrame();
+    backend_->drawQuad(Quad{texture.id, PixelRect{sourceX, 0, 2, 2},
+                            PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite});
+    const Picture shot = screenshot();
+    backend_->endFrame();
+    ASSERT_TRUE(shot.loaded());
+    expectPixels(shot, {{0, 0, expected},
+                        {kWidth / 2, kHeight / 2, expected},
+                        {kWidth - 1, kHeight - 1, expected}});
+  }
+}
+
+TEST_F(HeadlessDrawing, CountsTheDrawCallsOfEachFrame) {
+  const PixelRect somewhere{1, 1, 4, 4};
+  EXPECT_EQ(backend_->drawCallsLastFrame(), 0);
+
+  backend_->beginFrame();
+  backend_->drawQuad(wholeTexture(white_, somewhere, kOpaqueWhite));
+  backend_->drawQuad(wholeTexture(white_, somewhere, kRed));
+  backend_->fillRect(somewhere, kOpaqueBlack);
+  // Pictures that never loaded draw nothing and cost nothing.
+  backend_->drawQuad(Quad{0, somewhere, somewhere, kOpaqueWhite});
+  backend_->drawQuad(Quad{white_.id + 100, somewhere, somewhere, kOpaqueWhite});
+  backend_->endFrame();
+  EXPECT_EQ(backend_->drawCallsLastFrame(), 3);
+
+  backend_->beginFrame();
+  backend_->fillRect(somewhere, kOpaqueBlack);
+  EXPECT_EQ(backend_->drawCallsLastFrame(), 3) << "the frame in progress is not the last one";
+  backend_->endFrame();
+  EXPECT_EQ(backend_->drawCallsLastFrame(), 1);
+}
+
+TEST_F(HeadlessDrawing, EveryFrameStartsBlack) {
+  backend_->beginFrame();
+  backend_->fillRect(PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite);
+  backend_->drawQuad(wholeTexture(white_, PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite));
+  backend_->endFrame();
+
+  backend_->beginFrame();
+  const Picture shot = screenshot();
+  backend_->endFrame();
+  ASSERT_TRUE(shot.loaded());
+  expectPixels(shot, {{0, 0, kOpaqueBlack},
+                      {kWidth / 2, kHeight / 2, kOpaqueBlack},
+                      {kWidth - 1, kHeight - 1, kOpaqueBlack}});
+}
+
+TEST_F(HeadlessDrawing, PicturesStillDrawAfterTheViewIsReopened) {
+  backend_->beginFrame();
+  backend_->drawQuad(wholeTexture(white_, PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite));
+  backend_->endFrame();
+
+  ASSERT_TRUE(backend_->openView("Room Code", 20, 10));
+  EXPECT_EQ(backend_->frameSize(), (Size{20, 10}));
+  backend_->beginFrame();
+  backend_->drawQuad(wholeTexture(white_, PixelRect{0, 0, 20, 10}, kBlue));
+  const Picture shot = screenshot();
+  backend_->endFrame();
+
+  ASSERT_TRUE(shot.loaded());
+  EXPECT_EQ(shot.width(), 20);
+  EXPECT_EQ(shot.height(), 10);
+  expectPixels(shot, {{0, 0, kBlue}, {10, 5, kBlue}, {19, 9, kBlue}});
+}
+
+// --- the desktop backend's input -----------------------------------------------------------------
+
+class DesktopInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // No display is needed: SDL's dummy driver gives a window that exists only in memory.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    ASSERT_TRUE(backend_->openView("Room Code", 48, 80));
+    poll();  // whatever SDL said about the new window
+  }
+
+  static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+  static void pushMouseButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    push(event);
+  }
+
+  static void pushMouseMotion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    push(event);
+  }
+
+  static void pushKey(Uint32 type, SDL_Keycode key, Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = key;
+    push(event);
+  }
+
+  static void pushWindowEvent(SDL_WindowEventID what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = static_cast<Uint8>(what);
+    push(event);
+  }
+
+  std::vector<InputEvent> poll() {
+    std::vector<InputEvent> events;
+    backend_->pollEvents(events);
+    return events;
+  }
+
+  std::unique_ptr<Backend> backend_ = makeDesktopBackend();
+};
+
+TEST_F(DesktopInput, FrameIsTheWindowAndDrawingWorksBeforePresenting) {
+  EXPECT_TRUE(backend_->hasView());
+  EXPECT_EQ(backend_->frameSize(), (Size{48, 80}));
+  EXPECT_TRUE(backend_->drawsEveryFrame());
+
+  TempFolder folder;
+  backend_->beginFrame();
+  backend_->fillRect(PixelRect{0, 0, 24, 80}, kBlue);
+  std::string error;
+  ASSERT_TRUE(backend_->saveScreenshot(folder / "shot.png", &error)) << error;
+  backend_->endFrame();
+
+  const Picture shot(folder / "shot.png");
+  ASSERT_TRUE(shot.loaded());
+  expectPixels(shot, {{0, 0, kBlue}, {23, 79, kBlue}, {24, 0, kOpaqueBlack}});
+}
+
+TEST_F(DesktopInput, LeftButtonActsAsOneFinger) {
+  pushMouseMotion(5, 5);
+  pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 6, 6);
+  pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+  pushMouseMotion(12, 25);
+  pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 12, 25);
+  pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 13, 26);
+  pushMouseMotion(30, 30);
+
+  const std::vector<InputEvent> events = poll();
+  const std::vector<std::pair<InputType, Vec2>> expected = {
+      {InputType::TouchBegan, {10, 20}},
+      {InputType::TouchMoved, {12, 25}},
+      {InputType::TouchEnded, {13, 26}},
+  };
+  ASSERT_EQ(events.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(events[i].type, expected[i].first) << i;
+    EXPECT_EQ(events[i].location, expected[i].second) << i;
+    EXPECT_EQ(events[i].touchId, 0) << i;
+  }
+}
+
+TEST_F(DesktopInput, BackKeysCountWhenReleased) {
+  for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK}) {
+    SCOPED_TRACE(SDL_GetKeyName(key));
+    pushKey(SDL_KEYDOWN, key);
+    EXPECT_TRUE(poll().empty());
+    pushKey(SDL_KEYUP, key);
+    const std::vector<InputEvent> events = poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, InputType::KeyReleased);
+    EXPECT_EQ(events[0].key, KeyCode::Back);
+  }
+  pushKey(SDL_KEYUP, SDLK_a);
+  pushKey(SDL_KEYUP, SDLK_RETURN);
+  EXPECT_TRUE(poll().empty());
+}
+
+TEST_F(DesktopInput, ArrowKeysTiltThePhone) {
+  backend_->setAccelerometerEnabled(true);
+  struct Step {
+    const char* name;
+    Uint32 type;
+    SDL_Keycode key;
+    Uint8 repeat;
+    std::optional<Vec2> reading;  // none: no event
+  };
+  const Step steps[] = {
+      {"left down", SDL_KEYDOWN, SDLK_LEFT, 0, Vec2{-0.5f, 0}},
+      {"left repeats", SDL_KEYDOWN, SDLK_LEFT, 1, std::nullopt},
+      {"right wins over left", SDL_KEYDOWN, SDLK_RIGHT, 0, Vec2{0.5f, 0}},
+      {"up adds y", SDL_KEYDOWN, SDLK_UP, 0, Vec2{0.5f, 0.5f}},
+      {"right up hands x back to left", SDL_KEYUP, SDLK_RIGHT, 0, Vec2{-0.5f, 0.5f}},
+      {"left up levels x", SDL_KEYUP, SDLK_LEFT, 0, Vec2{0, 0.5f}},
+      {"down wins over up", SDL_KEYDOWN, SDLK_DOWN, 0, Vec2{0, -0.5f}},
+      {"up up while down rules", SDL_KEYUP, SDLK_UP, 0, std::nullopt},
+      {"down up levels y", SDL_KEYUP, SDLK_DOWN, 0, Vec2{0, 0}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    pushKey(step.type, step.key, step.repeat);
+    const std::vector<InputEvent> events = poll();
+    if (!step.reading) {
+      EXPECT_TRUE(events.empty());
+      continue;
+    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, InputType::Tilt);
+    EXPECT_EQ(events[0].tilt.x, step.reading->x);
+    EXPECT_EQ(events[0].tilt.y, step.reading->y);
+    EXPECT_EQ(events[0].tilt.z, 0.0);
+  }
+}
+
+TEST_F(DesktopInput, ArrowKeysAreSilentWhileTheAccelerometerIsOff) {
+  pushKey(SDL_KEYDOWN, SDLK_LEFT);
+  pushKey(SDL_KEYUP, SDLK_LEFT);
+  EXPECT_TRUE(poll().empty());
+
+  backend_->setAccelerometerEnabled(true);
+  pushKey(SDL_KEYDOWN, SDLK_UP);
+  const std::vector<InputEvent> events = poll();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].tilt.y, 0.5);
+
+  backend_->setAccelerometerEnabled(false);
+  pushKey(SDL_KEYUP, SDLK_UP);
+  EXPECT_TRUE(poll().empty());
+}
+
+TEST_F(DesktopInput, MinimisingAndComingBackAreToldOnceEach) {
+  struct Step {
+    const char* name;
+    SDL_WindowEventID what;
+    std::optional<InputType> told;
+  };
+  const Step steps[] = {
+      {"shown before any minimise", SDL_WINDOWEVENT_SHOWN, std::nullopt},
+      {"minimised", SDL_WINDOWEVENT_MINIMIZED, InputType::Background},
+      {"minimised again", SDL_WINDOWEVENT_MINIMIZED, std::nullopt},
+      {"restored", SDL_WINDOWEVENT_RESTORED, InputType::Foreground},
+      {"restored again", SDL_WINDOWEVENT_RESTORED, std::nullopt},
+      {"minimised once more", SDL_WINDOWEVENT_MINIMIZED, InputType::Background},
+      {"shown", SDL_WINDOWEVENT_SHOWN, InputType::Foreground},
+      {"resized", SDL_WINDOWEVENT_RESIZED, std::nullopt},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    pushWindowEvent(step.what);
+    const std::vector<InputEvent> events = poll();
+    if (!step.told) {
+      EXPECT_TRUE(events.empty());
+      continue;
+    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, *step.told);
+  }
+}
+
+TEST_F(DesktopInput, ClosingTheWindowQuits) {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  const std::vector<InputEvent> events = poll();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, InputType::Quit);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene.h"
+#include "engine/view.h"
+#include "game/app/game_application.h"
+#include "game/app/screen.h"
+#include "game/host/host_bridge.h"
+#include "game/screens/coming_scene.h"
+#include "game/screens/game_scene.h"
+#include "support/test_app.h"
+
+namespace {
+
+using roomcode::GameScene;
+using roomcode::HostBridge;
+
+TEST(GameApplicationTest, LaunchSetsUpTheViewAndRunsTheFirstScreen) {
+  testing_support::TestApp t;  // it has opened a view already, as the desktop does
+  engine::View* desktopView = t.app().view();
+  roomcode::GameApplication& application = roomcode::roomcodeAppInit();
+  ASSERT_TRUE(t.app().launch(application));
+  EXPECT_EQ(t.app().view(), desktopView) << "an existing view is used, not replaced";
+  EXPECT_EQ(desktopView->designResolution(), (engine::Size{480, 800}));
+  EXPECT_EQ(t.app().visibleSize(), (engine::Size{480, 800}));
+  EXPECT_DOUBLE_EQ(t.app().frameInterval(), 1.0 / 60.0);
+  EXPECT_FALSE(t.app().isDisplayingStats());
+  EXPECT_EQ(engine::View::contextAttributes(),
+            (engine::ContextAttributes{8, 8, 8, 8, 24, 8}));
+  ASSERT_NE(t.app().runningScene(), nullptr);
+  EXPECT_EQ(t.app().runningScene()->name(), "ComingScene");
+}
+
+TEST(GameApplicationTest, ASecondRunOfTheEntryPointLeavesOneApplication) {
+  roomcode::GameApplication& first = roomcode::roomcodeAppInit();
+  roomcode::GameApplication& second = roomcode::roomcodeAppInit();
+  EXPECT_EQ(engine::Application::liveCount(), 1);
+  EXPECT_EQ(engine::Application::instance(), &second);
+  (void)first;
+}
+
+TEST(GameApplicationTest, BackgroundStopsTheFrameLoopAndForegroundRestartsIt) {
+  testing_support::TestApp t;
+  ASSERT_TRUE(t.app().launch(roomcode::roomcodeAppInit()));
+  t.app().dispatch(engine::InputEvent::lifecycle(engine::InputType::Background));
+  t.frames(60);
+  EXPECT_EQ(t.app().gameTime(), 0.0);
+  t.app().dispatch(engine::InputEvent::lifecycle(engine::InputType::Foreground));
+  t.frames(60);
+  EXPECT_DOUBLE_EQ(t.app().gameTime(), 1.0);
+}
+
+TEST(ScreensTest, AScreenWhoseLayerFailsIsAnEmptyScene) {
+  testing_support::TestApp t;
+  struct Failing : engine::Layer {
+    bool init() override { return false; }
+  };
+  auto scene = roomcode::createScreen<Failing>("Failing");
+  EXPECT_EQ(scene->name(), "Failing");
+  EXPECT_TRUE(scene->children().empty());
+  auto coming = roomcode::ComingScene::createScene();
+  ASSERT_EQ(coming->children().size(), 1u);
+  EXPECT_EQ(coming->children()[0]->zOrder(), 0);
+}
+
+TEST(ScreensTest, BackKeyOnScreensWithoutAPlaceToGoChangesNothing) {
+  testing_support::TestApp t;
+  for (auto make : {&GameScene::createScene, &roomcode::ComingScene::createScene}) {
+    auto scene = make();
+    engine::Scene* raw = scene.get();
+    if (t.app().runningScene() == nullptr) {
+      t.app().runWithScene(std::move(scene));
+    } else {
+      t.app().replaceScene(std::move(scene), 1.0);
+      t.frames(60);
+    }
+    t.backKey();
+    t.frames(1);
+    EXPECT_EQ(t.app().runningScene(), raw);
+    EXPECT_FALSE(t.app().isFading());
+  }
+}
+
+class ProgressTest : public ::testing::Test {
+ protected:
+  testing_support::TempFolder data;
+  std::unique_ptr<testing_support::TestApp> t;
+
+  void SetUp() override {
+    GameScene::bestlevel = 1;
+    t = std::make_unique<testing_support::TestApp>("", data.path().string());
+  }
+  std::optional<int> onDisk() const {
+    return engine::KeyValueStore(data.path().string()).findInt("BestLevel");
+  }
+};
+
+TEST_F(ProgressTest, LoadTakesTheStoredValueAsItIs) {
+  GameScene::loadBestLevel();
+  EXPECT_EQ(GameScene::bestlevel, 1) << "nothing stored reads as 1";
+  for (int stored : {15, 40, 0, -3}) {
+    t->store().setInt("BestLevel", stored);
+    GameScene::loadBestLevel();
+    EXPECT_EQ(GameScene::bestlevel, stored);
+  }
+  EXPECT_FALSE(onDisk().has_value()) << "loading never writes";
+}
+
+TEST_F(ProgressTest, CompletingALevelRaisesTheRecordOnlyUpwardsAndNeverPast30) {
+  struct Case {
+    int record;
+    int completed;
+    int expected;
+    bool written;
+  };
+  for (const Case c : {Case{1, 1, 2, true}, Case{9, 5, 9, false}, Case{5, 5, 6, true},
+                       Case{29, 29, 30, true}, Case{30, 30, 30, false}, Case{40, 12, 40, false}}) {
+    GameScene::bestlevel = c.record;
+    const bool raised = GameScene::raiseBestLevel(c.completed);
+    EXPECT_EQ(raised, c.written) << "record " << c.record << ", level " << c.completed;
+    EXPECT_EQ(GameScene::bestlevel, c.expected);
+    if (c.written) {
+      EXPECT_EQ(onDisk(), c.expected) << "flushed before the screen changes";
+    }
+  }
+}
+
+TEST_F(ProgressTest, AFreshInstallStoresNothingUntilTheFirstCompletion) {
+  GameScene::loadBestLevel();
+  EXPECT_FALSE(onDisk().has_value());
+  GameScene::bestlevel = 30;
+  GameScene::raiseBestLevel(30);
+  EXPECT_FALSE(onDisk().has_value()) << "30 is not greater than 30: nothing is written";
+}
+
+TEST(HostBridgeTest, EveryCallFindsCallsAndReleasesItsMethod) {
+  testing_support::TestApp t;
+  auto& host = t.host();
+  const std::string activity(HostBridge::kActivityClass);
+  const std::string info(HostBridge::kGameInfoClass);
+  for (auto name : {"showInterstital", "showRewardVideo", "closeApp"}) host.addVoidMethod(activity, name, {});
+  for (auto name : {"rateGame", "moreGames"}) host.addVoidMethod(info, name, {});
+  bool videoReady = true;
+  host.addBooleanMethod(activity, "hasRewardVideo", [&] { return videoReady; });
+
+  EXPECT_TRUE(HostBridge::showInterstitial());
+  EXPECT_TRUE(HostBridge::showRewardVideo());
+  EXPECT_TRUE(HostBridge::closeApp());
+  EXPECT_TRUE(HostBridge::rateGame());
+  EXPECT_TRUE(HostBridge::moreGames());
+  EXPECT_TRUE(HostBridge::hasRewardVideo());
+  videoReady = false;
+  EXPECT_FALSE(HostBridge::hasRewardVideo());
+
+  using Call = engine::TableHostCalls::Call;
+  EXPECT_EQ(host.calls(), (std::vector<Call>{{activity, "showInterstital", "()V"},
+                                             {activity, "showRewardVideo", "()V"},
+                                             {activity, "closeApp", "()V"},
+                                             {info, "rateGame", "()V"},
+                                             {info, "moreGames", "()V"},
+                                             {activity, "hasRewardVideo", "()Z"},
+                                             {activity, "hasRewardVideo", "()Z"}}));
+  EXPECT_EQ(host.openClassReferences(), 0);
+}
+
+TEST(HostBridgeTest, MissingMethodsAreSkipped) {
+  testing_support::TestApp t;  // its host has no methods at all
+  EXPECT_FALSE(HostBridge::showInterstitial());
+  EXPECT_FALSE(HostBridge::closeApp());
+  EXPECT_FALSE(HostBridge::rateGame());
+  EXPECT_FALSE(HostBridge::hasRewardVideo());
+  // A method under the right name but another signature is not the method.
+  t.host().addVoidMethod(std::string(HostBridge::kActivityClass), "hasRewardVideo", {});
+  EXPECT_FALSE(HostBridge::hasRewardVideo());
+  EXPECT_TRUE(t.host().calls().empty());
+  EXPECT_EQ(t.host().openClassReferences(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// An engine app over the headless backend, with a memory-only store and a recording host:
+// what most engine and game tests stand on.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/app.h"
+#include "engine/backend/backend.h"
+#include "engine/host_calls.h"
+#include "engine/input_event.h"
+#include "engine/key_value_store.h"
+
+namespace testing_support {
+
+// A fresh, empty folder under the system's temporary folder, removed again at destruction.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes a PNG of one colour (RGBA) to `path`, creating folders as needed.
+void writeSolidPng(const std::string& path, int width, int height, std::uint32_t rgba);
+
+class TestApp {
+ public:
+  // An empty asset root resolves pictures as given; an empty data folder keeps the store in
+  // memory only.
+  explicit TestApp(std::string assetRoot = "", std::string dataDir = "");
+
+  engine::App& app() { return *app_; }
+  engine::TableHostCalls& host() { return host_; }
+  engine::KeyValueStore& store() { return store_; }
+
+  // Runs frames of 1/60 s.
+  void frames(int count);
+  void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+  void down(float x, float y) { touch(engine::InputType::TouchBegan, x, y); }
+  void move(float x, float y) { touch(engine::InputType::TouchMoved, x, y); }
+  void up(float x, float y) { touch(engine::InputType::TouchEnded, x, y); }
+  // Down, one frame, up: a quick tap.
+  void tap(float x, float y);
+  void backKey();
+
+ private:
+  void touch(engine::InputType type, float x, float y);
+
+  std::unique_ptr<engine::Backend> backend_;
+  engine::KeyValueStore store_;
+  engine::TableHostCalls host_;
+  std::unique_ptr<engine::App> app_;
+};
+
+}  // namespace testing_support
