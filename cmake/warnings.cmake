@@ -10,3 +10,9 @@ if(ROOMCODE_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(roomcode_settings INTERFACE -fsanitize=address,undefined)
 endif()
+
+# GCC 12 at -O3 reports -Wrestrict on plain std::string concatenation (a false positive that
+# later GCCs fixed); it is switched off there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(roomcode_settings INTERFACE -Wno-restrict)
+endif()

@@ -1,0 +1,293 @@
+// What one headless frame of a busy screen costs through the engine, next to a bare SDL loop
+// that draws the very same quads on the same kind of software renderer. The ratio of the two
+// is the engine's overhead: scene walk, transforms, glyph layout, texture lookups.
+//
+// The screen: a full-screen background, 16 sprites and 200 glyphs in four labels.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/backend/backend.h"
+#include "engine/bitmap_label.h"
+#include "engine/host_calls.h"
+#include "engine/key_value_store.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+
+namespace {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 800;
+constexpr int kSprites = 16;
+constexpr int kLabels = 4;
+constexpr int kGlyphsPerLabel = 50;
+
+// --- fixture pictures and font, made once in a temporary folder --------------------------------
+
+struct SurfaceDeleter {
+  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+
+// A picture with varied colour and alpha, so blending does real work.
+void writePatternPng(const std::filesystem::path& path, int width, int height) {
+  std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+  if (!surface) throw std::runtime_error(SDL_GetError());
+  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint8_t* p = pixels + y * surface->pitch + x * 4;
+      p[0] = static_cast<std::uint8_t>(x * 255 / width);
+      p[1] = static_cast<std::uint8_t>(y * 255 / height);
+      p[2] = static_cast<std::uint8_t>((x ^ y) & 0xff);
+      p[3] = static_cast<std::uint8_t>(((x / 4 + y / 4) % 2) ? 255 : 128);
+    }
+  }
+  if (IMG_SavePNG(surface.get(), path.c_str()) != 0) throw std::runtime_error(IMG_GetError());
+}
+
+// Printable ASCII on a 16 × 6 grid of 16 × 20 cells.
+void writeFont(const std::filesystem::path& folder) {
+  std::ofstream fnt(folder / "bench.fnt");
+  fnt << "info face=\"Bench\" size=20\n"
+         "common lineHeight=20 base=16 scaleW=256 scaleH=128 pages=1\n"
+         "page id=0 file=\"bench.png\"\n";
+  for (int code = 32; code < 127; ++code) {
+    const int cell = code - 32;
+    fnt << "char id=" << code << " x=" << (cell % 16) * 16 << " y=" << (cell / 16) * 20
+        << " width=14 height=18 xoffset=1 yoffset=1 xadvance=15\n";
+  }
+  writePatternPng(folder / "bench.png", 256, 128);
+}
+
+struct Fixture {
+  std::filesystem::path folder;
+
+  Fixture() {
+    folder = std::filesystem::temp_directory_path() / ("roomcode-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    writePatternPng(folder / "background.png", kWidth, kHeight);
+    writePatternPng(folder / "sprite.png", 64, 64);
+    writeFont(folder);
+  }
+  ~Fixture() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+};
+
+const Fixture& fixture() {
+  static const Fixture made;
+  return made;
+}
+
+// --- the engine side ---------------------------------------------------------------------------
+
+// Passes everything to the headless backend and keeps a copy of the quads of the last frame,
+// so the bare loop can draw exactly what the engine drew.
+class RecordingBackend : public engine::Backend {
+ public:
+  explicit RecordingBackend(std::unique_ptr<engine::Backend> inner) : inner_(std::move(inner)) {}
+
+  std::vector<engine::Quad> quads;
+  std::vector<std::string> texturePaths;  // texture id N is texturePaths[N - 1]
+  bool recording = false;
+
+  bool openView(const std::string& title, int w, int h) override { return inner_->openView(title, w, h); }
+  bool hasView() const override { return inner_->hasView(); }
+  engine::Size frameSize() const override { return inner_->frameSize(); }
+  engine::TextureInfo loadTexture(const std::string& path, std::string* error) override {
+    engine::TextureInfo info = inner_->loadTexture(path, error);
+    if (info.id != 0) {
+      texturePaths.resize(info.id);
+      texturePaths[info.id - 1] = path;
+    }
+    return info;
+  }
+  void beginFrame() override {
+    if (recording) quads.clear();
+    inner_->beginFrame();
+  }
+  void drawQuad(const engine::Quad& quad) override {
+    if (recording) quads.push_back(quad);
+    inner_->drawQuad(quad);
+  }
+  void fillRect(const engine::PixelRect& dest, engine::Color4B color) override {
+    inner_->fillRect(dest, color);
+  }
+  void endFrame() override { inner_->endFrame(); }
+  int drawCallsLastFrame() const override { return inner_->drawCallsLastFrame(); }
+  bool drawsEveryFrame() const override { return inner_->drawsEveryFrame(); }
+  bool saveScreenshot(const std::string& path, std::string* error) override {
+    return inner_->saveScreenshot(path, error);
+  }
+  void pollEvents(std::vector<engine::InputEvent>& out) override { inner_->pollEvents(out); }
+  void setAccelerometerEnabled(bool enabled) override { inner_->setAccelerometerEnabled(enabled); }
+  void waitForNextFrame(double interval) override { inner_->waitForNextFrame(interval); }
+  std::string userDataFolder(const std::string& appName) override {
+    return inner_->userDataFolder(appName);
+  }
+
+ private:
+  std::unique_ptr<engine::Backend> inner_;
+};
+
+class BusyScreen {
+ public:
+  BusyScreen()
+      : backend_(engine::makeHeadlessBackend()),
+        app_(engine::AppServices{backend_, store_, host_, fixture().folder.string()}) {
+    app_.openView("bench", kWidth, kHeight)
+        ->setDesignResolution({kWidth, kHeight}, engine::ResolutionPolicy::ExactFit);
+    auto scene = engine::Scene::create();
+    auto* background = scene->addChild(engine::Sprite::create("background.png"));
+    background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
+    for (int i = 0; i < kSprites; ++i) {
+      auto* sprite = scene->addChild(engine::Sprite::create("sprite.png"), 1);
+      sprite->setPosition(60.0f + (i % 4) * 120.0f, 100.0f + (i / 4) * 150.0f);
+      sprite->setScale(0.75f + 0.125f * (i % 4));
+      sprite->setOpacity(static_cast<std::uint8_t>(128 + i * 8));
+    }
+    for (int i = 0; i < kLabels; ++i) {
+      const std::string text(kGlyphsPerLabel / 2, 'A');
+      auto* label = scene->addChild(
+          engine::BitmapLabel::create("bench.fnt", text + "\n" + std::string(text.size(), 'z')), 2);
+      label->setPosition(kWidth / 2.0f, 120.0f + i * 180.0f);
+    }
+    app_.runWithScene(std::move(scene));
+    app_.stepFrame();
+  }
+
+  void frame() {
+    app_.stepFrame();
+    app_.render();
+  }
+  RecordingBackend& backend() { return backend_; }
+  int drawCalls() const { return backend_.drawCallsLastFrame(); }
+
+ private:
+  RecordingBackend backend_;
+  engine::KeyValueStore store_{""};
+  engine::TableHostCalls host_;
+  engine::App app_;
+};
+
+void BM_EngineFrame(benchmark::State& state) {
+  BusyScreen screen;
+  for (auto _ : state) screen.frame();
+  state.counters["quads"] = screen.drawCalls();
+}
+
+// --- the bare SDL side -------------------------------------------------------------------------
+
+class BareLoop {
+ public:
+  explicit BareLoop(const RecordingBackend& recorded) : quads_(recorded.quads) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_XRGB8888);
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) throw std::runtime_error(SDL_GetError());
+    for (const std::string& path : recorded.texturePaths) {
+      // Decoded and converted as the engine does, so both sides blit the same pixel format.
+      std::unique_ptr<SDL_Surface, SurfaceDeleter> decoded(IMG_Load(path.c_str()));
+      if (!decoded) throw std::runtime_error(IMG_GetError());
+      std::unique_ptr<SDL_Surface, SurfaceDeleter> converted(
+          SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+      SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, converted.get());
+      if (!texture) throw std::runtime_error(SDL_GetError());
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+      textures_.push_back(texture);
+    }
+  }
+  ~BareLoop() {
+    for (SDL_Texture* texture : textures_) SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+  }
+
+  void frame() {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    for (const engine::Quad& quad : quads_) {
+      SDL_Texture* texture = textures_[quad.texture - 1];
+      SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
+      SDL_SetTextureAlphaMod(texture, quad.color.a);
+      const SDL_Rect source{static_cast<int>(std::lround(quad.source.x)),
+                            static_cast<int>(std::lround(quad.source.y)),
+                            static_cast<int>(std::lround(quad.source.width)),
+                            static_cast<int>(std::lround(quad.source.height))};
+      const SDL_FRect dest{quad.dest.x, quad.dest.y, quad.dest.width, quad.dest.height};
+      SDL_RenderCopyF(renderer_, texture, &source, &dest);
+    }
+    SDL_RenderFlush(renderer_);
+  }
+  int quadCount() const { return static_cast<int>(quads_.size()); }
+
+ private:
+  std::vector<engine::Quad> quads_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::vector<SDL_Texture*> textures_;
+};
+
+void BM_BareSdlFrame(benchmark::State& state) {
+  BusyScreen screen;
+  screen.backend().recording = true;
+  screen.frame();
+  BareLoop loop(screen.backend());
+  for (auto _ : state) loop.frame();
+  state.counters["quads"] = loop.quadCount();
+}
+
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareSdlFrame)->Unit(benchmark::kMicrosecond);
+
+// The console report, then the figure that matters: how many bare frames one engine frame
+// costs.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) timePerFrame_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto engine = timePerFrame_.find("BM_EngineFrame");
+    const auto bare = timePerFrame_.find("BM_BareSdlFrame");
+    if (engine == timePerFrame_.end() || bare == timePerFrame_.end() || bare->second <= 0.0) return;
+    std::printf("engine frame / bare SDL frame: %.3f\n", engine->second / bare->second);
+  }
+
+ private:
+  std::map<std::string, double> timePerFrame_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  if (SDL_Init(0) != 0) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  SDL_Quit();
+  return 0;
+}
