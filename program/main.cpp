@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "game/app/game_application.h"
 #include "game/host/desktop_host.h"
+#include "program/contact_sheet.h"
 #include "program/options.h"
 #include "program/script.h"
 #include "program/script_runner.h"
@@ -109,6 +110,16 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   return 0;
 }
 
+int drawContactSheet(const roomcode::Options& options, const char* argv0) {
+  const std::string assets = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
+  std::string error;
+  if (!roomcode::writeContactSheet(assets, options.contactSheetPath, &error)) {
+    complain("cannot draw the contact sheet: " + error);
+    return kExitFailure;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,5 +134,6 @@ int main(int argc, char** argv) {
     return 0;
   }
   engine::log::setDebugEnabled(parsed.options.verbose);
+  if (!parsed.options.contactSheetPath.empty()) return drawContactSheet(parsed.options, argv[0]);
   return runGame(parsed.options, argv[0]);
 }

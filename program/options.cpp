@@ -17,6 +17,9 @@ const char* usageText() {
          "                       program)\n"
          "  --host KIND          the host the game calls: desktop (default), no-video (no\n"
          "                       rewarded video is ever ready) or none (the host has no methods)\n"
+         "  --contact-sheet FILE.png\n"
+         "                       draw every picture of the assets folder on one labelled sheet\n"
+         "                       and exit\n"
          "  --verbose            print debug lines (host requests, missing pictures) on stderr\n"
          "  --help               show this text\n";
 }
@@ -46,6 +49,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       if (!value(options.dataDir)) return parsed;
     } else if (argument == "--assets") {
       if (!value(options.assetsDir)) return parsed;
+    } else if (argument == "--contact-sheet") {
+      if (!value(options.contactSheetPath)) return parsed;
     } else if (argument == "--host") {
       std::string kind;
       if (!value(kind)) return parsed;
@@ -60,7 +65,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       return parsed;
     }
   }
-  if (options.headless && options.scriptPath.empty()) {
+  if (!options.contactSheetPath.empty() && !options.scriptPath.empty()) {
+    parsed.error = "--contact-sheet and --script do not go together";
+  } else if (options.headless && options.scriptPath.empty() && options.contactSheetPath.empty()) {
     parsed.error = "--headless needs --script FILE (there is nobody to play)";
   }
   return parsed;

@@ -16,6 +16,7 @@ struct Options {
   std::string scriptPath;
   std::string dataDir;    // empty: the platform's per-user folder
   std::string assetsDir;  // empty: "assets" beside the executable
+  std::string contactSheetPath;  // set: draw every picture on one sheet instead of playing
   DesktopHostKind host = DesktopHostKind::Full;
 };
 
