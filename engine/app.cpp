@@ -125,11 +125,21 @@ void App::enterForeground() {
 
 void App::stepFrame() {
   if (!animating_) return;
+  // A fade that a timer or an action asks for during this frame starts counting with the
+  // next frame, as timers and actions set during a frame do.
+  const bool fadeRanBefore = isFading();
   scheduler_.tick(frameInterval_);
   actions_.tick(frameInterval_);
-  advanceFade();
+  stepPhysics();
+  if (fadeRanBefore) advanceFade();
   collectRetired();
   ++frameCount_;
+}
+
+void App::stepPhysics() {
+  // A scene waiting behind a fade is not running yet, and its world waits with it.
+  if (incoming_ || !running_) return;
+  if (PhysicsWorld* world = running_->physicsWorld()) world->step(frameInterval_);
 }
 
 void App::advanceFade() {

@@ -7,8 +7,9 @@
 //   1. input that arrived before the frame has been dispatched (dispatch / pumpEvents)
 //   2. timers and per-frame updates, in registration order
 //   3. actions
-//   4. the fade's progress; at its end the new scene starts running
-//   5. nodes removed during the frame, and a scene that was replaced, are destroyed
+//   4. the running scene's physics world
+//   5. the fade's progress; at its end the new scene starts running
+//   6. nodes removed during the frame, and a scene that was replaced, are destroyed
 // While a fade runs neither scene runs and input is dropped, so a screen cannot be left twice.
 //
 // Application is what a game derives from to hear about its life cycle.
@@ -137,6 +138,7 @@ class App {
   void forget(const Node* node);
 
  private:
+  void stepPhysics();
   void advanceFade();
   void finishFade();
   void drawFrame();

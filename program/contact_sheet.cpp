@@ -80,7 +80,7 @@ void addCell(engine::Node& sheet, const std::string& assetPath, engine::Vec2 cel
   const std::string caption = assetPath + "  " + std::to_string(static_cast<int>(size.width)) +
                               " x " + std::to_string(static_cast<int>(size.height));
   auto label = engine::BitmapLabel::create(kCaptionFont, caption);
-  label->setScale(0.3f);
+  label->setScale(0.26f);
   label->setColor({0, 0, 0});
   label->setPosition(boxCentre.x, cellTopLeft.y - kPictureBox - kCaptionHeight / 2);
   sheet.addChild(std::move(label), 1);

@@ -4,13 +4,10 @@
 
 #include "engine/log.h"
 #include "engine/view.h"
-#include "game/screens/coming_scene.h"
+#include "game/screens/splash_scene.h"
 
 namespace roomcode {
 namespace {
-
-// Until the splash screen exists the game opens on the coming-soon screen.
-std::unique_ptr<engine::Scene> createFirstScreen() { return ComingScene::createScene(); }
 
 std::unique_ptr<GameApplication>& applicationOwner() {
   static std::unique_ptr<GameApplication> owner;
@@ -44,7 +41,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   app.setDisplayStats(false);
   view->setDesignResolution({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ExactFit);
   app.setFrameInterval(kFrameInterval);
-  app.runWithScene(createFirstScreen());
+  app.runWithScene(SplashScene::createScene());
   return true;
 }
 

@@ -21,13 +21,19 @@ namespace roomcode {
 // The fades between screens.
 inline constexpr double kScreenFadeSeconds = 1.0;
 
+// Builds the screen's layer into `scene` (a plain one, or one with a physics world).
 template <class LayerT, class... Args>
-std::unique_ptr<engine::Scene> createScreen(std::string_view screenName, Args&&... args) {
-  auto scene = engine::Scene::create();
+std::unique_ptr<engine::Scene> createScreenIn(std::unique_ptr<engine::Scene> scene,
+                                              std::string_view screenName, Args&&... args) {
   scene->setName(std::string(screenName));
   std::unique_ptr<LayerT> layer(new (std::nothrow) LayerT(std::forward<Args>(args)...));
   if (layer && layer->init()) scene->addChild(std::move(layer), 0);
   return scene;
+}
+
+template <class LayerT, class... Args>
+std::unique_ptr<engine::Scene> createScreen(std::string_view screenName, Args&&... args) {
+  return createScreenIn<LayerT>(engine::Scene::create(), screenName, std::forward<Args>(args)...);
 }
 
 // The back key (released) calls `onBack` with the key event, which it may consume; other keys

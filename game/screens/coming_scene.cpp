@@ -2,6 +2,7 @@
 
 #include "engine/sprite.h"
 #include "game/app/screen.h"
+#include "game/screens/level_scene.h"
 
 namespace roomcode {
 
@@ -10,9 +11,7 @@ std::unique_ptr<engine::Scene> ComingScene::createScene() {
 }
 
 bool ComingScene::init() {
-  // The level-select screen does not exist yet; until it does the back key has nowhere to go
-  // and only the listener is in place.
-  listenForBackKey(*this, [](engine::KeyEvent&) {});
+  listenForBackKey(*this, [](engine::KeyEvent&) { replaceScreen(LevelScene::createScene()); });
 
   const engine::App& app = engine::App::current();
   const engine::Size visible = app.visibleSize();

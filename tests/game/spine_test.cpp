@@ -27,7 +27,7 @@ TEST(GameApplicationTest, LaunchSetsUpTheViewAndRunsTheFirstScreen) {
   EXPECT_EQ(engine::View::contextAttributes(),
             (engine::ContextAttributes{8, 8, 8, 8, 24, 8}));
   ASSERT_NE(t.app().runningScene(), nullptr);
-  EXPECT_EQ(t.app().runningScene()->name(), "ComingScene");
+  EXPECT_EQ(t.app().runningScene()->name(), "SplashScene");
 }
 
 TEST(GameApplicationTest, ASecondRunOfTheEntryPointLeavesOneApplication) {
@@ -60,24 +60,6 @@ TEST(ScreensTest, AScreenWhoseLayerFailsIsAnEmptyScene) {
   auto coming = roomcode::ComingScene::createScene();
   ASSERT_EQ(coming->children().size(), 1u);
   EXPECT_EQ(coming->children()[0]->zOrder(), 0);
-}
-
-TEST(ScreensTest, BackKeyOnScreensWithoutAPlaceToGoChangesNothing) {
-  testing_support::TestApp t;
-  for (auto make : {&GameScene::createScene, &roomcode::ComingScene::createScene}) {
-    auto scene = make();
-    engine::Scene* raw = scene.get();
-    if (t.app().runningScene() == nullptr) {
-      t.app().runWithScene(std::move(scene));
-    } else {
-      t.app().replaceScene(std::move(scene), 1.0);
-      t.frames(60);
-    }
-    t.backKey();
-    t.frames(1);
-    EXPECT_EQ(t.app().runningScene(), raw);
-    EXPECT_FALSE(t.app().isFading());
-  }
 }
 
 class ProgressTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/test_app.h"
 
@@ -53,16 +54,33 @@ TEST(RoomcodeBinaryTest, HeadlessScriptDumpsOneJsonLineNamingTheScreen) {
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
   const nlohmann::json dump = nlohmann::json::parse(run.out);
-  EXPECT_EQ(dump["scene"], "ComingScene");
+  EXPECT_EQ(dump["scene"], "SplashScene");
   EXPECT_EQ(dump["time"], 1.0);
   EXPECT_TRUE(dump["store"]["BestLevel"].is_null());
   EXPECT_TRUE(dump["nodes"].is_array());
   EXPECT_TRUE(dump["state"].is_object());
   const nlohmann::json& layer = dump["nodes"][0];
   EXPECT_EQ(layer["kind"], "Layer");
-  EXPECT_EQ(layer["nodes"][0]["image"], "Image/coming.jpg");
+  EXPECT_EQ(layer["nodes"][0]["image"], "Image/lvlbg.jpg");
   EXPECT_EQ(layer["nodes"][0]["x"], 240);
   EXPECT_EQ(layer["nodes"][0]["y"], 400);
+}
+
+TEST(RoomcodeBinaryTest, AScriptPlaysFromLaunchThroughTheMenuIntoALevel) {
+  testing_support::TempFolder folder;
+  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/launch_to_level.txt"
+                                    " --data-dir " + folder.file("data"),
+                                    folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<nlohmann::json> dumps;
+  for (std::string line; std::getline(lines, line);) dumps.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(dumps.size(), 4u) << run.out;
+  EXPECT_EQ(dumps[0]["scene"], "MainMenuScene");
+  EXPECT_EQ(dumps[1]["scene"], "LevelScene");
+  EXPECT_EQ(dumps[1]["state"]["currentPage"], 1);
+  EXPECT_EQ(dumps[2]["state"]["currentPage"], 0);
+  EXPECT_EQ(dumps[3]["scene"], "Level2");
 }
 
 TEST(RoomcodeBinaryTest, StoreCommandSavesLikeTheGameAndTheDumpShowsIt) {

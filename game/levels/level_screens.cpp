@@ -1,0 +1,42 @@
+#include "game/levels/level_screens.h"
+
+#include <string>
+
+#include "engine/bitmap_label.h"
+#include "engine/sprite.h"
+#include "game/app/screen.h"
+#include "game/screens/level_scene.h"
+
+namespace roomcode {
+namespace {
+
+// Stands in for a level's room until the rooms are built: the empty room with the level's
+// number, and the back key to level select, so the flow from launch to a level can be played.
+class LevelStandIn : public engine::Layer {
+ public:
+  explicit LevelStandIn(int level) : level_(level) {}
+
+  bool init() override {
+    listenForBackKey(*this, [](engine::KeyEvent&) { replaceScreen(LevelScene::createScene()); });
+    auto room = engine::Sprite::create("Level1to20/bg1.png");
+    room->setPosition(240, 400);
+    addChild(std::move(room), 0);
+    auto title = engine::BitmapLabel::create("fonts/hint.fnt", "Level " + std::to_string(level_));
+    title->setColor({0, 0, 0});
+    title->setScale(0.5f);
+    title->setPosition(240, 650);
+    addChild(std::move(title), 1);
+    return true;
+  }
+
+ private:
+  int level_;
+};
+
+}  // namespace
+
+std::unique_ptr<engine::Scene> createLevelScreen(int level) {
+  return createScreen<LevelStandIn>("Level" + std::to_string(level), level);
+}
+
+}  // namespace roomcode

@@ -1,0 +1,142 @@
+#include "game/screens/level_scene.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+#include "engine/actions.h"
+#include "engine/bitmap_label.h"
+#include "engine/push_button.h"
+#include "game/app/screen.h"
+#include "game/levels/level_screens.h"
+#include "game/screens/game_scene.h"
+#include "game/screens/main_menu_scene.h"
+
+namespace roomcode {
+namespace {
+
+constexpr int kLevelCount = LevelScene::kPageCount * LevelScene::kCellsPerPage;
+
+}  // namespace
+
+std::unique_ptr<engine::Scene> LevelScene::createScene() {
+  auto scene = engine::Scene::createWithPhysics();
+  scene->physicsWorld()->setGravity({0, 0});
+  return createScreenIn<LevelScene>(std::move(scene), kScreenName);
+}
+
+void LevelScene::Levels(int level) {
+  if (level < 1 || level > GameScene::kLastLevel) return;
+  replaceScreen(createLevelScreen(level));
+}
+
+int LevelScene::startingPage(int bestLevel) {
+  if (bestLevel >= 16 && bestLevel <= 30) return 1;
+  if (bestLevel >= 31 && bestLevel <= 45) return 2;
+  if (bestLevel >= 46 && bestLevel <= 60) return 3;
+  return 0;
+}
+
+engine::Vec2 LevelScene::cellCentre(int level) {
+  const int cell = (level - 1) % kCellsPerPage;
+  const int row = cell / kColumns;
+  const int column = cell % kColumns;
+  return {80.0f + 150.0f * column, 640.0f - 120.0f * row};
+}
+
+bool LevelScene::init() {
+  const engine::App& app = engine::App::current();
+  const engine::Size visible = app.visibleSize();
+  const engine::Vec2 origin = app.visibleOrigin();
+  GameScene::loadBestLevel();
+
+  listenForBackKey(*this, [](engine::KeyEvent&) { replaceScreen(MainMenuScene::createScene()); });
+  engine::TouchListener touches;
+  touches.swallowTouches = true;
+  touches.onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
+  touches.onMoved = [this](const engine::Touch& touch) { onTouchMoved(touch); };
+  touches.onEnded = [this](const engine::Touch&) { onTouchEnded(); };
+  engine::App::current().events().addTouchListener(this, std::move(touches));
+
+  currentPage = startingPage(GameScene::bestlevel);
+  for (int k = 0; k < kPageCount; ++k) {
+    auto page = engine::Sprite::create("Image/lvlbg.jpg");
+    page->setName("page" + std::to_string(k));
+    page->setPosition(origin.x + 0.5f * visible.width + kPageWidth * static_cast<float>(k - currentPage),
+                      origin.y + 0.5f * visible.height);
+    pages[k] = addChild(std::move(page), 0);
+  }
+  for (int level = 1; level <= kLevelCount; ++level) addCell(level);
+  return true;
+}
+
+void LevelScene::addCell(int level) {
+  engine::Sprite& page = *pages[(level - 1) / kCellsPerPage];
+  const engine::Vec2 centre = cellCentre(level);
+  if (level > GameScene::bestlevel) {
+    auto lock = engine::Sprite::create("Image/lock.png");
+    lock->setPosition(centre);
+    page.addChild(std::move(lock), 5);
+    return;
+  }
+  auto button = engine::PushButton::create("Image/unlock.png");
+  button->setName("level" + std::to_string(level));
+  button->setPosition(centre);
+  button->setOnClick([level] { Levels(level); });
+  page.addChild(std::move(button), 5);
+
+  auto number = engine::BitmapLabel::create("fonts/fnt_pub1.fnt", std::to_string(level));
+  number->setPosition(centre.x, centre.y + 10.0f);
+  page.addChild(std::move(number), 5);
+}
+
+bool LevelScene::onTouchBegan(const engine::Touch& touch) {
+  touchBegan = true;
+  beginLocation = touch.location;
+  return true;
+}
+
+void LevelScene::onTouchMoved(const engine::Touch& touch) {
+  moveLocation = touch.location;
+  touchMoved = true;
+}
+
+void LevelScene::onTouchEnded() {
+  if (pagesMoving) return;
+  if (!touchBegan || !touchMoved) return;
+  // Whole units, truncated toward zero, decide: the end point itself and y play no part.
+  const int bx = static_cast<int>(beginLocation.x);
+  const int mx = static_cast<int>(moveLocation.x);
+  if (currentPage <= kPageCount - 2 && bx - mx > kSwipeThreshold) {
+    slidePages(-kPageWidth, +1);
+  } else if (currentPage >= 1 && mx - bx > kSwipeThreshold) {
+    slidePages(+kPageWidth, -1);
+  }
+  touchBegan = false;
+  touchMoved = false;
+}
+
+void LevelScene::slidePages(float deltaX, int pageStep) {
+  pagesMoving = true;
+  for (int k = 0; k < kPageCount - 1; ++k) {
+    pages[k]->runAction(engine::MoveBy::create(kPageSlideSeconds, {deltaX, 0}));
+  }
+  // The last page's move ends the slide: only then does the page count as turned.
+  pages[kPageCount - 1]->runAction(engine::Sequence::of(
+      engine::MoveBy::create(kPageSlideSeconds, {deltaX, 0}), engine::CallBack::create([this, pageStep] {
+        currentPage += pageStep;
+        pagesMoving = false;
+      })));
+}
+
+void LevelScene::describeState(nlohmann::json& state) const {
+  state["currentPage"] = currentPage;
+  state["pagesMoving"] = pagesMoving;
+  state["touchBegan"] = touchBegan;
+  state["touchMoved"] = touchMoved;
+  state["beginLocation"] = {beginLocation.x, beginLocation.y};
+  state["moveLocation"] = {moveLocation.x, moveLocation.y};
+  state["bestlevel"] = GameScene::bestlevel;
+}
+
+}  // namespace roomcode

@@ -1,0 +1,57 @@
+#pragma once
+// Level select: four pages of fifteen cells, paged by horizontal swipes. A cell up to the best
+// level is a button that starts its level; the others show a lock.
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+#include "engine/event_dispatcher.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+
+namespace roomcode {
+
+class LevelScene : public engine::Layer {
+ public:
+  static constexpr std::string_view kScreenName = "LevelScene";
+  static constexpr int kPageCount = 4;
+  static constexpr int kCellsPerPage = 15;
+  static constexpr int kColumns = 3;
+  static constexpr float kPageWidth = 480.0f;
+  static constexpr double kPageSlideSeconds = 1.0;
+  // A swipe turns the page when the finger travelled more than this along x.
+  static constexpr int kSwipeThreshold = 69;
+
+  static std::unique_ptr<engine::Scene> createScene();
+  // Starts level 1 … 30 through a fade; any other number does nothing.
+  static void Levels(int level);
+
+  // The page that holds the highest unlocked level (page 0 for values no page holds).
+  static int startingPage(int bestLevel);
+  // Centre of level i's cell in its page's own coordinates.
+  static engine::Vec2 cellCentre(int level);
+
+  bool init() override;
+  void describeState(nlohmann::json& state) const override;
+
+  int currentPageIndex() const { return currentPage; }
+  bool arePagesMoving() const { return pagesMoving; }
+
+ private:
+  void addCell(int level);
+  bool onTouchBegan(const engine::Touch& touch);
+  void onTouchMoved(const engine::Touch& touch);
+  void onTouchEnded();
+  void slidePages(float deltaX, int pageStep);
+
+  std::array<engine::Sprite*, kPageCount> pages{};
+  engine::Vec2 beginLocation;
+  engine::Vec2 moveLocation;
+  int currentPage = 0;
+  bool pagesMoving = false;
+  bool touchBegan = false;
+  bool touchMoved = false;
+};
+
+}  // namespace roomcode

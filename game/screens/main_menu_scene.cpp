@@ -1,0 +1,60 @@
+#include "game/screens/main_menu_scene.h"
+
+#include "engine/menu.h"
+#include "engine/push_button.h"
+#include "engine/sprite.h"
+#include "game/app/screen.h"
+#include "game/host/host_bridge.h"
+#include "game/screens/level_scene.h"
+
+namespace roomcode {
+
+std::unique_ptr<engine::Scene> MainMenuScene::createScene() {
+  return createScreen<MainMenuScene>(kScreenName);
+}
+
+bool MainMenuScene::init() {
+  const engine::App& app = engine::App::current();
+  const engine::Size visible = app.visibleSize();
+  const engine::Vec2 origin = app.visibleOrigin();
+  auto at = [&](float fx, float fy) {
+    return engine::Vec2{origin.x + fx * visible.width, origin.y + fy * visible.height};
+  };
+
+  listenForBackKey(*this, [](engine::KeyEvent& event) {
+    // Consumed even when the host cannot close the app: no other screen may take this key.
+    event.stopPropagation();
+    HostBridge::closeApp();
+  });
+
+  auto background = engine::Sprite::create("Image/mainbg.jpg");
+  background->setPosition(at(0.5f, 0.5f));
+  addChild(std::move(background), 0);
+
+  auto menu = engine::Menu::create();
+  menu->setPosition(origin);
+  auto play = engine::ImageItem::create("Image/play1.png", "Image/play2.png",
+                                        [] { replaceScreen(LevelScene::createScene()); });
+  play->setPosition(at(0.5f, 0.4f));
+  play->setName("play");
+  menu->addItem(std::move(play));
+  addChild(std::move(menu), 0);
+
+  addSideButton("like", "Image/likebtn.png", at(0.3f, 0.25f), &HostBridge::rateGame);
+  addSideButton("more", "Image/morebtn.png", at(0.7f, 0.25f), &HostBridge::moreGames);
+  return true;
+}
+
+void MainMenuScene::addSideButton(const char* name, const char* picture, engine::Vec2 position,
+                                  bool (*hostCall)()) {
+  auto button = engine::PushButton::create(picture);
+  button->setName(name);
+  button->setSwallowTouches(true);
+  button->setAnchorPoint({0.5f, 0.5f});
+  button->setPosition(position);
+  button->setScale(kSideButtonScale);
+  button->setOnClick([hostCall] { hostCall(); });
+  addChild(std::move(button), 1);
+}
+
+}  // namespace roomcode

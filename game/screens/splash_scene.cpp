@@ -1,0 +1,53 @@
+#include "game/screens/splash_scene.h"
+
+#include "engine/actions.h"
+#include "game/app/screen.h"
+#include "game/screens/main_menu_scene.h"
+
+namespace roomcode {
+
+const std::array<std::string_view, SplashScene::kLetterCount> SplashScene::loadingarray = {
+    "Image/L.png", "Image/O.png", "Image/A.png", "Image/D.png",
+    "Image/I.png", "Image/N.png", "Image/G.png"};
+
+std::unique_ptr<engine::Scene> SplashScene::createScene() {
+  return createScreen<SplashScene>(kScreenName);
+}
+
+bool SplashScene::init() {
+  const engine::App& app = engine::App::current();
+  const engine::Size visible = app.visibleSize();
+  const engine::Vec2 origin = app.visibleOrigin();
+
+  auto background = engine::Sprite::create("Image/lvlbg.jpg");
+  background->setPosition(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
+  addChild(std::move(background), 0);
+  auto emblem = engine::Sprite::create("Image/lode.png");
+  emblem->setPosition(origin.x + 0.5f * visible.width, origin.y + 0.7f * visible.height);
+  addChild(std::move(emblem), 0);
+
+  for (int i = 0; i < kLetterCount; ++i) addLetter(i, visible);
+
+  scheduleOnce([] { replaceScreen(MainMenuScene::createScene(), kFadeToMenuSeconds); },
+               kHandOverSeconds);
+  return true;
+}
+
+// Letter i starts on the bottom edge, 0.05 W × i right of x = 30, and ends 240 up, 70 × i
+// right of x = 30: the further right a letter ends, the further it travels.
+void SplashScene::addLetter(int index, engine::Size visible) {
+  const double halfWidth = 0.5 * visible.width;
+  const double startX = 30.0 + 0.1 * index * halfWidth;
+  const double travelX = 0.1 * index * (700.0 - halfWidth);
+
+  engine::Sprite* letter = addChild(engine::Sprite::create(std::string(loadingarray[index])), 2);
+  letters[index] = letter;
+  letter->setPosition(static_cast<float>(startX), 0.0f);
+  letter->runAction(engine::ElasticOut::create(
+      engine::MoveBy::create(kLetterSeconds, {static_cast<float>(travelX), 240.0f}),
+      kLetterElasticPeriod));
+  letter->setScale(kLetterStartScale);
+  letter->runAction(engine::ScaleTo::create(kLetterSeconds, 1.0f));
+}
+
+}  // namespace roomcode

@@ -1,0 +1,126 @@
+// Every fixed picture of the game is built with the pixel size and the file format its screen
+// was laid out for: sizes decide touch boxes and positions, so a picture one pixel off is a
+// behaviour change, not a cosmetic one.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/picture.h"
+
+namespace {
+
+using testing_support::builtAssetPath;
+using testing_support::loadPicture;
+
+enum class Format { Jpeg, PngWithAlpha, PngOpaque };
+
+struct Expected {
+  const char* path;
+  int width;
+  int height;
+  Format format;
+};
+
+std::ostream& operator<<(std::ostream& out, const Expected& e) { return out << e.path; }
+
+constexpr Expected kFixedPictures[] = {
+    {"Image/lvlbg.jpg", 480, 800, Format::Jpeg},
+    {"Image/lode.png", 240, 240, Format::PngWithAlpha},
+    {"Image/L.png", 60, 72, Format::PngWithAlpha},
+    {"Image/O.png", 60, 72, Format::PngWithAlpha},
+    {"Image/A.png", 60, 72, Format::PngWithAlpha},
+    {"Image/D.png", 60, 72, Format::PngWithAlpha},
+    {"Image/I.png", 60, 72, Format::PngWithAlpha},
+    {"Image/N.png", 60, 72, Format::PngWithAlpha},
+    {"Image/G.png", 60, 72, Format::PngWithAlpha},
+    {"Image/mainbg.jpg", 480, 800, Format::Jpeg},
+    {"Image/play1.png", 220, 84, Format::PngWithAlpha},
+    {"Image/play2.png", 220, 84, Format::PngWithAlpha},
+    {"Image/likebtn.png", 140, 64, Format::PngWithAlpha},
+    {"Image/morebtn.png", 140, 64, Format::PngWithAlpha},
+    {"Image/unlock.png", 104, 104, Format::PngWithAlpha},
+    {"Image/lock.png", 104, 104, Format::PngWithAlpha},
+    {"Image/coming.jpg", 480, 800, Format::Jpeg},
+    {"Image/stairs.png", 120, 336, Format::PngOpaque},
+    {"Image/lowpannel2.png", 480, 112, Format::PngOpaque},
+    {"Image/hint.png", 280, 190, Format::PngWithAlpha},
+    {"Image/videobtn.png", 84, 42, Format::PngWithAlpha},
+    {"Image/keypad.jpg", 52, 52, Format::Jpeg},
+    {"Image/codekeypad.jpg", 280, 380, Format::Jpeg},
+    {"Level1to20/door1.png", 108, 256, Format::PngOpaque},
+    {"Level1to20/bg1.png", 480, 800, Format::PngWithAlpha},
+    {"Level1to20/bg2.png", 480, 800, Format::PngWithAlpha},
+    {"Level1to20/bg3.png", 480, 800, Format::PngWithAlpha},
+    {"Level1to20/whiteCircle.png", 40, 40, Format::PngWithAlpha},
+};
+
+std::vector<std::uint8_t> firstBytes(const std::string& path, std::size_t count) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes(count);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+bool isJpeg(const std::vector<std::uint8_t>& bytes) {
+  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// 8 bits per channel, red, green, blue and alpha: straight alpha is what the renderer blends.
+bool isPngRgba8(const std::vector<std::uint8_t>& bytes) {
+  constexpr std::array<std::uint8_t, 8> kSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  constexpr std::size_t kBitDepth = 24;
+  constexpr std::size_t kColourType = 25;
+  constexpr std::uint8_t kRgba = 6;
+  return bytes.size() > kColourType && std::equal(kSignature.begin(), kSignature.end(), bytes.begin()) &&
+         bytes[kBitDepth] == 8 && bytes[kColourType] == kRgba;
+}
+
+int transparentPixels(const testing_support::Picture& picture) {
+  return static_cast<int>(std::count_if(picture.pixels.begin(), picture.pixels.end(),
+                                        [](const testing_support::Rgba& p) { return p.a < 255; }));
+}
+
+class FixedPicture : public testing::TestWithParam<Expected> {};
+
+TEST_P(FixedPicture, HasItsSizeAndFormat) {
+  const Expected& expected = GetParam();
+  const std::string path = builtAssetPath(expected.path);
+  const std::vector<std::uint8_t> header = firstBytes(path, 32);
+  ASSERT_FALSE(header.empty()) << path << " was not built";
+
+  if (expected.format == Format::Jpeg) {
+    EXPECT_TRUE(isJpeg(header)) << "a .jpg path must hold a real JPEG";
+  } else {
+    EXPECT_TRUE(isPngRgba8(header)) << "expected an 8-bit RGBA PNG";
+  }
+
+  const testing_support::Picture picture = loadPicture(path);
+  EXPECT_EQ(picture.width, expected.width);
+  EXPECT_EQ(picture.height, expected.height);
+  const int transparent = transparentPixels(picture);
+  if (expected.format == Format::PngWithAlpha) {
+    EXPECT_GT(transparent, 0) << "this picture is drawn with transparent parts";
+  } else {
+    EXPECT_EQ(transparent, 0) << "this picture must be fully opaque";
+  }
+}
+
+std::string testName(const testing::TestParamInfo<Expected>& picture) {
+  std::string name = picture.param.path;
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllFixed, FixedPicture, testing::ValuesIn(kFixedPictures), testName);
+
+}  // namespace

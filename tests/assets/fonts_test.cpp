@@ -1,0 +1,515 @@
+// The fonts the build bakes, and the baker that bakes them.
+//
+// Sections: the built fonts (metrics, characters, page pictures); the wrapping the hint panel
+// was laid out for; the baker's description parser, packer and use of the face.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/bitmap_font.h"
+#include "engine/bitmap_label.h"
+#include "support/picture.h"
+#include "tools/font_baker/bake_error.h"
+#include "tools/font_baker/font_baking.h"
+#include "tools/font_baker/font_description.h"
+#include "tools/font_baker/shelf_packing.h"
+
+namespace {
+
+using testing_support::builtAssetPath;
+
+// --- the built fonts --------------------------------------------------------------------------
+
+struct BuiltFont {
+  std::string asset;
+  int lineHeight;
+  int base;
+  int pageWidth;
+  int pageHeight;
+  roomcode::Rgb colour;
+  std::u32string characters;  // all it holds
+
+  // Each font has one page, named after it.
+  std::string page() const { return asset.substr(0, asset.size() - 4) + "_0.png"; }
+};
+
+std::u32string printableAscii() {
+  std::u32string characters;
+  for (char32_t code = 32; code <= 126; ++code) characters.push_back(code);
+  return characters;
+}
+
+const std::vector<BuiltFont>& builtFonts() {
+  const std::u32string digitsAndBlank = U" 0123456789";
+  static const std::vector<BuiltFont> fonts = {
+      {"fonts/hint.fnt", 52, 41, 512, 512, {0xFF, 0xFF, 0xFF}, printableAscii()},
+      {"fonts/lvlpgfont-export.fnt", 33, 26, 256, 64, {0x69, 0xF0, 0xAE}, digitsAndBlank},
+      {"fonts/fnt_pub1.fnt", 52, 41, 256, 128, {0x5D, 0x40, 0x37}, digitsAndBlank},
+  };
+  return fonts;
+}
+
+std::string readBuilt(const std::string& asset) {
+  std::ifstream in(builtAssetPath(asset), std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+engine::FontParseResult parseBuilt(const std::string& asset) {
+  return engine::parseBitmapFont(readBuilt(asset), asset);
+}
+
+std::size_t charLineCount(const std::string& fontText) {
+  std::size_t count = 0;
+  for (std::size_t at = fontText.find("\nchar "); at != std::string::npos;
+       at = fontText.find("\nchar ", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(BuiltFontsTest, HaveTheirMetricsPageAndExactlyTheirCharacters) {
+  for (const BuiltFont& expected : builtFonts()) {
+    SCOPED_TRACE(expected.asset);
+    const engine::FontParseResult parsed = parseBuilt(expected.asset);
+    ASSERT_TRUE(parsed.font) << parsed.error;
+    const engine::BitmapFont& font = *parsed.font;
+    EXPECT_EQ(font.face(), "DejaVu Sans Bold");
+    EXPECT_EQ(font.lineHeight(), expected.lineHeight);
+    EXPECT_EQ(font.base(), expected.base);
+    EXPECT_EQ(font.scaleW(), expected.pageWidth);
+    EXPECT_EQ(font.scaleH(), expected.pageHeight);
+    EXPECT_EQ(font.pagePaths(), std::vector<std::string>{expected.page()});
+    for (const char32_t code : expected.characters) {
+      EXPECT_NE(font.glyph(code), nullptr) << "char " << std::uint32_t(code);
+    }
+    EXPECT_EQ(charLineCount(readBuilt(expected.asset)), expected.characters.size());
+    const engine::Glyph* blank = font.glyph(U' ');
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(*blank, (engine::Glyph{0, 0, 0, 0, 0, 0, blank->xAdvance, 0}));
+  }
+}
+
+// The entry display and the cell numbers line digits up in columns.
+TEST(BuiltFontsTest, NumberFontsHaveFixedAdvances) {
+  struct Case {
+    std::string asset;
+    int digitAdvance;
+    int blankAdvance;
+  };
+  const Case cases[] = {{"fonts/lvlpgfont-export.fnt", 19, 10}, {"fonts/fnt_pub1.fnt", 31, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asset);
+    const engine::FontParseResult parsed = parseBuilt(c.asset);
+    ASSERT_TRUE(parsed.font) << parsed.error;
+    for (const char32_t code : std::u32string_view(U" 0123456789")) {
+      const engine::Glyph* glyph = parsed.font->glyph(code);
+      ASSERT_NE(glyph, nullptr);
+      EXPECT_EQ(glyph->xAdvance, code == U' ' ? c.blankAdvance : c.digitAdvance)
+          << "char " << std::uint32_t(code);
+    }
+  }
+}
+
+// Pixels of a page sorted by where they lie, so that one test tells a colour fault, a glyph
+// drawn over its margin and ink outside every rectangle apart.
+struct PageSurvey {
+  int wrongColour = 0;
+  int inkOnMargin = 0;
+  int strayInk = 0;
+  std::vector<char32_t> withoutInk;
+};
+
+PageSurvey survey(const engine::BitmapFont& font, const BuiltFont& expected,
+                  const testing_support::Picture& page) {
+  PageSurvey result;
+  std::vector<bool> inGlyph(page.pixels.size(), false);
+  for (const char32_t code : expected.characters) {
+    const engine::Glyph& g = *font.glyph(code);
+    if (g.width == 0) continue;
+    bool inked = false;
+    for (int y = g.y; y < g.y + g.height; ++y) {
+      for (int x = g.x; x < g.x + g.width; ++x) {
+        const bool margin =
+            x == g.x || y == g.y || x == g.x + g.width - 1 || y == g.y + g.height - 1;
+        const bool ink = page.at(x, y).a > 0;
+        inked = inked || ink;
+        result.inkOnMargin += margin && ink;
+        inGlyph[std::size_t(y) * page.width + x] = true;
+      }
+    }
+    if (!inked) result.withoutInk.push_back(code);
+  }
+  for (std::size_t i = 0; i < page.pixels.size(); ++i) {
+    const testing_support::Rgba& p = page.pixels[i];
+    const roomcode::Rgb& c = expected.colour;
+    result.wrongColour += p.r != c.r || p.g != c.g || p.b != c.b;
+    result.strayInk += !inGlyph[i] && p.a > 0;
+  }
+  return result;
+}
+
+// The page is the glyph colour everywhere, transparent pixels included, so that filtering at
+// an edge never mixes in black.
+TEST(BuiltFontsTest, PagesAreTheGlyphColourWithInkInsideEachMargin) {
+  for (const BuiltFont& expected : builtFonts()) {
+    SCOPED_TRACE(expected.page());
+    const engine::FontParseResult parsed = parseBuilt(expected.asset);
+    ASSERT_TRUE(parsed.font) << parsed.error;
+    const testing_support::Picture page =
+        testing_support::loadPicture(builtAssetPath(expected.page()));
+    ASSERT_EQ(page.width, expected.pageWidth);
+    ASSERT_EQ(page.height, expected.pageHeight);
+    const PageSurvey found = survey(*parsed.font, expected, page);
+    EXPECT_EQ(found.wrongColour, 0);
+    EXPECT_EQ(found.inkOnMargin, 0);
+    EXPECT_EQ(found.strayInk, 0);
+    EXPECT_TRUE(found.withoutInk.empty())
+        << "first glyph without ink: " << std::uint32_t(found.withoutInk[0]);
+  }
+}
+
+// --- hint wrapping ----------------------------------------------------------------------------
+
+// The hint panel's text zone was measured on these lines: the label wraps at 1.3 times the
+// panel's 280 px, in font pixels, and its block is the layout's size at the label's scale.
+constexpr float kHintWrapWidth = 364;
+
+// Blocks are measured in whole design units, so a half may have gone either way; 0.3 is not
+// exact in binary, hence the small allowance on top.
+constexpr float kHalfUnit = 0.501f;
+
+struct HintWrap {
+  std::string_view label;
+  std::string_view text;
+  float scale;
+  std::vector<std::string> lines;
+  int blockWidth;  // design units, rounded
+  int blockHeight;
+};
+
+const std::vector<HintWrap>& hintWraps() {
+  static const std::vector<HintWrap> wraps = {
+      {"caption", " To get hint watch video ", 0.5f, {" To get hint ", "watch video "}, 157, 52},
+      {"level 1", " Push the door ", 0.3f, {" Push the door "}, 112, 16},
+      {"level 2", " Tell me the time now ", 0.3f, {" Tell me the ", "time now "}, 92, 31},
+      {"level 3",
+       " Find the hidden numbers in the sign on the ground ",
+       0.3f,
+       {" Find the ", "hidden ", "numbers in ", "the sign on ", "the ground "},
+       88,
+       78},
+      {"level 4",
+       " Boiling and freezing temperatures in both Farhenheit and Celcius ",
+       0.3f,
+       {" Boiling and ", "freezing ", "temperatures ", "in both ", "Farhenheit ", "and Celcius "},
+       106,
+       94},
+      {"level 5",
+       " This level requires simple arithmetic ",
+       0.3f,
+       {" This level ", "requires ", "simple ", "arithmetic "},
+       82,
+       62},
+      {"level 6",
+       "There are three math symbols from top to bottom",
+       0.3f,
+       {"There are ", "three math ", "symbols from ", "top to bottom"},
+       105,
+       62},
+      {"level 7",
+       "Follow the pattern of drawing stars",
+       0.3f,
+       {"Follow the ", "pattern of ", "drawing stars"},
+       102,
+       47},
+      {"level 8",
+       "Cut the four symbols in half",
+       0.3f,
+       {"Cut the four ", "symbols in ", "half"},
+       94,
+       47},
+      {"level 9",
+       "Count the number of teeth on each part of the comb",
+       0.3f,
+       {"Count the ", "number of ", "teeth on each ", "part of the ", "comb"},
+       107,
+       78},
+      {"level 10",
+       "Find the missing numbers in each pattern",
+       0.3f,
+       {"Find the ", "missing ", "numbers in ", "each pattern"},
+       95,
+       62},
+      {"level 11",
+       "Figure out the value of CODE where F is 6",
+       0.5f,
+       {"Figure out the ", "value of CODE ", "where F is 6"},
+       184,
+       78},
+      {"level 12",
+       "Do you know Binary counting",
+       0.3f,
+       {"Do you know ", "Binary ", "counting"},
+       100,
+       47},
+      {"level 13",
+       "Look at the big numbers stacked on top of eachother",
+       0.3f,
+       {"Look at the ", "big numbers ", "stacked on ", "top of ", "eachother"},
+       97,
+       78},
+      {"level 14",
+       "Look at the clue which says DOOR is 2",
+       0.3f,
+       {"Look at the ", "clue which ", "says DOOR is ", "2"},
+       103,
+       62},
+      {"level 15",
+       "Count the sides of shapes",
+       0.3f,
+       {"Count the ", "sides of ", "shapes"},
+       77,
+       47},
+      {"level 16",
+       "Count the ball in sequence RGB",
+       0.3f,
+       {"Count the ball ", "in sequence ", "RGB"},
+       109,
+       47},
+      {"level 17",
+       "Solve the Equation BODMAS",
+       0.3f,
+       {"Solve the ", "Equation ", "BODMAS"},
+       74,
+       47},
+      {"level 18", "Numbers of B in a word", 0.3f, {"Numbers of B ", "in a word"}, 105, 31},
+      {"level 19", "Date format", 0.3f, {"Date format"}, 90, 16},
+      {"level 20", "Match alphabets", 0.3f, {"Match ", "alphabets"}, 74, 31},
+      {"level 21", "Make star shape", 0.3f, {"Make star ", "shape"}, 79, 31},
+      {"level 22", "Divide by 2", 0.3f, {"Divide by 2"}, 83, 16},
+      {"level 23",
+       "Corners of each shape from bottom to top",
+       0.3f,
+       {"Corners of ", "each shape ", "from bottom ", "to top"},
+       98,
+       62},
+      {"level 24", "Multiply the equation", 0.3f, {"Multiply the ", "equation"}, 94, 31},
+      {"level 25",
+       "Add values of X and Y on the plane",
+       0.3f,
+       {"Add values of ", "X and Y on the ", "plane"},
+       113,
+       47},
+      {"level 26",
+       "Values of X and Y on marked points of plan",
+       0.3f,
+       {"Values of X ", "and Y on ", "marked points ", "of plan"},
+       112,
+       62},
+      {"level 27",
+       "Value of mug is 6, find the value of bucket",
+       0.3f,
+       {"Value of mug ", "is 6, find the ", "value of ", "bucket"},
+       103,
+       62},
+      {"level 28",
+       "Yellow first and then Orange",
+       0.3f,
+       {"Yellow first ", "and then ", "Orange"},
+       89,
+       47},
+      {"level 29",
+       "Calculet Time car will cover distance of 375km at the speed of 75km/hr",
+       0.3f,
+       {"Calculet Time ", "car will cover ", "distance of ", "375km at the ", "speed of ",
+        "75km/hr"},
+       105,
+       94},
+      {"level 30", "Value of i is 4", 0.3f, {"Value of i is 4"}, 101, 16},
+  };
+  return wraps;
+}
+
+std::size_t inkedCharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += c != ' ';
+  return count;
+}
+
+TEST(HintFontWrappingTest, EveryHintAndTheCaptionWrapIntoTheLinesThePanelWasLaidOutFor) {
+  const engine::FontParseResult parsed = parseBuilt("fonts/hint.fnt");
+  ASSERT_TRUE(parsed.font) << parsed.error;
+  for (const HintWrap& wrap : hintWraps()) {
+    SCOPED_TRACE(wrap.label);
+    const engine::TextLayout layout =
+        engine::layoutText(*parsed.font, wrap.text, engine::TextAlignment::Center, kHintWrapWidth);
+    EXPECT_EQ(layout.lines, wrap.lines);
+    // Every character is in the font: none is left out of the picture.
+    EXPECT_EQ(layout.glyphs.size(), inkedCharacterCount(wrap.text));
+    EXPECT_NEAR(layout.size.width * wrap.scale, wrap.blockWidth, kHalfUnit);
+    EXPECT_NEAR(layout.size.height * wrap.scale, wrap.blockHeight, kHalfUnit);
+  }
+}
+
+// --- the baker --------------------------------------------------------------------------------
+
+template <typename Action>
+std::string bakeErrorOf(Action action) {
+  try {
+    action();
+  } catch (const roomcode::BakeError& error) {
+    return error.what();
+  }
+  return "(no error)";
+}
+
+TEST(FontDescriptionTest, ReadsEverySettingWhateverTheBlanksAndLineEnds) {
+  constexpr std::string_view kText =
+      "# digits\r\n"
+      "\n"
+      "  face   fonts/Some Face.ttf  \r\n"
+      "size 28\n"
+      "page digits_0.png 256 64\n"
+      "colour #69f0AE\n"
+      "characters 48-50 32";
+  const roomcode::FontDescription description =
+      roomcode::parseFontDescription(kText, "digits.font");
+  EXPECT_EQ(description.facePath, "fonts/Some Face.ttf");
+  EXPECT_EQ(description.pixelSize, 28);
+  EXPECT_EQ(description.pageFile, "digits_0.png");
+  EXPECT_EQ(description.pageWidth, 256);
+  EXPECT_EQ(description.pageHeight, 64);
+  EXPECT_EQ(description.colour, (roomcode::Rgb{0x69, 0xF0, 0xAE}));
+  EXPECT_EQ(description.characters, (std::vector<char32_t>{32, 48, 49, 50}));
+}
+
+// A valid description with the line of one setting replaced (or dropped, when `line` is
+// empty), or with `line` added at the end when no setting is named.
+std::string describedWith(std::string_view setting, std::string_view line) {
+  const std::vector<std::string> lines = {"face DejaVuSans-Bold.ttf", "size 28",
+                                          "page digits_0.png 256 64", "colour #69F0AE",
+                                          "characters 32 48-57"};
+  std::string text;
+  for (const std::string& original : lines) {
+    const bool match = !setting.empty() && original.starts_with(std::string(setting) + " ");
+    if (match && line.empty()) continue;
+    text += std::string(match ? line : original) + "\n";
+  }
+  if (setting.empty()) text += std::string(line) + "\n";
+  return text;
+}
+
+TEST(FontDescriptionTest, RejectsAFaultNamingItsLine) {
+  struct Case {
+    std::string_view setting;
+    std::string_view line;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", "weight bold", "d.font:6: unknown setting \"weight\""},
+      {"size", "size28", "d.font:2: unknown setting \"size28\""},
+      {"colour", "", "d.font: no colour line"},
+      {"", "size 30", "d.font:6: size is given twice (first on line 2)"},
+      {"size", "size", "d.font:2: size has no value"},
+      {"size", "size 28 30", "d.font:2: size takes one value"},
+      {"size", "size 4x4", "d.font:2: size must be a whole number from 1 to 1024, not \"4x4\""},
+      {"size", "size 0", "d.font:2: size must be a whole number from 1 to 1024, not \"0\""},
+      {"page", "page digits_0.png 256", "d.font:3: page takes a file name, a width and a height"},
+      {"page", "page digits_0.png 256 -64",
+       "d.font:3: page height must be a whole number from 1 to 8192, not \"-64\""},
+      {"page", "page ../digits_0.png 256 64",
+       "d.font:3: the page file \"../digits_0.png\" must be a plain file name, without a folder"},
+      {"page", "page digits_0.bmp 256 64",
+       "d.font:3: the page file \"digits_0.bmp\" must be named <name>.png"},
+      {"colour", "colour #69F0A", "d.font:4: colour \"#69F0A\" is not of the form #RRGGBB"},
+      {"colour", "colour 69F0AE0", "d.font:4: colour \"69F0AE0\" is not of the form #RRGGBB"},
+      {"colour", "colour #69F0AG", "d.font:4: colour \"#69F0AG\" is not of the form #RRGGBB"},
+      {"characters", "characters 57-48", "d.font:5: the range \"57-48\" ends before it starts"},
+      {"characters", "characters 32 48-57 50", "d.font:5: character 50 is listed twice"},
+      {"characters", "characters 48-", "d.font:5: \"\" is not a code point (0 to 1114111)"},
+      {"characters", "characters 1114112",
+       "d.font:5: \"1114112\" is not a code point (0 to 1114111)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string text = describedWith(c.setting, c.line);
+    EXPECT_EQ(bakeErrorOf([&] { roomcode::parseFontDescription(text, "d.font"); }), c.message);
+  }
+}
+
+TEST(FontPackingTest, FillsRowsInOrderAndStartsANewOneBelowTheTallest) {
+  const roomcode::BoxToPack boxes[] = {
+      {'a', 8, 4},   // first row
+      {'b', 10, 6},  // ends on the page's right edge
+      {'c', 5, 3},   // second row, 2 px below b
+      {' ', 0, 0},   // takes no room
+      {'d', 5, 5},   // beside c
+      {'e', 20, 5},  // third row, ends on the page's bottom edge
+  };
+  const std::vector<roomcode::PagePosition> expected = {{0, 0}, {10, 0}, {0, 8},
+                                                        {0, 0}, {7, 8},  {0, 15}};
+  EXPECT_EQ(roomcode::packShelves(boxes, 20, 20, 2), expected);
+}
+
+TEST(FontPackingTest, NamesTheFirstBoxThatDoesNotFit) {
+  struct Case {
+    std::string_view why;
+    std::vector<roomcode::BoxToPack> boxes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"wider than the page",
+       {{'a', 21, 4}},
+       "char 97 (21 x 4 px) does not fit on the 20 x 20 page with the glyphs before it; make the "
+       "page larger"},
+      {"one pixel below the page",
+       {{'a', 20, 10}, {'b', 20, 9}, {'c', 1, 1}},
+       "char 98 (20 x 9 px) does not fit on the 20 x 20 page with the glyphs before it; make the "
+       "page larger"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bakeErrorOf([&] { roomcode::packShelves(c.boxes, 20, 20, 2); }), c.message) << c.why;
+  }
+}
+
+constexpr const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+roomcode::FontDescription digitsOnAPage(int width, int height) {
+  return roomcode::parseFontDescription("face " + std::string(kFace) + "\nsize 44\npage d_0.png " +
+                                            std::to_string(width) + " " + std::to_string(height) +
+                                            "\ncolour #FFFFFF\ncharacters 32 48-57\n",
+                                        "d.font");
+}
+
+TEST(FontBakingTest, RefusesWhatItCannotBake) {
+  struct Case {
+    std::string_view why;
+    roomcode::FontDescription description;
+    std::string face;
+    std::string messagePart;
+  };
+  roomcode::FontDescription lacking = digitsOnAPage(256, 128);
+  lacking.characters.push_back(0x10FFFF);
+  const std::string notAFace = builtAssetPath("fonts/hint.fnt");
+  const Case cases[] = {
+      {"no face file", digitsOnAPage(256, 128), "/no/such/face.ttf",
+       "the face file /no/such/face.ttf does not exist"},
+      {"a file that is no face", digitsOnAPage(256, 128), notAFace, "cannot read " + notAFace},
+      {"a character the face lacks", lacking, kFace,
+       std::string(kFace) + " has no glyph for char 1114111"},
+      {"a page lower than any digit", digitsOnAPage(256, 20), kFace,
+       "does not fit on the 256 x 20 page"},
+  };
+  for (const Case& c : cases) {
+    const std::string message = bakeErrorOf([&] { roomcode::bakeFont(c.description, c.face); });
+    EXPECT_NE(message.find(c.messagePart), std::string::npos) << c.why << ": " << message;
+  }
+}
+
+}  // namespace

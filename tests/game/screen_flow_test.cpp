@@ -1,0 +1,138 @@
+// The flow between screens: the back key on every screen, the splash screen's letters and its
+// hand-over, and the main menu's play, like, more and back.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/event_dispatcher.h"
+#include "game/levels/level_screens.h"
+#include "game/screens/coming_scene.h"
+#include "game/screens/level_scene.h"
+#include "game/screens/main_menu_scene.h"
+#include "game/screens/splash_scene.h"
+#include "screen_test_support.h"
+
+namespace {
+
+using roomcode::SplashScene;
+
+struct BackKeyCase {
+  const char* screen;
+  std::function<std::unique_ptr<engine::Scene>()> create;
+  const char* afterBackKey;  // the screen running one fade later
+};
+
+class BackKey : public testing_support::ScreenTest,
+                public testing::WithParamInterface<BackKeyCase> {};
+
+TEST_P(BackKey, LeadsWhereTheFlowSays) {
+  start(GetParam().create());
+  ASSERT_EQ(running(), GetParam().screen);
+  t.backKey();
+  t.seconds(1.0);
+  EXPECT_EQ(running(), GetParam().afterBackKey);
+  EXPECT_FALSE(t.app().isFading());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryScreen, BackKey,
+    testing::Values(
+        BackKeyCase{"SplashScene", &SplashScene::createScene, "SplashScene"},
+        BackKeyCase{"GameScene", &roomcode::GameScene::createScene, "GameScene"},
+        BackKeyCase{"MainMenuScene", &roomcode::MainMenuScene::createScene, "MainMenuScene"},
+        BackKeyCase{"LevelScene", &roomcode::LevelScene::createScene, "MainMenuScene"},
+        BackKeyCase{"ComingScene", &roomcode::ComingScene::createScene, "LevelScene"},
+        BackKeyCase{"Level7", [] { return roomcode::createLevelScreen(7); }, "LevelScene"}),
+    [](const testing::TestParamInfo<BackKeyCase>& param) { return std::string(param.param.screen); });
+
+class SplashTest : public testing_support::ScreenTest {
+ protected:
+  // Not a frame yet: the letters stand where they start.
+  void SetUp() override { t.app().runWithScene(SplashScene::createScene()); }
+  const std::array<engine::Sprite*, 7>& letters() { return layer<SplashScene>()->letterSprites(); }
+};
+
+TEST_F(SplashTest, LettersSpringFromTheBottomEdgeIntoAnEvenRowAndRestBeforeTheHandOver) {
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(letters()[i]->imagePath(), SplashScene::loadingarray[i]);
+    EXPECT_FLOAT_EQ(letters()[i]->position().y, 0.0f);
+  }
+  bool overshot = false;
+  for (int frame = 1; frame < 120; ++frame) {
+    t.frames(1);
+    EXPECT_EQ(letters()[0]->position().x, 30.0f) << "L only rises";
+    overshot = overshot || letters()[6]->position().y > 240.0f;
+  }
+  EXPECT_TRUE(overshot) << "the elastic ease carries the letters past their row";
+  t.frames(1);  // 2 s after the screen started
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(letters()[i]->position().x, 30.0f + 70.0f * i) << "letter " << i;
+    EXPECT_EQ(letters()[i]->position().y, 240.0f) << "letter " << i;
+    EXPECT_EQ(letters()[i]->scale(), 1.0f) << "letter " << i;
+  }
+}
+
+TEST_F(SplashTest, HandsOverToTheMainMenuAt2Point5SecondsThroughA1Point8SecondFade) {
+  t.tap(240, 400);  // one frame
+  t.backKey();
+  t.frames(148);
+  EXPECT_FALSE(t.app().isFading());
+  t.frames(1);  // 2.5 s
+  ASSERT_TRUE(t.app().isFading());
+  EXPECT_EQ(t.app().incomingScene()->name(), "MainMenuScene");
+  t.frames(107);
+  EXPECT_EQ(running(), "SplashScene");
+  t.frames(1);
+  EXPECT_EQ(running(), "MainMenuScene");
+}
+
+class MainMenuTest : public testing_support::ScreenTest {
+ protected:
+  void SetUp() override { start(roomcode::MainMenuScene::createScene()); }
+};
+
+TEST_F(MainMenuTest, PlayLeadsToLevelSelectOnlyWhenTheTouchEndsOnIt) {
+  t.down(240, 320);
+  t.frames(1);
+  t.move(240, 500);
+  t.up(240, 500);
+  t.seconds(1.0);
+  EXPECT_EQ(running(), "MainMenuScene") << "sliding off the item cancels it";
+
+  t.tap(340, 280);  // inside the item's corner
+  EXPECT_TRUE(t.app().isFading());
+  t.seconds(1.0);
+  EXPECT_EQ(running(), "LevelScene");
+}
+
+TEST_F(MainMenuTest, LikeAndMoreCallTheHostOncePerTapAndStay) {
+  for (int i = 0; i < 3; ++i) {
+    t.tap(144, 200);
+    t.tap(336, 200);
+    t.frames(1);
+  }
+  t.tap(75, 200);  // just outside the like button, which is shown at 0.95
+  EXPECT_EQ(t.host().callCount("rateGame"), 3);
+  EXPECT_EQ(t.host().callCount("moreGames"), 3);
+  EXPECT_FALSE(t.app().isFading());
+  EXPECT_EQ(running(), "MainMenuScene");
+}
+
+TEST_F(MainMenuTest, BackKeyIsConsumedAndAsksTheHostToCloseEvenWhenItCannot) {
+  int heardBehindTheMenu = 0;
+  engine::KeyListener behind;
+  behind.onReleased = [&](engine::KeyEvent&) { ++heardBehindTheMenu; };
+  t.app().events().addKeyListener(t.app().runningScene(), std::move(behind));
+
+  t.backKey();
+  EXPECT_EQ(t.host().callCount("closeApp"), 1);
+  t.host().removeMethod(roomcode::HostBridge::kActivityClass, "closeApp");
+  t.backKey();
+  EXPECT_EQ(t.host().callCount("closeApp"), 1);
+  EXPECT_EQ(heardBehindTheMenu, 0);
+  t.seconds(1.0);
+  EXPECT_EQ(running(), "MainMenuScene");
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// A headless game with the real pictures (their sizes decide where touches land) and a host
+// that has all six methods and records the calls.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/scene.h"
+#include "game/host/host_bridge.h"
+#include "game/screens/game_scene.h"
+#include "support/picture.h"
+#include "support/test_app.h"
+
+namespace testing_support {
+
+class ScreenTest : public testing::Test {
+ protected:
+  ScreenTest() : t(ROOMCODE_BUILT_ASSETS) {
+    roomcode::GameScene::bestlevel = 1;
+    const std::string activity(roomcode::HostBridge::kActivityClass);
+    const std::string info(roomcode::HostBridge::kGameInfoClass);
+    for (const char* name : {"showInterstital", "showRewardVideo", "closeApp"}) {
+      t.host().addVoidMethod(activity, name, [] {});
+    }
+    t.host().addBooleanMethod(activity, "hasRewardVideo", [] { return true; });
+    t.host().addVoidMethod(info, "rateGame", [] {});
+    t.host().addVoidMethod(info, "moreGames", [] {});
+  }
+
+  void start(std::unique_ptr<engine::Scene> screen) {
+    t.app().runWithScene(std::move(screen));
+    t.frames(1);
+  }
+
+  std::string running() { return t.app().runningScene()->name(); }
+
+  // The running screen's layer, as its class (null when it is another screen).
+  template <class LayerT>
+  LayerT* layer() {
+    engine::Scene* scene = t.app().runningScene();
+    if (scene == nullptr || scene->children().empty()) return nullptr;
+    return dynamic_cast<LayerT*>(scene->children()[0].get());
+  }
+
+  TestApp t;
+};
+
+}  // namespace testing_support

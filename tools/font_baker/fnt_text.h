@@ -1,0 +1,13 @@
+#pragma once
+// The text form of a .fnt file for a baked font: info, common, page, chars, one char line per
+// glyph and an empty kernings block, each value written the same way every time.
+
+#include <string>
+
+#include "tools/font_baker/font_baking.h"
+
+namespace roomcode {
+
+std::string fntText(const BakedFont& font);
+
+}  // namespace roomcode

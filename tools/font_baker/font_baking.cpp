@@ -1,0 +1,201 @@
+#include "tools/font_baker/font_baking.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "tools/font_baker/bake_error.h"
+#include "tools/font_baker/shelf_packing.h"
+
+namespace roomcode {
+namespace {
+
+// --- FreeType ---------------------------------------------------------------------------------
+
+std::string reasonOf(FT_Error error) {
+  const char* text = FT_Error_String(error);
+  return text != nullptr ? text : "FreeType error " + std::to_string(error);
+}
+
+void check(FT_Error error, const std::string& what) {
+  if (error != 0) throw BakeError(what + ": " + reasonOf(error));
+}
+
+struct LibraryCloser {
+  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+};
+struct FaceCloser {
+  void operator()(FT_Face face) const { FT_Done_Face(face); }
+};
+
+// Coverage of a glyph's ink box: the smallest box holding every pixel the outline touches,
+// placed by its left edge (right of the pen) and top edge (above the baseline).
+struct Ink {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> coverage;  // row by row from the top
+
+  bool empty() const { return width == 0 || height == 0; }
+  std::uint8_t at(int x, int y) const { return coverage[std::size_t(y) * width + x]; }
+};
+
+// The rendered bitmap may carry empty rows and columns where the outline's control points
+// reach beyond its curves; the rectangle is measured on the ink alone.
+Ink trimmedInk(const FT_Bitmap& bitmap, int left, int top) {
+  const int columns = static_cast<int>(bitmap.width);
+  const int rows = static_cast<int>(bitmap.rows);
+  const auto value = [&](int x, int y) { return bitmap.buffer[y * bitmap.pitch + x]; };
+  int minX = columns, maxX = -1, minY = rows, maxY = -1;
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < columns; ++x) {
+      if (value(x, y) == 0) continue;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+  }
+  if (maxX < 0) return {};
+  Ink ink{left + minX, top - minY, maxX - minX + 1, maxY - minY + 1, {}};
+  ink.coverage.reserve(std::size_t(ink.width) * ink.height);
+  for (int y = minY; y <= maxY; ++y) {
+    for (int x = minX; x <= maxX; ++x) ink.coverage.push_back(value(x, y));
+  }
+  return ink;
+}
+
+struct RenderedGlyph {
+  char32_t code = 0;
+  Ink ink;
+  int advance = 0;
+};
+
+// Unhinted: the glyphs are drawn scaled down, so fitting them to this size's pixel grid would
+// only distort them, and the advances stay the face's own.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_RENDER;
+
+class FaceRenderer {
+ public:
+  FaceRenderer(const std::string& facePath, int pixelSize) : path_(facePath) {
+    if (!std::filesystem::is_regular_file(facePath)) {
+      throw BakeError("the face file " + facePath + " does not exist");
+    }
+    FT_Library library = nullptr;
+    check(FT_Init_FreeType(&library), "cannot start FreeType");
+    library_.reset(library);
+    FT_Face face = nullptr;
+    check(FT_New_Face(library_.get(), facePath.c_str(), 0, &face), "cannot read " + facePath);
+    face_.reset(face);
+    if (!FT_IS_SCALABLE(face_)) throw BakeError(facePath + " is not an outline font");
+    check(FT_Set_Pixel_Sizes(face_.get(), 0, FT_UInt(pixelSize)),
+          "cannot set " + facePath + " to " + std::to_string(pixelSize) + " px");
+  }
+
+  std::string name() const {
+    const auto text = [](const char* value) { return std::string(value ? value : ""); };
+    return text(face_->family_name) + " " + text(face_->style_name);
+  }
+  bool bold() const { return (face_->style_flags & FT_STYLE_FLAG_BOLD) != 0; }
+  bool italic() const { return (face_->style_flags & FT_STYLE_FLAG_ITALIC) != 0; }
+  // FreeType rounds both outwards at this size, so the line holds every ascent and descent.
+  int ascender() const { return int(face_->size->metrics.ascender >> 6); }
+  int descender() const { return int(-face_->size->metrics.descender >> 6); }
+
+  RenderedGlyph render(char32_t code) const {
+    const std::string what = "char " + std::to_string(code);
+    if (FT_Get_Char_Index(face_.get(), code) == 0) {
+      throw BakeError(path_ + " has no glyph for " + what);
+    }
+    check(FT_Load_Char(face_.get(), code, kLoadFlags), "cannot render " + what);
+    const FT_GlyphSlot slot = face_->glyph;
+    if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && slot->bitmap.rows > 0) {
+      throw BakeError("FreeType rendered " + what + " without grey levels");
+    }
+    return {code, trimmedInk(slot->bitmap, slot->bitmap_left, slot->bitmap_top),
+            int(std::lround(double(slot->linearHoriAdvance) / 65536.0))};
+  }
+
+ private:
+  std::string path_;
+  std::unique_ptr<FT_LibraryRec_, LibraryCloser> library_;
+  std::unique_ptr<FT_FaceRec_, FaceCloser> face_;
+};
+
+// --- the page ---------------------------------------------------------------------------------
+
+BoxToPack boxOf(const RenderedGlyph& glyph) {
+  if (glyph.ink.empty()) return {glyph.code, 0, 0};
+  return {glyph.code, glyph.ink.width + 2 * kGlyphMargin, glyph.ink.height + 2 * kGlyphMargin};
+}
+
+std::vector<std::uint8_t> blankPage(const FontDescription& description) {
+  const Rgb colour = description.colour;
+  std::vector<std::uint8_t> pixels;
+  const std::size_t count = std::size_t(description.pageWidth) * description.pageHeight;
+  pixels.reserve(count * 4);
+  for (std::size_t i = 0; i < count; ++i) {
+    pixels.insert(pixels.end(), {colour.r, colour.g, colour.b, 0});
+  }
+  return pixels;
+}
+
+void drawInk(const Ink& ink, PagePosition at, int pageWidth, std::vector<std::uint8_t>& pixels) {
+  for (int y = 0; y < ink.height; ++y) {
+    for (int x = 0; x < ink.width; ++x) {
+      const std::size_t pixel =
+          std::size_t(at.y + kGlyphMargin + y) * pageWidth + std::size_t(at.x + kGlyphMargin + x);
+      pixels[pixel * 4 + 3] = ink.at(x, y);
+    }
+  }
+}
+
+BakedGlyph bakedGlyph(const RenderedGlyph& glyph, PagePosition at, int base) {
+  if (glyph.ink.empty()) return {.code = glyph.code, .xAdvance = glyph.advance};
+  const BoxToPack box = boxOf(glyph);
+  return {glyph.code,
+          at.x,
+          at.y,
+          box.width,
+          box.height,
+          glyph.ink.left - kGlyphMargin,
+          base - glyph.ink.top - kGlyphMargin,
+          glyph.advance};
+}
+
+}  // namespace
+
+BakedFont bakeFont(const FontDescription& description, const std::string& facePath) {
+  const FaceRenderer face(facePath, description.pixelSize);
+  std::vector<RenderedGlyph> rendered;
+  std::vector<BoxToPack> boxes;
+  for (const char32_t code : description.characters) {
+    rendered.push_back(face.render(code));
+    boxes.push_back(boxOf(rendered.back()));
+  }
+  const std::vector<PagePosition> positions =
+      packShelves(boxes, description.pageWidth, description.pageHeight, kGlyphSpacing);
+
+  BakedFont font{face.name(),
+                 face.bold(),
+                 face.italic(),
+                 description.pixelSize,
+                 face.ascender() + face.descender(),
+                 face.ascender(),
+                 description.pageFile,
+                 description.pageWidth,
+                 description.pageHeight,
+                 {},
+                 blankPage(description)};
+  for (std::size_t i = 0; i < rendered.size(); ++i) {
+    drawInk(rendered[i].ink, positions[i], font.pageWidth, font.pagePixels);
+    font.glyphs.push_back(bakedGlyph(rendered[i], positions[i], font.base));
+  }
+  return font;
+}
+
+}  // namespace roomcode

@@ -1,0 +1,51 @@
+#pragma once
+// A font description rendered with FreeType: the glyphs' coverage masks on one page picture,
+// with the metrics a .fnt file records for each of them.
+//
+// Each glyph's rectangle is its ink box with a transparent margin of kGlyphMargin all round,
+// and rectangles lie kGlyphSpacing apart. Every page pixel has the font's colour; coverage goes
+// to alpha only, so that a filtered edge never turns dark.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/font_baker/font_description.h"
+
+namespace roomcode {
+
+inline constexpr int kGlyphMargin = 1;
+inline constexpr int kGlyphSpacing = 2;
+
+// The fields of a .fnt char line. A glyph without ink (the blank) has an empty rectangle at
+// (0, 0) and offsets of 0.
+struct BakedGlyph {
+  char32_t code = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  int xOffset = 0;
+  int yOffset = 0;  // from the top of the line down to the rectangle's top
+  int xAdvance = 0;
+};
+
+struct BakedFont {
+  std::string faceName;  // family and style, "DejaVu Sans Bold"
+  bool bold = false;
+  bool italic = false;
+  int pixelSize = 0;
+  int lineHeight = 0;  // the face's ascender and descender at this size, rounded outwards
+  int base = 0;        // the ascender: from the top of the line down to the baseline
+  std::string pageFile;
+  int pageWidth = 0;
+  int pageHeight = 0;
+  std::vector<BakedGlyph> glyphs;        // in the description's order, ascending code points
+  std::vector<std::uint8_t> pagePixels;  // straight RGBA, row by row from the top
+};
+
+// `facePath` is the description's face, found. Throws BakeError when the face cannot be read,
+// lacks one of the characters, or the glyphs do not fit on the page.
+BakedFont bakeFont(const FontDescription& description, const std::string& facePath);
+
+}  // namespace roomcode
