@@ -40,6 +40,10 @@ std::unique_ptr<engine::Scene> createScreen(std::string_view screenName, Args&&.
 // are ignored.
 void listenForBackKey(engine::Node& owner, std::function<void(engine::KeyEvent&)> onBack);
 
+// A point given as fractions of the visible size, from the visible origin: where screens
+// place their pictures.
+engine::Vec2 visiblePoint(float fractionX, float fractionY);
+
 // Replaces the running screen through a fade to black.
 void replaceScreen(std::unique_ptr<engine::Scene> screen,
                    double fadeSeconds = kScreenFadeSeconds);

@@ -19,7 +19,7 @@ class LevelStandIn : public engine::Layer {
   bool init() override {
     listenForBackKey(*this, [](engine::KeyEvent&) { replaceScreen(LevelScene::createScene()); });
     auto room = engine::Sprite::create("Level1to20/bg1.png");
-    room->setPosition(240, 400);
+    room->setPosition(visiblePoint(0.5f, 0.5f));
     addChild(std::move(room), 0);
     auto title = engine::BitmapLabel::create("fonts/hint.fnt", "Level " + std::to_string(level_));
     title->setColor({0, 0, 0});

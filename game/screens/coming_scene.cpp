@@ -13,11 +13,8 @@ std::unique_ptr<engine::Scene> ComingScene::createScene() {
 bool ComingScene::init() {
   listenForBackKey(*this, [](engine::KeyEvent&) { replaceScreen(LevelScene::createScene()); });
 
-  const engine::App& app = engine::App::current();
-  const engine::Size visible = app.visibleSize();
-  const engine::Vec2 origin = app.visibleOrigin();
   auto picture = engine::Sprite::create("Image/coming.jpg");
-  picture->setPosition(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
+  picture->setPosition(visiblePoint(0.5f, 0.5f));
   addChild(std::move(picture), 0);
   return true;
 }

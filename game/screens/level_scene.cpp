@@ -45,9 +45,6 @@ engine::Vec2 LevelScene::cellCentre(int level) {
 }
 
 bool LevelScene::init() {
-  const engine::App& app = engine::App::current();
-  const engine::Size visible = app.visibleSize();
-  const engine::Vec2 origin = app.visibleOrigin();
   GameScene::loadBestLevel();
 
   listenForBackKey(*this, [](engine::KeyEvent&) { replaceScreen(MainMenuScene::createScene()); });
@@ -62,8 +59,8 @@ bool LevelScene::init() {
   for (int k = 0; k < kPageCount; ++k) {
     auto page = engine::Sprite::create("Image/lvlbg.jpg");
     page->setName("page" + std::to_string(k));
-    page->setPosition(origin.x + 0.5f * visible.width + kPageWidth * static_cast<float>(k - currentPage),
-                      origin.y + 0.5f * visible.height);
+    page->setPosition(visiblePoint(0.5f, 0.5f) +
+                      engine::Vec2{kPageWidth * static_cast<float>(k - currentPage), 0});
     pages[k] = addChild(std::move(page), 0);
   }
   for (int level = 1; level <= kLevelCount; ++level) addCell(level);

@@ -14,13 +14,6 @@ std::unique_ptr<engine::Scene> MainMenuScene::createScene() {
 }
 
 bool MainMenuScene::init() {
-  const engine::App& app = engine::App::current();
-  const engine::Size visible = app.visibleSize();
-  const engine::Vec2 origin = app.visibleOrigin();
-  auto at = [&](float fx, float fy) {
-    return engine::Vec2{origin.x + fx * visible.width, origin.y + fy * visible.height};
-  };
-
   listenForBackKey(*this, [](engine::KeyEvent& event) {
     // Consumed even when the host cannot close the app: no other screen may take this key.
     event.stopPropagation();
@@ -28,20 +21,20 @@ bool MainMenuScene::init() {
   });
 
   auto background = engine::Sprite::create("Image/mainbg.jpg");
-  background->setPosition(at(0.5f, 0.5f));
+  background->setPosition(visiblePoint(0.5f, 0.5f));
   addChild(std::move(background), 0);
 
   auto menu = engine::Menu::create();
-  menu->setPosition(origin);
+  menu->setPosition(engine::App::current().visibleOrigin());
   auto play = engine::ImageItem::create("Image/play1.png", "Image/play2.png",
                                         [] { replaceScreen(LevelScene::createScene()); });
-  play->setPosition(at(0.5f, 0.4f));
+  play->setPosition(visiblePoint(0.5f, 0.4f));
   play->setName("play");
   menu->addItem(std::move(play));
   addChild(std::move(menu), 0);
 
-  addSideButton("like", "Image/likebtn.png", at(0.3f, 0.25f), &HostBridge::rateGame);
-  addSideButton("more", "Image/morebtn.png", at(0.7f, 0.25f), &HostBridge::moreGames);
+  addSideButton("like", "Image/likebtn.png", visiblePoint(0.3f, 0.25f), &HostBridge::rateGame);
+  addSideButton("more", "Image/morebtn.png", visiblePoint(0.7f, 0.25f), &HostBridge::moreGames);
   return true;
 }
 

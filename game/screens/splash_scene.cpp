@@ -15,17 +15,14 @@ std::unique_ptr<engine::Scene> SplashScene::createScene() {
 }
 
 bool SplashScene::init() {
-  const engine::App& app = engine::App::current();
-  const engine::Size visible = app.visibleSize();
-  const engine::Vec2 origin = app.visibleOrigin();
-
   auto background = engine::Sprite::create("Image/lvlbg.jpg");
-  background->setPosition(origin.x + 0.5f * visible.width, origin.y + 0.5f * visible.height);
+  background->setPosition(visiblePoint(0.5f, 0.5f));
   addChild(std::move(background), 0);
   auto emblem = engine::Sprite::create("Image/lode.png");
-  emblem->setPosition(origin.x + 0.5f * visible.width, origin.y + 0.7f * visible.height);
+  emblem->setPosition(visiblePoint(0.5f, 0.7f));
   addChild(std::move(emblem), 0);
 
+  const engine::Size visible = engine::App::current().visibleSize();
   for (int i = 0; i < kLetterCount; ++i) addLetter(i, visible);
 
   scheduleOnce([] { replaceScreen(MainMenuScene::createScene(), kFadeToMenuSeconds); },
