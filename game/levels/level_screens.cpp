@@ -5,13 +5,15 @@
 #include "engine/bitmap_label.h"
 #include "engine/sprite.h"
 #include "game/app/screen.h"
+#include "game/levels/data/catalogue.h"
+#include "game/levels/level_room.h"
 #include "game/screens/level_scene.h"
 
 namespace roomcode {
 namespace {
 
-// Stands in for a level's room until the rooms are built: the empty room with the level's
-// number, and the back key to level select, so the flow from launch to a level can be played.
+// Stands in for the levels whose records are not in the catalogue yet: the empty room with the
+// level's number, and the back key to level select, so the game can be played up to there.
 class LevelStandIn : public engine::Layer {
  public:
   explicit LevelStandIn(int level) : level_(level) {}
@@ -36,7 +38,10 @@ class LevelStandIn : public engine::Layer {
 }  // namespace
 
 std::unique_ptr<engine::Scene> createLevelScreen(int level) {
-  return createScreen<LevelStandIn>("Level" + std::to_string(level), level);
+  const std::string name = "Level" + std::to_string(level);
+  if (const LevelSpec* spec = levelSpec(level)) return createScreen<LevelRoom>(name, *spec);
+  if (level >= 1 && level <= 30) return createScreen<LevelStandIn>(name, level);
+  return engine::Scene::create();
 }
 
 }  // namespace roomcode

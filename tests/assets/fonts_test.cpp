@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,8 @@
 
 #include "engine/bitmap_font.h"
 #include "engine/bitmap_label.h"
+#include "game/levels/data/catalogue.h"
+#include "game/levels/hint_panel.h"
 #include "support/picture.h"
 #include "tools/font_baker/bake_error.h"
 #include "tools/font_baker/font_baking.h"
@@ -355,6 +358,19 @@ TEST(HintFontWrappingTest, EveryHintAndTheCaptionWrapIntoTheLinesThePanelWasLaid
     EXPECT_NEAR(layout.size.width * wrap.scale, wrap.blockWidth, kHalfUnit);
     EXPECT_NEAR(layout.size.height * wrap.scale, wrap.blockHeight, kHalfUnit);
   }
+}
+
+// The table above is what the panel was laid out for; the game must show exactly those texts.
+TEST(HintFontWrappingTest, TheCatalogueHintsAreTheTextsThePanelWasLaidOutFor) {
+  for (const roomcode::LevelSpec& spec : roomcode::kCatalogue) {
+    const std::string label = "level " + std::to_string(spec.number);
+    const auto wrap = std::find_if(hintWraps().begin(), hintWraps().end(),
+                                   [&](const HintWrap& w) { return w.label == label; });
+    ASSERT_NE(wrap, hintWraps().end()) << label;
+    EXPECT_EQ(spec.hintText, wrap->text) << label;
+    EXPECT_EQ(spec.hintScale, wrap->scale) << label;
+  }
+  EXPECT_EQ(hintWraps().front().text, roomcode::HintPanel::kVideoCaption);
 }
 
 // --- the baker --------------------------------------------------------------------------------

@@ -28,8 +28,13 @@ class ScreenTest : public testing::Test {
     t.host().addVoidMethod(info, "moreGames", [] {});
   }
 
+  // Runs the screen (in place of the running one, without a fade) and one frame.
   void start(std::unique_ptr<engine::Scene> screen) {
-    t.app().runWithScene(std::move(screen));
+    if (t.app().runningScene() == nullptr) {
+      t.app().runWithScene(std::move(screen));
+    } else {
+      t.app().replaceScene(std::move(screen), 0.0);
+    }
     t.frames(1);
   }
 

@@ -1,0 +1,68 @@
+#pragma once
+// The code keypad of a level: an icon in the room toggles a panel that slides in from the left;
+// the digits typed on it show on an entry display, and after every touch the entry, read as
+// text, is compared with the level's code. A match closes the keypad and asks for the door.
+// There is no clear key: closing the keypad throws the entry away.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/bitmap_label.h"
+#include "engine/geometry.h"
+#include "engine/sprite.h"
+
+namespace roomcode {
+
+class LevelRoom;
+
+class CodeKeypad {
+ public:
+  static constexpr std::size_t kMaxDigits = 7;
+  static constexpr float kClosedX = -200.0f;
+  static constexpr float kOpenX = 200.0f;
+
+  // A key's touch rectangle, valid for the panel at rest in its open place; edges are outside.
+  struct Key {
+    int digit;
+    float minX, maxX, minY, maxY;
+  };
+  static const std::array<Key, 10> kKeys;  // in the order they are tested: 0 … 9
+
+  CodeKeypad(LevelRoom& room, std::string_view answerCode);
+
+  // Adds the icon, the panel and the entry display to the room, in that order.
+  void build();
+  // The keypad's part of the room's touch handling.
+  void onTouch(engine::Vec2 location);
+  // The keypad's part of the room's frame.
+  void update();
+
+  bool keypadOpen() const { return open_; }
+  bool keypadMovingIn() const { return movingIn_; }
+  bool keypadMovingOut() const { return movingOut_; }
+  std::string entryText() const;
+  const engine::Sprite& icon() const { return *icon_; }
+  const engine::Sprite& panel() const { return *panel_; }
+  const engine::BitmapLabel& display() const { return *display_; }
+
+ private:
+  void toggle(engine::Vec2 location);
+  // False when the entry is full: then the touch's handling ends without a comparison.
+  bool takeDigit(engine::Vec2 location);
+  void showEntryAndCompare();
+  void empty();
+
+  LevelRoom& room_;
+  std::string_view answerCode_;
+  engine::Sprite* icon_ = nullptr;
+  engine::Sprite* panel_ = nullptr;
+  engine::BitmapLabel* display_ = nullptr;
+  std::vector<int> entryDigits_;
+  bool movingIn_ = false;
+  bool movingOut_ = false;
+  bool open_ = false;
+};
+
+}  // namespace roomcode

@@ -1,0 +1,36 @@
+#pragma once
+// The data of one level: everything that makes one room differ from another. The room
+// machinery (LevelRoom) is the same for every level and reads nothing else.
+
+#include <span>
+#include <string_view>
+
+namespace roomcode {
+
+enum class Mechanics {
+  PushDoor,  // no keypad: a touch on the door opens it
+  Keypad,    // the code keypad opens the door
+  Tilt,      // the keypad, plus balls that roll when the phone is tilted
+};
+
+// One clue picture, placed by its centre at fractions of the visible size.
+struct PropSpec {
+  std::string_view image;
+  float x = 0.0f;
+  float y = 0.0f;
+  int z = 2;
+  float scale = 1.0f;
+};
+
+struct LevelSpec {
+  int number = 0;
+  std::string_view background;
+  std::span<const PropSpec> props;
+  std::string_view hintText;  // character for character, blanks included
+  bool hintByVideo = false;   // the hint shows only after the video button is tapped
+  std::string_view answerCode;
+  Mechanics mechanics = Mechanics::Keypad;
+  float hintScale = 0.3f;
+};
+
+}  // namespace roomcode

@@ -1,0 +1,25 @@
+#include "game/levels/hint_panel.h"
+
+namespace roomcode {
+
+HintPanel::HintPanel() : Sprite("Image/hint.png") {}
+
+engine::BitmapLabel* HintPanel::showLabel(std::string text, float scale, engine::Vec2 position) {
+  removeLabel();
+  auto label = engine::BitmapLabel::create("fonts/hint.fnt", std::move(text),
+                                           engine::TextAlignment::Center, 1.3f * contentSize().width);
+  label->setScale(scale);
+  label->setColor({0, 0, 0});
+  label->setPosition(position);
+  label->setName("hint");
+  label_ = addChild(std::move(label), 2);
+  return label_;
+}
+
+void HintPanel::removeLabel() {
+  if (label_ == nullptr) return;
+  label_->removeFromParent();
+  label_ = nullptr;
+}
+
+}  // namespace roomcode

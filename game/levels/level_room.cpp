@@ -1,0 +1,218 @@
+#include "game/levels/level_room.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/actions.h"
+#include "game/app/screen.h"
+#include "game/host/host_bridge.h"
+#include "game/levels/level_screens.h"
+#include "game/screens/coming_scene.h"
+#include "game/screens/game_scene.h"
+#include "game/screens/level_scene.h"
+#include "game/screens/main_menu_scene.h"
+
+namespace roomcode {
+namespace {
+
+constexpr double kHintSlideSeconds = 0.6;
+constexpr float kHintSlideDistance = 400.0f;
+
+// A fixed touch area of the room; a touch on an edge is outside.
+struct Area {
+  float minX, maxX, minY, maxY;
+  bool contains(engine::Vec2 p) const { return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY; }
+};
+
+constexpr Area kStairs{202, 295, 281, 527};
+constexpr Area kHintButton{289, 344, 28, 87};
+constexpr Area kHomeButton{379, 450, 23, 94};
+
+}  // namespace
+
+LevelRoom::LevelRoom(const LevelSpec& spec) : spec_(spec), levelNumber(spec.number) {}
+
+bool LevelRoom::init() {
+  listenForBackKey(*this, [](engine::KeyEvent&) { replaceScreen(LevelScene::createScene()); });
+  engine::TouchListener touches;
+  touches.swallowTouches = true;
+  touches.onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
+  engine::App::current().events().addTouchListener(this, std::move(touches));
+
+  addFixedPictures();
+  addProps();
+  auto lowerPanel = engine::Sprite::create("Image/lowpannel2.png");
+  lowerPanel->setPosition(visiblePoint(0.5f, 0.07f));
+  addChild(std::move(lowerPanel), 2);
+  addHintPanel();
+  if (spec_.hintByVideo) addVideoButton();
+  if (spec_.mechanics != Mechanics::PushDoor) {
+    keypad = std::make_unique<CodeKeypad>(*this, spec_.answerCode);
+    keypad->build();
+  }
+  scheduleUpdate([this](float) { update(); });
+  return true;
+}
+
+void LevelRoom::addFixedPictures() {
+  auto stairs = engine::Sprite::create("Image/stairs.png");
+  stairs->setPosition(visiblePoint(0.5f, 0.55f));
+  addChild(std::move(stairs));
+  auto doorPicture = engine::Sprite::create("Level1to20/door1.png");
+  doorPicture->setName("door");
+  doorPicture->setPosition(visiblePoint(0.51f, 0.5f));
+  door = addChild(std::move(doorPicture));
+  // Above door and stairs: they show only through the room's doorway.
+  auto room = engine::Sprite::create(std::string(spec_.background));
+  room->setPosition(visiblePoint(0.5f, 0.5f));
+  addChild(std::move(room), 2);
+}
+
+void LevelRoom::addProps() {
+  for (const PropSpec& prop : spec_.props) {
+    auto picture = engine::Sprite::create(std::string(prop.image));
+    picture->setPosition(visiblePoint(prop.x, prop.y));
+    picture->setScale(prop.scale);
+    addChild(std::move(picture), prop.z);
+  }
+}
+
+void LevelRoom::addHintPanel() {
+  auto panel = std::make_unique<HintPanel>();
+  panel->setName("hintPanel");
+  const engine::Vec2 at{HintPanel::kClosedX, visiblePoint(0, 0.45f).y};
+  panel->setPosition(at);
+  hintPanel = addChild(std::move(panel), 5);
+  const engine::Vec2 labelAt{at.x + 330.0f, at.y - (hintPanel->contentSize().height + 50.0f)};
+  if (spec_.hintByVideo) {
+    currentHintText = HintPanel::kVideoCaption;
+    hintPanel->showLabel(currentHintText, HintPanel::kCaptionScale, labelAt);
+  } else {
+    currentHintText = spec_.hintText;
+    hintPanel->showLabel(currentHintText, spec_.hintScale, labelAt);
+  }
+}
+
+// Asked once per visit: a video that becomes ready later does not add the button.
+void LevelRoom::addVideoButton() {
+  if (!isVideoAvailable()) return;
+  auto button = engine::PushButton::create("Image/videobtn.png");
+  button->setName("videoButton");
+  button->setSwallowTouches(true);
+  const engine::Size panel = hintPanel->contentSize();
+  button->setPosition(0.8f * panel.width, 0.3f * panel.height);
+  button->setOnClick([this] { onVideoButtonTapped(); });
+  videoButton_ = hintPanel->addChild(std::move(button), 2);
+}
+
+void LevelRoom::onVideoButtonTapped() {
+  hintPanel->removeLabel();
+  videoButton_->removeFromParent();  // it lives on until the end of this frame
+  videoButton_ = nullptr;
+  currentHintText = spec_.hintText;
+  // Placed from where the panel is now, so a tap during a slide keeps the label on the panel.
+  const engine::Vec2 at = hintPanel->position();
+  hintPanel->showLabel(currentHintText, spec_.hintScale,
+                       {at.x - 50.0f, at.y - (hintPanel->contentSize().height + 50.0f)});
+  _watchRewardVideo();
+}
+
+bool LevelRoom::isVideoAvailable() { return HostBridge::hasRewardVideo(); }
+
+void LevelRoom::_watchRewardVideo() { HostBridge::showRewardVideo(); }
+
+void LevelRoom::update() {
+  if (doorOpening) {
+    door->runAction(engine::MoveBy::create(kDoorSlideSeconds, {-kDoorSlideDistance, 0}));
+    doorOpening = false;
+    doorOpen = true;  // the stairs are live from the start of the slide
+  }
+  const float hintX = hintPanel->position().x;
+  if (hintMovingIn && hintX < HintPanel::kOpenX) {
+    hintPanel->runAction(engine::MoveBy::create(kHintSlideSeconds, {kHintSlideDistance, 0}));
+    hintMovingIn = false;
+  } else if (hintMovingOut && hintX > HintPanel::kClosedX) {
+    hintPanel->runAction(engine::MoveBy::create(kHintSlideSeconds, {-kHintSlideDistance, 0}));
+    hintMovingOut = false;
+  }
+  if (keypad) keypad->update();
+}
+
+bool LevelRoom::onTouchBegan(const engine::Touch& touch) {
+  if (spec_.mechanics == Mechanics::PushDoor) {
+    handlePushDoorTouch(touch.location);
+  } else {
+    handleKeypadTouch(touch.location);
+  }
+  return true;  // every touch is the room's, whatever it hit
+}
+
+void LevelRoom::handleKeypadTouch(engine::Vec2 location) {
+  completeIfStairs(location);
+  if (!toggleHint(location, keypad->keypadOpen())) leaveForMainMenuIfHome(location);
+  keypad->onTouch(location);
+}
+
+void LevelRoom::handlePushDoorTouch(engine::Vec2 location) {
+  if (door->boundingBox().containsPoint(location) && !doorOpening && !doorOpen && !hintOpen) {
+    // This touch opened the door; it does not also count as a touch on the stairs.
+    doorOpening = true;
+  } else {
+    completeIfStairs(location);
+  }
+  if (toggleHint(location, false)) return;
+  leaveForMainMenuIfHome(location);
+}
+
+bool LevelRoom::toggleHint(engine::Vec2 location, bool keypadBlocks) {
+  if (!kHintButton.contains(location)) return false;
+  if (hintPanel->isClosed() && !hintMovingIn && !keypadBlocks && !doorOpen) {
+    hintMovingIn = true;
+    hintOpen = true;
+    return true;
+  }
+  if (hintPanel->isOpen() && !hintMovingOut) {
+    hintMovingOut = true;
+    hintOpen = false;
+    return true;
+  }
+  return false;
+}
+
+void LevelRoom::leaveForMainMenuIfHome(engine::Vec2 location) {
+  if (kHomeButton.contains(location)) replaceScreen(MainMenuScene::createScene());
+}
+
+void LevelRoom::completeIfStairs(engine::Vec2 location) {
+  if (doorOpen && kStairs.contains(location)) complete();
+}
+
+void LevelRoom::complete() {
+  GameScene::raiseBestLevel(levelNumber);
+  // The player goes on whether or not the host can show the advert: a missing advert must
+  // not shut the player in an opened room.
+  HostBridge::showInterstitial();
+  if (levelNumber >= GameScene::kLastLevel) {
+    replaceScreen(ComingScene::createScene());
+  } else {
+    replaceScreen(createLevelScreen(levelNumber + 1));
+  }
+}
+
+void LevelRoom::describeState(nlohmann::json& state) const {
+  state["levelNumber"] = levelNumber;
+  state["doorOpening"] = doorOpening;
+  state["doorOpen"] = doorOpen;
+  state["hintMovingIn"] = hintMovingIn;
+  state["hintMovingOut"] = hintMovingOut;
+  state["hintOpen"] = hintOpen;
+  state["currentHintText"] = currentHintText;
+  state["doorX"] = door->position().x;
+  state["hintPanelX"] = hintPanel->position().x;
+  state["keypadMovingIn"] = keypad && keypad->keypadMovingIn();
+  state["keypadMovingOut"] = keypad && keypad->keypadMovingOut();
+  state["keypadOpen"] = keypad && keypad->keypadOpen();
+  state["entryDigits"] = keypad ? keypad->entryText() : "";
+  state["keypadPanelX"] = keypad ? nlohmann::json(keypad->panel().position().x) : nlohmann::json();
+}
+
+}  // namespace roomcode

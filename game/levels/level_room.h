@@ -1,0 +1,81 @@
+#pragma once
+// The room of one level, the same machinery for all thirty: stairs behind a door, the room
+// picture with its clue pictures, the lower panel with the hint and home buttons, the sliding
+// hint panel (with the video button from level 6 on) and, except in level 1, the code keypad.
+//
+// Touch handlers only set requests; the next frame starts the slide they ask for. Panels are
+// toggled only at rest, tested by their exact resting x.
+
+#include <memory>
+#include <string>
+
+#include "engine/event_dispatcher.h"
+#include "engine/push_button.h"
+#include "engine/scene.h"
+#include "engine/sprite.h"
+#include "game/levels/code_keypad.h"
+#include "game/levels/data/level_spec.h"
+#include "game/levels/hint_panel.h"
+
+namespace roomcode {
+
+class LevelRoom : public engine::Layer {
+ public:
+  static constexpr double kDoorSlideSeconds = 1.0;
+  static constexpr float kDoorSlideDistance = 100.0f;
+
+  explicit LevelRoom(const LevelSpec& spec);
+
+  bool init() override;
+  void describeState(nlohmann::json& state) const override;
+
+  // For the keypad.
+  bool isHintOpen() const { return hintOpen; }
+  void requestDoor() { doorOpening = true; }
+
+  // For tests and tools.
+  const LevelSpec& spec() const { return spec_; }
+  int levelNumberValue() const { return levelNumber; }
+  bool isDoorOpen() const { return doorOpen; }
+  const engine::Sprite& doorSprite() const { return *door; }
+  const HintPanel& hint() const { return *hintPanel; }
+  const CodeKeypad* codeKeypad() const { return keypad.get(); }
+  const std::string& hintTextShown() const { return currentHintText; }
+  const engine::PushButton* videoButton() const { return videoButton_; }
+
+  // The host calls behind the video hint.
+  static bool isVideoAvailable();
+  static void _watchRewardVideo();
+
+ private:
+  void addFixedPictures();
+  void addProps();
+  void addHintPanel();
+  void addVideoButton();
+  void onVideoButtonTapped();
+
+  void update();
+  bool onTouchBegan(const engine::Touch& touch);
+  void handleKeypadTouch(engine::Vec2 location);
+  void handlePushDoorTouch(engine::Vec2 location);
+  // The hint button's two steps; true when one of them toggled the panel.
+  bool toggleHint(engine::Vec2 location, bool keypadBlocks);
+  void leaveForMainMenuIfHome(engine::Vec2 location);
+  void completeIfStairs(engine::Vec2 location);
+  void complete();
+
+  const LevelSpec& spec_;
+  int levelNumber;
+  engine::Sprite* door = nullptr;
+  HintPanel* hintPanel = nullptr;
+  std::unique_ptr<CodeKeypad> keypad;
+  engine::PushButton* videoButton_ = nullptr;
+  std::string currentHintText;
+  bool doorOpening = false;
+  bool doorOpen = false;
+  bool hintMovingIn = false;
+  bool hintMovingOut = false;
+  bool hintOpen = false;
+};
+
+}  // namespace roomcode

@@ -1,0 +1,339 @@
+// The level room: door, stairs, hint panel, keypad, video hint and completion, played through
+// touches at the room's own coordinates.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "game/levels/data/catalogue.h"
+#include "game/levels/level_room.h"
+#include "game/levels/level_screens.h"
+#include "screen_test_support.h"
+
+namespace {
+
+using roomcode::CodeKeypad;
+using roomcode::GameScene;
+using roomcode::LevelRoom;
+
+constexpr engine::Vec2 kHintButton{316, 57};
+constexpr engine::Vec2 kHomeButton{415, 58};
+constexpr engine::Vec2 kKeypadIcon{369.6f, 440};
+constexpr engine::Vec2 kStairs{248, 400};
+constexpr int kSlideFrames = 36;  // 0.6 s
+
+engine::Vec2 keyCentre(int digit) {
+  const CodeKeypad::Key& key = CodeKeypad::kKeys[static_cast<std::size_t>(digit)];
+  return {(key.minX + key.maxX) / 2, (key.minY + key.maxY) / 2};
+}
+
+class LevelRoomTest : public testing_support::ScreenTest {
+ protected:
+  void open(int level) {
+    start(roomcode::createLevelScreen(level));
+    room = layer<LevelRoom>();
+    ASSERT_NE(room, nullptr);
+  }
+  void tapAt(engine::Vec2 p) { t.tap(p.x, p.y); }
+  void openKeypad() {
+    tapAt(kKeypadIcon);
+    t.frames(kSlideFrames);
+  }
+  void type(const std::vector<int>& digits) {
+    for (int digit : digits) tapAt(keyCentre(digit));
+  }
+  std::string entry() const { return room->codeKeypad()->entryText(); }
+  float doorX() const { return room->doorSprite().position().x; }
+  float hintX() const { return room->hint().position().x; }
+  float keypadX() const { return room->codeKeypad()->panel().position().x; }
+  std::optional<int> stored() { return t.store().findInt(GameScene::kBestLevelKey); }
+
+  LevelRoom* room = nullptr;
+};
+
+TEST_F(LevelRoomTest, Level1OpensWhenTheDoorIsTouchedAndEndsOnTheStairs) {
+  open(1);
+  EXPECT_EQ(room->codeKeypad(), nullptr);
+  EXPECT_EQ(room->hintTextShown(), " Push the door ");
+  tapAt(kStairs);  // on the closed door, inside the stairs area too
+  EXPECT_TRUE(room->isDoorOpen());
+  EXPECT_FALSE(t.app().isFading()) << "the touch that opens the door is not a stairs touch";
+  t.frames(59);
+  EXPECT_FLOAT_EQ(doorX(), 244.8f - 100.0f);
+  tapAt(kStairs);
+  EXPECT_EQ(stored(), 2);
+  EXPECT_EQ(GameScene::bestlevel, 2);
+  EXPECT_EQ(t.host().callCount("showInterstital"), 1);
+  t.seconds(1.0);
+  EXPECT_EQ(running(), "Level2");
+}
+
+TEST_F(LevelRoomTest, Level1DoorStaysShutWhileTheHintIsOpen) {
+  open(1);
+  tapAt(kHintButton);
+  t.frames(kSlideFrames);
+  EXPECT_EQ(hintX(), 200.0f);
+  tapAt({244, 300});  // door, below the hint panel
+  t.frames(60);
+  EXPECT_FALSE(room->isDoorOpen());
+  EXPECT_FLOAT_EQ(doorX(), 244.8f);
+}
+
+struct EntryCase {
+  std::vector<int> digits;
+  bool opens;
+};
+
+class Level2Entry : public LevelRoomTest, public testing::WithParamInterface<EntryCase> {};
+
+// "0250": compared as text after every digit, so the leading zero counts and an entry that
+// only contains the code never matches.
+TEST_P(Level2Entry, OpensOnlyOnTheCodeAsText) {
+  open(2);
+  openKeypad();
+  type(GetParam().digits);
+  t.frames(1);
+  EXPECT_EQ(room->isDoorOpen(), GetParam().opens);
+  if (GetParam().opens) {
+    EXPECT_EQ(entry(), "");
+    EXPECT_FALSE(room->codeKeypad()->display().isVisible());
+    t.frames(kSlideFrames);
+    EXPECT_EQ(keypadX(), -200.0f) << "a match closes the keypad";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, Level2Entry,
+                         testing::Values(EntryCase{{2, 5, 0}, false}, EntryCase{{0, 2, 5, 0}, true},
+                                         EntryCase{{1, 0, 2, 5, 0}, false}, EntryCase{{0, 2, 5}, false}));
+
+TEST_F(LevelRoomTest, EveryKeyTypesItsDigitAndTheEntryStopsAtSeven) {
+  open(14);
+  openKeypad();
+  type({9, 8, 7, 6, 5, 4, 3});
+  EXPECT_EQ(entry(), "9876543");
+  type({2, 1, 0});
+  EXPECT_EQ(entry(), "9876543");
+  EXPECT_EQ(room->codeKeypad()->display().text(), "9876543");
+  tapAt(kKeypadIcon);  // closing throws the entry away
+  EXPECT_EQ(entry(), "");
+  EXPECT_EQ(room->codeKeypad()->display().text(), " ");
+  t.frames(kSlideFrames + 1);
+  openKeypad();
+  type({0, 1, 1, 0, 2, 2});
+  EXPECT_TRUE(room->isDoorOpen() || room->codeKeypad()->keypadMovingOut());
+  t.frames(1);
+  EXPECT_TRUE(room->isDoorOpen());
+}
+
+TEST_F(LevelRoomTest, TouchesOnTheEdgeOfAnAreaAreOutsideIt) {
+  open(2);
+  tapAt({289, 57});  // left edge of the hint button
+  tapAt({316, 87});  // top edge
+  t.frames(kSlideFrames);
+  EXPECT_EQ(hintX(), -200.0f);
+  openKeypad();
+  const CodeKeypad::Key& five = CodeKeypad::kKeys[5];
+  tapAt({five.minX, (five.minY + five.maxY) / 2});
+  tapAt({(five.minX + five.maxX) / 2, five.maxY});
+  EXPECT_EQ(entry(), "");
+  type({0, 2, 5, 0});
+  t.frames(1);
+  tapAt({202, 400});  // stairs' left edge, door open
+  tapAt({248, 527});  // top edge
+  EXPECT_FALSE(t.app().isFading());
+  tapAt({203, 282});
+  EXPECT_TRUE(t.app().isFading());
+}
+
+TEST_F(LevelRoomTest, HintAndKeypadShutEachOtherOutAndTheHintStaysShutOnceTheDoorOpens) {
+  open(3);
+  openKeypad();
+  tapAt(kHintButton);
+  t.frames(kSlideFrames);
+  EXPECT_EQ(hintX(), -200.0f) << "no hint while the keypad is open";
+  tapAt(kKeypadIcon);
+  t.frames(kSlideFrames + 1);
+  tapAt(kHintButton);
+  t.frames(kSlideFrames);
+  EXPECT_EQ(hintX(), 200.0f);
+  tapAt(kKeypadIcon);
+  t.frames(kSlideFrames);
+  EXPECT_EQ(keypadX(), -200.0f) << "no keypad while the hint is open";
+  tapAt(kHintButton);
+  t.frames(kSlideFrames + 1);
+  EXPECT_EQ(hintX(), -200.0f);
+
+  openKeypad();
+  type({1, 7, 4, 3});
+  t.frames(kSlideFrames + 1);
+  tapAt(kHintButton);
+  t.frames(kSlideFrames);
+  EXPECT_EQ(hintX(), -200.0f) << "no hint once the door has opened";
+}
+
+TEST_F(LevelRoomTest, PanelsToggleOnlyAtRest) {
+  open(4);
+  tapAt(kHintButton);
+  tapAt(kHintButton);  // while it slides in
+  t.frames(kSlideFrames);
+  EXPECT_EQ(hintX(), 200.0f);
+  tapAt(kHintButton);
+  t.frames(kSlideFrames);
+  EXPECT_EQ(hintX(), -200.0f);
+
+  tapAt(kKeypadIcon);
+  t.frames(10);
+  tapAt(kKeypadIcon);  // mid-slide: nothing
+  t.frames(kSlideFrames);
+  EXPECT_EQ(keypadX(), 200.0f);
+  EXPECT_TRUE(room->codeKeypad()->keypadOpen());
+}
+
+TEST_F(LevelRoomTest, DuringTheSlideInADigitCountsOnlyWhereThePanelAlreadyIs) {
+  open(4);
+  tapAt(kKeypadIcon);
+  t.frames(15);  // the panel's right edge has passed the left column, not the right one
+  const float rightEdge = room->codeKeypad()->panel().boundingBox().maxX();
+  ASSERT_GT(rightEdge, keyCentre(1).x);
+  ASSERT_LT(rightEdge, keyCentre(3).x);
+  type({3, 1});
+  EXPECT_EQ(entry(), "1");
+}
+
+TEST_F(LevelRoomTest, TheStairsAreLiveFromTheStartOfTheDoorsSlide) {
+  open(2);
+  tapAt(kStairs);
+  openKeypad();
+  type({0, 2, 5, 0});
+  EXPECT_FALSE(t.app().isFading()) << "closed door: the stairs are not touchable";
+  t.frames(1);
+  ASSERT_TRUE(room->isDoorOpen());
+  ASSERT_GT(doorX(), 144.8f) << "still sliding";
+  tapAt(kStairs);
+  EXPECT_TRUE(t.app().isFading());
+  EXPECT_EQ(t.app().incomingScene()->name(), "Level3");
+}
+
+TEST_F(LevelRoomTest, EnteringTheCodeAgainSlidesTheDoor100Further) {
+  open(5);
+  openKeypad();
+  type({2, 0, 1, 2});
+  t.frames(60 + kSlideFrames);
+  openKeypad();
+  type({2, 0, 1, 2});
+  t.frames(61);
+  EXPECT_FLOAT_EQ(doorX(), 244.8f - 200.0f);
+}
+
+TEST_F(LevelRoomTest, CompletingALevelBelowTheRecordLeavesItAlone) {
+  t.store().setInt(std::string(GameScene::kBestLevelKey), 12);
+  GameScene::bestlevel = 12;
+  open(5);
+  openKeypad();
+  type({2, 0, 1, 2});
+  t.frames(1);
+  tapAt(kStairs);
+  EXPECT_EQ(stored(), 12);
+  t.seconds(1.0);
+  EXPECT_EQ(running(), "Level6");
+}
+
+TEST_F(LevelRoomTest, WithoutAnAdvertTheGameStillGoesOnToTheNextLevel) {
+  t.host().removeMethod(roomcode::HostBridge::kActivityClass, "showInterstital");
+  open(1);
+  tapAt(kStairs);
+  t.frames(1);
+  tapAt(kStairs);
+  EXPECT_EQ(stored(), 2) << "progress is saved before the advert is asked for";
+  t.seconds(1.0);
+  EXPECT_EQ(running(), "Level2");
+}
+
+TEST_F(LevelRoomTest, HomeLeadsToTheMainMenuAndBackToLevelSelectAtAnyMoment) {
+  open(6);
+  tapAt(kHomeButton);
+  t.seconds(1.0);
+  EXPECT_EQ(running(), "MainMenuScene");
+
+  open(7);
+  tapAt(kHintButton);
+  t.frames(5);
+  t.backKey();  // mid-slide
+  t.seconds(1.0);
+  EXPECT_EQ(running(), "LevelScene");
+}
+
+class VideoHintTest : public LevelRoomTest {
+ protected:
+  void withVideoReady(bool ready) {
+    t.host().removeMethod(roomcode::HostBridge::kActivityClass, "hasRewardVideo");
+    t.host().addBooleanMethod(std::string(roomcode::HostBridge::kActivityClass), "hasRewardVideo",
+                              [ready] { return ready; });
+  }
+  // The button sits at (224, 57) on the panel: (284, 322) with the panel open.
+  void openHintAndTapVideo() {
+    tapAt(kHintButton);
+    t.frames(kSlideFrames);
+    tapAt({284, 322});
+  }
+};
+
+TEST_F(VideoHintTest, TheButtonRevealsTheHintAtOnceAndAsksForTheVideoOnce) {
+  open(11);
+  EXPECT_EQ(room->hintTextShown(), " To get hint watch video ");
+  EXPECT_EQ(room->hint().label()->scale(), 0.5f);
+  ASSERT_NE(room->videoButton(), nullptr);
+  openHintAndTapVideo();
+  EXPECT_EQ(room->hintTextShown(), "Figure out the value of CODE where F is 6");
+  EXPECT_EQ(room->hint().label()->scale(), 0.5f) << "level 11's own hint scale";
+  EXPECT_EQ(room->hint().label()->position(), (engine::Vec2{150, 120}));
+  EXPECT_EQ(room->videoButton(), nullptr);
+  EXPECT_EQ(t.host().callCount("showRewardVideo"), 1);
+  EXPECT_EQ(hintX(), 200.0f) << "the tap on the button is not a touch on the hint button's area";
+  tapAt({284, 322});
+  EXPECT_EQ(t.host().callCount("showRewardVideo"), 1);
+}
+
+TEST_F(VideoHintTest, WithoutAVideoThereIsNoButtonForTheWholeVisit) {
+  withVideoReady(false);
+  open(8);
+  EXPECT_EQ(room->videoButton(), nullptr);
+  withVideoReady(true);
+  openHintAndTapVideo();
+  EXPECT_EQ(room->hintTextShown(), " To get hint watch video ");
+  EXPECT_EQ(t.host().callCount("showRewardVideo"), 0);
+
+  open(8);  // a new visit asks again
+  EXPECT_NE(room->videoButton(), nullptr);
+}
+
+TEST_F(VideoHintTest, EarlyLevelsShowTheirHintAtOnceAndNeverAskForVideos) {
+  for (int level = 1; level <= 5; ++level) {
+    open(level);
+    EXPECT_EQ(room->hintTextShown(), roomcode::levelSpec(level)->hintText);
+    EXPECT_EQ(room->hint().label()->position(), (engine::Vec2{130, 120}));
+    EXPECT_EQ(room->videoButton(), nullptr);
+  }
+  EXPECT_EQ(t.host().callCount("hasRewardVideo"), 0);
+}
+
+TEST_F(VideoHintTest, ATapDuringTheSlidePlacesTheHintFromThePanelsPositionThen) {
+  open(9);
+  tapAt(kHintButton);
+  t.frames(30);  // nearly open
+  const engine::Vec2 panelNow = room->hint().position();
+  const engine::Rect button = room->videoButton()->boundingBox();
+  const engine::Vec2 onButton{panelNow.x - 140 + button.x + button.width / 2,
+                              panelNow.y - 95 + button.y + button.height / 2};
+  t.down(onButton.x, onButton.y);
+  t.frames(1);
+  const engine::Vec2 panelAt = room->hint().position();  // where the click finds it
+  t.up(onButton.x, onButton.y);
+  ASSERT_EQ(room->hintTextShown(), roomcode::levelSpec(9)->hintText);
+  EXPECT_FLOAT_EQ(room->hint().label()->position().x, panelAt.x - 50);
+  t.frames(kSlideFrames);
+  EXPECT_EQ(hintX(), 200.0f);
+}
+
+}  // namespace
