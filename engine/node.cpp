@@ -7,6 +7,9 @@
 
 #include "engine/actions.h"
 #include "engine/app.h"
+#include "engine/physics_body.h"
+#include "engine/physics_world.h"
+#include "engine/scene.h"
 
 namespace engine {
 namespace {
@@ -154,9 +157,34 @@ void Node::describeState(nlohmann::json&) const {}
 void Node::setRunningInTree(bool running) {
   if (running_ == running) return;
   running_ = running;
-  if (running) onEnter();
+  if (running) {
+    joinPhysicsWorld();
+    onEnter();
+  }
   for (const auto& child : children_) child->setRunningInTree(running);
-  if (!running) onExit();
+  if (!running) {
+    onExit();
+    leavePhysicsWorld();
+  }
+}
+
+void Node::setPhysicsBody(std::unique_ptr<PhysicsBody> body) {
+  leavePhysicsWorld();
+  physicsBody_ = std::move(body);
+  if (physicsBody_) physicsBody_->node_ = this;
+  if (running_) joinPhysicsWorld();
+}
+
+void Node::joinPhysicsWorld() {
+  if (!physicsBody_ || physicsBody_->isInWorld()) return;
+  const auto* scene = dynamic_cast<const Scene*>(root());
+  PhysicsWorld* world = scene != nullptr ? scene->physicsWorld() : nullptr;
+  if (world == nullptr) return;  // a body in a plain scene simply stays where its node is
+  world->add(*physicsBody_, parent_ != nullptr ? parent_->convertToWorldSpace(position_) : position_);
+}
+
+void Node::leavePhysicsWorld() {
+  if (physicsBody_ && physicsBody_->world_ != nullptr) physicsBody_->world_->remove(*physicsBody_);
 }
 
 void Node::retireTree() {

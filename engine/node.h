@@ -25,6 +25,7 @@
 namespace engine {
 
 class Action;
+class PhysicsBody;
 class RenderContext;
 
 class Node {
@@ -115,6 +116,11 @@ class Node {
   void scheduleOnce(std::function<void()> callback, double delaySeconds);
   void scheduleUpdate(std::function<void(float dt)> update);
 
+  // --- physics --------------------------------------------------------------------------------
+  // The node owns its body; the body joins the scene's world while the node runs there.
+  void setPhysicsBody(std::unique_ptr<PhysicsBody> body);
+  PhysicsBody* physicsBody() const { return physicsBody_.get(); }
+
   // --- hooks ----------------------------------------------------------------------------------
   // Draws this node's own pictures (not its children) with the given node-to-world transform.
   virtual void draw(RenderContext& context, const Transform2D& nodeToWorld) const;
@@ -137,6 +143,8 @@ class Node {
 
  private:
   void adopt(std::unique_ptr<Node> child, int zOrder);
+  void joinPhysicsWorld();
+  void leavePhysicsWorld();
   std::unique_ptr<Node> detachChild(Node* child);
 
   Node* parent_ = nullptr;
@@ -156,6 +164,8 @@ class Node {
   bool visible_ = true;
   Color3B color_ = kWhite;
   std::uint8_t opacity_ = 255;
+
+  std::unique_ptr<PhysicsBody> physicsBody_;
 
   bool running_ = false;
   bool retired_ = false;

@@ -1,8 +1,10 @@
 #pragma once
 // A 2D physics world over Chipmunk2D, owned by a scene and stepped once per frame while that
-// scene runs. Chipmunk stays behind this header: nothing above the engine sees its types.
+// scene runs. Bodies join it through their nodes (see PhysicsBody). Chipmunk stays behind
+// this header.
 
 #include <memory>
+#include <vector>
 
 #include "engine/geometry.h"
 
@@ -10,9 +12,12 @@ struct cpSpace;
 
 namespace engine {
 
+class PhysicsBody;
+
 class PhysicsWorld {
  public:
   PhysicsWorld();
+  // Bodies still in the world leave it first: their nodes may outlive the world by a moment.
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -20,6 +25,12 @@ class PhysicsWorld {
   Vec2 gravity() const;
   void setGravity(Vec2 gravity);
 
+  // Places the body at `worldPosition` and lets it take part in the steps.
+  void add(PhysicsBody& body, Vec2 worldPosition);
+  void remove(PhysicsBody& body);
+  std::size_t bodyCount() const { return bodies_.size(); }
+
+  // Advances the world, then moves each dynamic body's node to where the body is.
   void step(double seconds);
 
  private:
@@ -27,6 +38,7 @@ class PhysicsWorld {
     void operator()(cpSpace* space) const;
   };
   std::unique_ptr<cpSpace, SpaceDeleter> space_;
+  std::vector<PhysicsBody*> bodies_;  // in the order they joined
 };
 
 }  // namespace engine

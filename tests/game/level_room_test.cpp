@@ -264,6 +264,29 @@ TEST_F(LevelRoomTest, HomeLeadsToTheMainMenuAndBackToLevelSelectAtAnyMoment) {
   EXPECT_EQ(running(), "LevelScene");
 }
 
+// One level after another, as a player who knows the codes: each code opens its door, the
+// stairs lead to the next level and the record follows.
+TEST_F(LevelRoomTest, EveryLevelOfTheCatalogueIsSolvedByItsCodeAndLeadsToTheNext) {
+  open(1);
+  for (const roomcode::LevelSpec& spec : roomcode::kCatalogue) {
+    SCOPED_TRACE("level " + std::to_string(spec.number));
+    ASSERT_EQ(running(), "Level" + std::to_string(spec.number));
+    room = layer<LevelRoom>();
+    if (spec.mechanics == roomcode::Mechanics::PushDoor) {
+      tapAt(kStairs);
+    } else {
+      openKeypad();
+      for (char digit : spec.answerCode) tapAt(keyCentre(digit - '0'));
+    }
+    t.frames(1);
+    ASSERT_TRUE(room->isDoorOpen());
+    tapAt(kStairs);
+    t.seconds(1.0);
+    EXPECT_EQ(GameScene::bestlevel, spec.number + 1);
+  }
+  EXPECT_EQ(running(), "Level" + std::to_string(roomcode::kCatalogue.size() + 1));
+}
+
 class VideoHintTest : public LevelRoomTest {
  protected:
   void withVideoReady(bool ready) {

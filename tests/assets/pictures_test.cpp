@@ -1,4 +1,4 @@
-// Every fixed picture of the game is built with the pixel size and the file format its screen
+// Every picture of the game is built with the pixel size and the file format its screen
 // was laid out for: sizes decide touch boxes and positions, so a picture one pixel off is a
 // behaviour change, not a cosmetic one.
 
@@ -31,7 +31,7 @@ struct Expected {
 
 std::ostream& operator<<(std::ostream& out, const Expected& e) { return out << e.path; }
 
-constexpr Expected kFixedPictures[] = {
+constexpr Expected kPictures[] = {
     {"Image/lvlbg.jpg", 480, 800, Format::Jpeg},
     {"Image/lode.png", 240, 240, Format::PngWithAlpha},
     {"Image/L.png", 60, 72, Format::PngWithAlpha},
@@ -60,6 +60,32 @@ constexpr Expected kFixedPictures[] = {
     {"Level1to20/bg2.png", 480, 800, Format::PngWithAlpha},
     {"Level1to20/bg3.png", 480, 800, Format::PngWithAlpha},
     {"Level1to20/whiteCircle.png", 40, 40, Format::PngWithAlpha},
+    // The clue pictures of levels 2–15.
+    {"Level1to20/clock.png", 140, 176, Format::PngWithAlpha},
+    {"Level1to20/paint1.png", 360, 140, Format::PngWithAlpha},
+    {"Level1to20/therrmometer.png", 112, 200, Format::PngWithAlpha},
+    {"Level1to20/boiling.png", 120, 88, Format::PngWithAlpha},
+    {"Level1to20/ice.png", 104, 80, Format::PngWithAlpha},
+    {"Level1to20/num1.png", 136, 36, Format::PngWithAlpha},
+    {"Level1to20/num2.png", 136, 36, Format::PngWithAlpha},
+    {"Level1to20/pencil2H.png", 160, 28, Format::PngWithAlpha},
+    {"Level1to20/pencil4B.png", 160, 28, Format::PngWithAlpha},
+    {"Level1to20/pencil8.png", 160, 28, Format::PngWithAlpha},
+    {"Level1to20/pencil2B.png", 160, 28, Format::PngWithAlpha},
+    {"Level1to20/paint2.jpg", 160, 200, Format::Jpeg},
+    {"Level1to20/star1.png", 72, 72, Format::PngWithAlpha},
+    {"Level1to20/star2.png", 72, 72, Format::PngWithAlpha},
+    {"Level1to20/star3.png", 72, 72, Format::PngWithAlpha},
+    {"Level1to20/star4.png", 112, 96, Format::PngWithAlpha},
+    {"Level1to20/star5.png", 72, 72, Format::PngWithAlpha},
+    {"Level1to20/paint3.png", 150, 280, Format::PngWithAlpha},
+    {"Level1to20/comb.png", 320, 96, Format::PngWithAlpha},
+    {"Level1to20/paint4.png", 280, 160, Format::PngWithAlpha},
+    {"Level1to20/paint5.png", 352, 120, Format::PngWithAlpha},
+    {"Level1to20/paint6.png", 160, 200, Format::PngWithAlpha},
+    {"Level1to20/paint7.png", 160, 300, Format::PngWithAlpha},
+    {"Level1to20/paint8.png", 160, 248, Format::PngWithAlpha},
+    {"Level1to20/paint9.png", 140, 248, Format::PngWithAlpha},
 };
 
 std::vector<std::uint8_t> firstBytes(const std::string& path, std::size_t count) {
@@ -89,9 +115,9 @@ int transparentPixels(const testing_support::Picture& picture) {
                                         [](const testing_support::Rgba& p) { return p.a < 255; }));
 }
 
-class FixedPicture : public testing::TestWithParam<Expected> {};
+class BuiltPicture : public testing::TestWithParam<Expected> {};
 
-TEST_P(FixedPicture, HasItsSizeAndFormat) {
+TEST_P(BuiltPicture, HasItsSizeAndFormat) {
   const Expected& expected = GetParam();
   const std::string path = builtAssetPath(expected.path);
   const std::vector<std::uint8_t> header = firstBytes(path, 32);
@@ -121,6 +147,6 @@ std::string testName(const testing::TestParamInfo<Expected>& picture) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFixed, FixedPicture, testing::ValuesIn(kFixedPictures), testName);
+INSTANTIATE_TEST_SUITE_P(EveryPicture, BuiltPicture, testing::ValuesIn(kPictures), testName);
 
 }  // namespace
