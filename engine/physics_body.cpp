@@ -87,4 +87,11 @@ void PhysicsBody::setVelocity(Vec2 velocity) { cpBodySetVelocity(body_.get(), to
 
 Vec2 PhysicsBody::position() const { return fromCp(cpBodyGetPosition(body_.get())); }
 
+void PhysicsBody::setPosition(Vec2 worldPosition) {
+  cpBodySetPosition(body_.get(), toCp(worldPosition));
+  // Static shapes are indexed once; a moved static body must be indexed again.
+  cpSpace* space = cpBodyGetSpace(body_.get());
+  if (!isDynamic() && space != nullptr) cpSpaceReindexShapesForBody(space, body_.get());
+}
+
 }  // namespace engine

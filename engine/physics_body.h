@@ -52,8 +52,9 @@ class PhysicsBody {
   void applyImpulse(Vec2 impulse, Vec2 offset = {});
   Vec2 velocity() const;
   void setVelocity(Vec2 velocity);
-  // In world coordinates.
+  // In world coordinates. Moving a body moves its node with the next step.
   Vec2 position() const;
+  void setPosition(Vec2 worldPosition);
 
   Node* node() const { return node_; }
   bool isInWorld() const { return world_ != nullptr; }

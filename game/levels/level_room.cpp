@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/actions.h"
+#include "engine/physics_body.h"
 #include "game/app/screen.h"
 #include "game/host/host_bridge.h"
 #include "game/levels/level_screens.h"
@@ -27,6 +28,11 @@ constexpr Area kStairs{202, 295, 281, 527};
 constexpr Area kHintButton{289, 344, 28, 87};
 constexpr Area kHomeButton{379, 450, 23, 94};
 
+constexpr float kWallThickness = 6.0f;
+constexpr engine::PhysicsMaterial kBallMaterial{0.0f, 1.0f, 0.0f};
+constexpr std::uint32_t kBallCollisionBitmask = 1;
+constexpr int kBallZ = 3;
+
 }  // namespace
 
 LevelRoom::LevelRoom(const LevelSpec& spec) : spec_(spec), levelNumber(spec.number) {}
@@ -38,8 +44,11 @@ bool LevelRoom::init() {
   touches.onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
   engine::App::current().events().addTouchListener(this, std::move(touches));
 
+  const bool tilt = spec_.mechanics == Mechanics::Tilt;
+  if (tilt) addWalls();
   addFixedPictures();
   addProps();
+  if (tilt) addBalls();
   auto lowerPanel = engine::Sprite::create("Image/lowpannel2.png");
   lowerPanel->setPosition(visiblePoint(0.5f, 0.07f));
   addChild(std::move(lowerPanel), 2);
@@ -49,8 +58,65 @@ bool LevelRoom::init() {
     keypad = std::make_unique<CodeKeypad>(*this, spec_.answerCode);
     keypad->build();
   }
+  if (tilt) listenForTilt();
   scheduleUpdate([this](float) { update(); });
   return true;
+}
+
+// The walls run along the edges of the visible area, so the balls stay on screen.
+void LevelRoom::addWalls() {
+  auto walls = std::make_unique<engine::Node>();
+  walls->setName("walls");
+  walls->setPosition(visiblePoint(0.5f, 0.5f));
+  walls->setPhysicsBody(engine::PhysicsBody::createEdgeBox(engine::App::current().visibleSize(),
+                                                           {}, kWallThickness));
+  addChild(std::move(walls));
+}
+
+void LevelRoom::addBalls() {
+  for (const TiltBall& ball : spec_.tiltBalls) {
+    auto sprite = engine::Sprite::create("Level1to20/whiteCircle.png");
+    sprite->setName("ball");
+    sprite->setPosition(visiblePoint(ball.x, ball.y));
+    const float radius = 0.5f * sprite->contentSize().width;
+    if (radius > 0) {  // a missing picture leaves a ball with nothing to roll
+      auto body = engine::PhysicsBody::createCircle(radius, kBallMaterial);
+      body->setCollisionBitmask(kBallCollisionBitmask);
+      sprite->setPhysicsBody(std::move(body));
+    }
+    sprite->setColor(ball.color);
+    balls_.push_back({addChild(std::move(sprite), kBallZ), &ball});
+  }
+}
+
+void LevelRoom::listenForTilt() {
+  engine::TiltListener listener;
+  listener.onReading = [this](const engine::TiltReading& reading) {
+    tiltX = static_cast<float>(reading.x);
+    tiltY = static_cast<float>(reading.y);
+  };
+  engine::App::current().events().addTiltListener(this, std::move(listener));
+}
+
+// The same reading pushes again every frame until a new one replaces it; the push is not
+// scaled by the frame time.
+void LevelRoom::pushBalls() {
+  for (const Ball& ball : balls_) {
+    if (engine::PhysicsBody* body = ball.sprite->physicsBody()) {
+      body->applyImpulse({ball.spec->gainX * tiltX, ball.spec->gainY * tiltY});
+    }
+  }
+}
+
+// The accelerometer runs while a tilt room does: switched on as the room starts (not as it is
+// built, which happens while the previous screen still runs) and off again as it ends, which
+// saves the phone's battery.
+void LevelRoom::onEnter() {
+  if (!balls_.empty()) engine::App::current().setAccelerometerEnabled(true);
+}
+
+void LevelRoom::onExit() {
+  if (!balls_.empty()) engine::App::current().setAccelerometerEnabled(false);
 }
 
 void LevelRoom::addFixedPictures() {
@@ -121,6 +187,7 @@ bool LevelRoom::isVideoAvailable() { return HostBridge::hasRewardVideo(); }
 void LevelRoom::_watchRewardVideo() { HostBridge::showRewardVideo(); }
 
 void LevelRoom::update() {
+  pushBalls();
   if (doorOpening) {
     door->runAction(engine::MoveBy::create(kDoorSlideSeconds, {-kDoorSlideDistance, 0}));
     doorOpening = false;
@@ -213,6 +280,19 @@ void LevelRoom::describeState(nlohmann::json& state) const {
   state["keypadOpen"] = keypad && keypad->keypadOpen();
   state["entryDigits"] = keypad ? keypad->entryText() : "";
   state["keypadPanelX"] = keypad ? nlohmann::json(keypad->panel().position().x) : nlohmann::json();
+  if (spec_.mechanics != Mechanics::Tilt) return;
+  state["tiltX"] = tiltX;
+  state["tiltY"] = tiltY;
+  nlohmann::json balls = nlohmann::json::array();
+  for (const Ball& ball : balls_) {
+    const engine::PhysicsBody* body = ball.sprite->physicsBody();
+    const engine::Vec2 velocity = body != nullptr ? body->velocity() : engine::Vec2{};
+    balls.push_back({{"x", ball.sprite->position().x},
+                     {"y", ball.sprite->position().y},
+                     {"vx", velocity.x},
+                     {"vy", velocity.y}});
+  }
+  state["balls"] = std::move(balls);
 }
 
 }  // namespace roomcode

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/event_dispatcher.h"
 #include "engine/push_button.h"
@@ -43,13 +44,28 @@ class LevelRoom : public engine::Layer {
   const std::string& hintTextShown() const { return currentHintText; }
   const engine::PushButton* videoButton() const { return videoButton_; }
 
+  struct Ball {
+    engine::Sprite* sprite;
+    const TiltBall* spec;
+  };
+  const std::vector<Ball>& balls() const { return balls_; }
+  engine::Vec2 tilt() const { return {tiltX, tiltY}; }
+
   // The host calls behind the video hint.
   static bool isVideoAvailable();
   static void _watchRewardVideo();
 
+ protected:
+  void onEnter() override;
+  void onExit() override;
+
  private:
+  void addWalls();
   void addFixedPictures();
   void addProps();
+  void addBalls();
+  void listenForTilt();
+  void pushBalls();
   void addHintPanel();
   void addVideoButton();
   void onVideoButtonTapped();
@@ -76,6 +92,10 @@ class LevelRoom : public engine::Layer {
   bool hintMovingIn = false;
   bool hintMovingOut = false;
   bool hintOpen = false;
+  // Tilt levels only: the latest accelerometer reading and the balls it pushes.
+  float tiltX = 0.0f;
+  float tiltY = 0.0f;
+  std::vector<Ball> balls_;
 };
 
 }  // namespace roomcode

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/levels/data/catalogue.h"
 #include "support/picture.h"
 
 namespace {
@@ -86,6 +87,41 @@ constexpr Expected kPictures[] = {
     {"Level1to20/paint7.png", 160, 300, Format::PngWithAlpha},
     {"Level1to20/paint8.png", 160, 248, Format::PngWithAlpha},
     {"Level1to20/paint9.png", 140, 248, Format::PngWithAlpha},
+    // The clue pictures of levels 17–30.
+    {"Level1to20/paint10.png", 320, 96, Format::PngWithAlpha},
+    {"Level1to20/flowerport4.png", 96, 136, Format::PngWithAlpha},
+    {"Level1to20/paint11.png", 120, 48, Format::PngWithAlpha},
+    {"Level1to20/paint12.png", 120, 48, Format::PngWithAlpha},
+    {"Level1to20/Booktable.png", 160, 136, Format::PngWithAlpha},
+    {"Level1to20/Tv.png", 200, 144, Format::PngWithAlpha},
+    {"Level1to20/calendar.png", 120, 150, Format::PngWithAlpha},
+    {"Level1to20/paint13.png", 220, 72, Format::PngWithAlpha},
+    {"Level1to20/paint14.png", 120, 120, Format::PngWithAlpha},
+    {"Level1to20/paint142.png", 120, 120, Format::PngWithAlpha},
+    {"Level1to20/paint143.png", 180, 72, Format::PngWithAlpha},
+    {"Level1to20/paint15.png", 100, 100, Format::PngWithAlpha},
+    {"Level1to20/paint152.png", 100, 100, Format::PngWithAlpha},
+    {"Level1to20/paint16.png", 240, 112, Format::PngWithAlpha},
+    {"Level1to20/waterjug1.png", 100, 150, Format::PngWithAlpha},
+    {"Level1to20/waterjug2.png", 100, 150, Format::PngWithAlpha},
+    {"Level1to20/waterjug3.png", 100, 150, Format::PngWithAlpha},
+    {"Level1to20/shap1.png", 72, 72, Format::PngWithAlpha},
+    {"Level1to20/shap2.png", 72, 72, Format::PngWithAlpha},
+    {"Level1to20/shap3.png", 72, 72, Format::PngWithAlpha},
+    {"Level1to20/shap4.png", 72, 72, Format::PngWithAlpha},
+    {"Level1to20/paint17.png", 220, 72, Format::PngWithAlpha},
+    {"Level1to20/paint18.png", 140, 200, Format::PngWithAlpha},
+    {"Level1to20/graph1.png", 160, 200, Format::PngWithAlpha},
+    {"Level1to20/graph2.png", 160, 200, Format::PngWithAlpha},
+    {"Level1to20/bucket1.png", 120, 130, Format::PngWithAlpha},
+    {"Level1to20/bucket2.png", 160, 72, Format::PngWithAlpha},
+    {"Level1to20/bucket3.png", 160, 72, Format::PngWithAlpha},
+    {"Level1to20/cup.png", 40, 36, Format::PngWithAlpha},
+    {"Level1to20/paint19.jpg", 176, 240, Format::Jpeg},
+    {"Level1to20/paint191.png", 116, 52, Format::PngWithAlpha},
+    {"Level1to20/Speedometer.jpg", 160, 160, Format::Jpeg},
+    {"Level1to20/puzzle1.jpg", 240, 160, Format::Jpeg},
+    {"Level1to20/puzzle2.jpg", 160, 152, Format::Jpeg},
 };
 
 std::vector<std::uint8_t> firstBytes(const std::string& path, std::size_t count) {
@@ -148,5 +184,17 @@ std::string testName(const testing::TestParamInfo<Expected>& picture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPicture, BuiltPicture, testing::ValuesIn(kPictures), testName);
+
+// The rooms load their pictures by the catalogue's paths, letter for letter.
+TEST(CataloguePictures, EveryPictureALevelNamesIsOneOfTheBuiltOnes) {
+  auto isBuilt = [](std::string_view path) {
+    return std::any_of(std::begin(kPictures), std::end(kPictures),
+                       [&](const Expected& e) { return e.path == path; });
+  };
+  for (const roomcode::LevelSpec& spec : roomcode::kCatalogue) {
+    EXPECT_TRUE(isBuilt(spec.background)) << spec.background;
+    for (const roomcode::PropSpec& prop : spec.props) EXPECT_TRUE(isBuilt(prop.image)) << prop.image;
+  }
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -84,6 +85,11 @@ struct EntryCase {
   std::vector<int> digits;
   bool opens;
 };
+
+std::ostream& operator<<(std::ostream& out, const EntryCase& c) {
+  for (int digit : c.digits) out << digit;
+  return out;
+}
 
 class Level2Entry : public LevelRoomTest, public testing::WithParamInterface<EntryCase> {};
 
@@ -264,8 +270,8 @@ TEST_F(LevelRoomTest, HomeLeadsToTheMainMenuAndBackToLevelSelectAtAnyMoment) {
   EXPECT_EQ(running(), "LevelScene");
 }
 
-// One level after another, as a player who knows the codes: each code opens its door, the
-// stairs lead to the next level and the record follows.
+// The whole game, as a player who knows the codes: each code opens its door, the stairs lead
+// to the next level, the record follows, and the last level leads to the coming-soon screen.
 TEST_F(LevelRoomTest, EveryLevelOfTheCatalogueIsSolvedByItsCodeAndLeadsToTheNext) {
   open(1);
   for (const roomcode::LevelSpec& spec : roomcode::kCatalogue) {
@@ -282,9 +288,10 @@ TEST_F(LevelRoomTest, EveryLevelOfTheCatalogueIsSolvedByItsCodeAndLeadsToTheNext
     ASSERT_TRUE(room->isDoorOpen());
     tapAt(kStairs);
     t.seconds(1.0);
-    EXPECT_EQ(GameScene::bestlevel, spec.number + 1);
+    EXPECT_EQ(GameScene::bestlevel, std::min(spec.number + 1, 30));
   }
-  EXPECT_EQ(running(), "Level" + std::to_string(roomcode::kCatalogue.size() + 1));
+  EXPECT_EQ(running(), "ComingScene");
+  EXPECT_EQ(stored(), 30);
 }
 
 class VideoHintTest : public LevelRoomTest {

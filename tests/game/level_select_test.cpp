@@ -48,6 +48,10 @@ struct StartCase {
   int unlockedUpTo;
 };
 
+std::ostream& operator<<(std::ostream& out, const StartCase& c) {
+  return out << "stored " << (c.stored ? std::to_string(*c.stored) : "nothing");
+}
+
 class StartingPage : public LevelSelectTest, public testing::WithParamInterface<StartCase> {};
 
 TEST_P(StartingPage, OpensOnThePageOfTheHighestUnlockedLevel) {

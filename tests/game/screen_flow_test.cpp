@@ -23,6 +23,8 @@ struct BackKeyCase {
   const char* afterBackKey;  // the screen running one fade later
 };
 
+std::ostream& operator<<(std::ostream& out, const BackKeyCase& c) { return out << c.screen; }
+
 class BackKey : public testing_support::ScreenTest,
                 public testing::WithParamInterface<BackKeyCase> {};
 

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "engine/geometry.h"
+
 namespace roomcode {
 
 enum class Mechanics {
@@ -22,15 +24,26 @@ struct PropSpec {
   float scale = 1.0f;
 };
 
+// One ball of a tilt level: where it starts (fractions of the visible size, from the visible
+// origin), its tint, and the impulse one unit of tilt gives it each frame along x and y.
+struct TiltBall {
+  float x = 0.0f;
+  float y = 0.0f;
+  engine::Color3B color;
+  float gainX = 0.0f;
+  float gainY = 0.0f;
+};
+
 struct LevelSpec {
   int number = 0;
   std::string_view background;
-  std::span<const PropSpec> props;
+  std::span<const PropSpec> props = {};
   std::string_view hintText;  // character for character, blanks included
   bool hintByVideo = false;   // the hint shows only after the video button is tapped
   std::string_view answerCode;
   Mechanics mechanics = Mechanics::Keypad;
   float hintScale = 0.3f;
+  std::span<const TiltBall> tiltBalls = {};  // in the order they are made and pushed
 };
 
 }  // namespace roomcode

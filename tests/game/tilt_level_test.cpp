@@ -1,0 +1,120 @@
+// The tilt levels: balls made from their table, pushed by the held reading every frame, kept
+// in by the walls, and never in the way of a touch.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+#include "engine/physics_body.h"
+#include "game/levels/data/catalogue.h"
+#include "game/levels/level_room.h"
+#include "game/levels/level_screens.h"
+#include "screen_test_support.h"
+
+namespace {
+
+using roomcode::LevelRoom;
+
+class TiltLevelTest : public testing_support::ScreenTest {
+ protected:
+  void open(int level) {
+    start(roomcode::createLevelScreen(level));
+    room = layer<LevelRoom>();
+    ASSERT_NE(room, nullptr);
+  }
+  void tilt(double x, double y) {
+    t.app().dispatch(engine::InputEvent::tiltReading(engine::TiltReading{x, y, 0, 0}));
+  }
+  engine::PhysicsBody& body(std::size_t ball) { return *room->balls()[ball].sprite->physicsBody(); }
+
+  LevelRoom* room = nullptr;
+};
+
+TEST_F(TiltLevelTest, BallsAreMadeFromTheirTableTintedAboveThePropsAndTheAccelerometerIsOn) {
+  struct Count {
+    int red = 0, green = 0, blue = 0, grey = 0;
+  };
+  for (const auto& [level, expected] : std::map<int, Count>{{16, {6, 4, 6, 0}}, {30, {1, 1, 1, 1}}}) {
+    open(level);
+    Count counted;
+    for (const LevelRoom::Ball& ball : room->balls()) {
+      const engine::Color3B c = ball.sprite->color();
+      counted.red += c == engine::Color3B{255, 0, 0};
+      counted.green += c == engine::Color3B{0, 255, 0};
+      counted.blue += c == engine::Color3B{0, 0, 255};
+      counted.grey += c == engine::Color3B{100, 100, 100};
+      EXPECT_EQ(ball.sprite->zOrder(), 3);
+      EXPECT_EQ(ball.sprite->physicsBody()->mass(), 1.0f);
+      EXPECT_EQ(ball.sprite->physicsBody()->collisionBitmask(), 1u);
+    }
+    EXPECT_EQ(counted.red, expected.red) << "level " << level;
+    EXPECT_EQ(counted.green, expected.green) << "level " << level;
+    EXPECT_EQ(counted.blue, expected.blue) << "level " << level;
+    EXPECT_EQ(counted.grey, expected.grey) << "level " << level;
+    EXPECT_TRUE(t.app().isAccelerometerEnabled());
+    EXPECT_EQ(room->balls().front().sprite->position(), (engine::Vec2{240, 144}));
+  }
+}
+
+TEST_F(TiltLevelTest, AHeldReadingSpeedsTheBallsUpAndTheWallSendsThemBackAtHalfSpeed) {
+  open(30);
+  tilt(1, 0);
+  t.frames(10);
+  // Ball 1 meets nothing on its way right: ten pushes of gainX × 1 each.
+  EXPECT_NEAR(body(0).velocity().x, 100, 1e-3);
+  EXPECT_NEAR(body(0).velocity().y, 0, 1e-3);
+  float before = body(0).velocity().x;
+  for (int frame = 0; frame < 120 && body(0).velocity().x > 0; ++frame) {
+    before = body(0).velocity().x;
+    t.frames(1);
+  }
+  ASSERT_LT(body(0).velocity().x, 0) << "the ball should have reached the wall";
+  EXPECT_NEAR(body(0).velocity().x, -0.5f * (before + 10), 0.05);
+  EXPECT_LT(room->balls().front().sprite->position().x, 480 - 3) << "inside the wall";
+}
+
+TEST_F(TiltLevelTest, WithoutAReadingTheBallsOnOnePointStillSeparate) {
+  open(16);
+  t.frames(90);
+  const auto& balls = room->balls();
+  for (std::size_t a = 0; a < balls.size(); ++a) {
+    for (std::size_t b = a + 1; b < balls.size(); ++b) {
+      const engine::Vec2 d = balls[a].sprite->position() + balls[b].sprite->position() * -1.0f;
+      EXPECT_GT(d.x * d.x + d.y * d.y, 38.0f * 38.0f) << "balls " << a + 1 << " and " << b + 1;
+    }
+  }
+  EXPECT_EQ(room->tilt(), (engine::Vec2{0, 0}));
+}
+
+TEST_F(TiltLevelTest, ABallOverAButtonOrTheIconDoesNotStopTheTouch) {
+  open(16);
+  body(0).setPosition({316, 57});  // hint button
+  body(1).setPosition({369.6f, 440});  // keypad icon
+  t.frames(1);
+  t.tap(316, 57);
+  t.frames(40);
+  EXPECT_TRUE(room->isHintOpen());
+  t.tap(316, 57);
+  t.frames(40);
+  t.tap(369.6f, 440);
+  EXPECT_TRUE(room->codeKeypad()->keypadOpen());
+}
+
+TEST_F(TiltLevelTest, TheDumpShowsTheReadingAndEveryBallAndTheAccelerometerGoesOffWithTheRoom) {
+  open(30);
+  tilt(0.25, -0.5);
+  t.frames(1);
+  nlohmann::json state;
+  room->describeState(state);
+  EXPECT_EQ(state["tiltX"], 0.25);
+  EXPECT_EQ(state["tiltY"], -0.5);
+  ASSERT_EQ(state["balls"].size(), 4u);
+  EXPECT_NEAR(state["balls"][0]["vx"].get<double>(), 2.5, 1e-4);
+  EXPECT_NEAR(state["balls"][0]["vy"].get<double>(), -5.0, 1e-4);
+  t.backKey();
+  EXPECT_FALSE(t.app().isAccelerometerEnabled());
+}
+
+}  // namespace
