@@ -20,11 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "bench/headless_app.h"
 #include "engine/app.h"
 #include "engine/backend/backend.h"
 #include "engine/bitmap_label.h"
-#include "engine/host_calls.h"
-#include "engine/key_value_store.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
@@ -148,11 +147,7 @@ class RecordingBackend : public engine::Backend {
 
 class BusyScreen {
  public:
-  BusyScreen()
-      : backend_(engine::makeHeadlessBackend()),
-        app_(engine::AppServices{backend_, store_, host_, fixture().folder.string()}) {
-    app_.openView("bench", kWidth, kHeight)
-        ->setDesignResolution({kWidth, kHeight}, engine::ResolutionPolicy::ExactFit);
+  BusyScreen() : backend_(engine::makeHeadlessBackend()), game_(backend_, fixture().folder.string()) {
     auto scene = engine::Scene::create();
     auto* background = scene->addChild(engine::Sprite::create("background.png"));
     background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
@@ -168,22 +163,20 @@ class BusyScreen {
           engine::BitmapLabel::create("bench.fnt", text + "\n" + std::string(text.size(), 'z')), 2);
       label->setPosition(kWidth / 2.0f, 120.0f + i * 180.0f);
     }
-    app_.runWithScene(std::move(scene));
-    app_.stepFrame();
+    game_.app().runWithScene(std::move(scene));
+    game_.app().stepFrame();
   }
 
   void frame() {
-    app_.stepFrame();
-    app_.render();
+    game_.app().stepFrame();
+    game_.app().render();
   }
   RecordingBackend& backend() { return backend_; }
   int drawCalls() const { return backend_.drawCallsLastFrame(); }
 
  private:
   RecordingBackend backend_;
-  engine::KeyValueStore store_{""};
-  engine::TableHostCalls host_;
-  engine::App app_;
+  bench::HeadlessApp game_;
 };
 
 void BM_EngineFrame(benchmark::State& state) {
