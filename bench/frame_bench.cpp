@@ -23,6 +23,7 @@
 #include "bench/headless_app.h"
 #include "engine/app.h"
 #include "engine/backend/backend.h"
+#include "engine/backend/forwarding_backend.h"
 #include "engine/bitmap_label.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -98,19 +99,16 @@ const Fixture& fixture() {
 
 // Passes everything to the headless backend and keeps a copy of the quads of the last frame,
 // so the bare loop can draw exactly what the engine drew.
-class RecordingBackend : public engine::Backend {
+class RecordingBackend : public engine::ForwardingBackend {
  public:
-  explicit RecordingBackend(std::unique_ptr<engine::Backend> inner) : inner_(std::move(inner)) {}
+  using ForwardingBackend::ForwardingBackend;
 
   std::vector<engine::Quad> quads;
   std::vector<std::string> texturePaths;  // texture id N is texturePaths[N - 1]
   bool recording = false;
 
-  bool openView(const std::string& title, int w, int h) override { return inner_->openView(title, w, h); }
-  bool hasView() const override { return inner_->hasView(); }
-  engine::Size frameSize() const override { return inner_->frameSize(); }
   engine::TextureInfo loadTexture(const std::string& path, std::string* error) override {
-    engine::TextureInfo info = inner_->loadTexture(path, error);
+    engine::TextureInfo info = ForwardingBackend::loadTexture(path, error);
     if (info.id != 0) {
       texturePaths.resize(info.id);
       texturePaths[info.id - 1] = path;
@@ -119,30 +117,12 @@ class RecordingBackend : public engine::Backend {
   }
   void beginFrame() override {
     if (recording) quads.clear();
-    inner_->beginFrame();
+    ForwardingBackend::beginFrame();
   }
   void drawQuad(const engine::Quad& quad) override {
     if (recording) quads.push_back(quad);
-    inner_->drawQuad(quad);
+    ForwardingBackend::drawQuad(quad);
   }
-  void fillRect(const engine::PixelRect& dest, engine::Color4B color) override {
-    inner_->fillRect(dest, color);
-  }
-  void endFrame() override { inner_->endFrame(); }
-  int drawCallsLastFrame() const override { return inner_->drawCallsLastFrame(); }
-  bool drawsEveryFrame() const override { return inner_->drawsEveryFrame(); }
-  bool saveScreenshot(const std::string& path, std::string* error) override {
-    return inner_->saveScreenshot(path, error);
-  }
-  void pollEvents(std::vector<engine::InputEvent>& out) override { inner_->pollEvents(out); }
-  void setAccelerometerEnabled(bool enabled) override { inner_->setAccelerometerEnabled(enabled); }
-  void waitForNextFrame(double interval) override { inner_->waitForNextFrame(interval); }
-  std::string userDataFolder(const std::string& appName) override {
-    return inner_->userDataFolder(appName);
-  }
-
- private:
-  std::unique_ptr<engine::Backend> inner_;
 };
 
 class BusyScreen {

@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/app.h"
 #include "engine/key_value_store.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine/state_hash.h"
 #include "game/screens/game_scene.h"
 
 namespace roomcode {
@@ -50,6 +52,13 @@ nlohmann::json describeNode(const engine::Node& node) {
   return entry;
 }
 
+// As text: JSON numbers lose the low bits of a 64-bit value in many readers.
+std::string hexHash(std::uint64_t hash) {
+  char buffer[17];
+  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(hash));
+  return buffer;
+}
+
 void collectState(const engine::Node& node, nlohmann::json& state) {
   node.describeState(state);
   for (const auto& child : node.children()) collectState(*child, state);
@@ -76,6 +85,7 @@ nlohmann::json dumpRunningScreen(engine::App& app) {
   }
   dump["nodes"] = std::move(nodes);
   dump["state"] = std::move(state);
+  dump["stateHash"] = scene != nullptr ? hexHash(engine::stateHash(*scene)) : "";
   return dump;
 }
 

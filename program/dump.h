@@ -1,7 +1,7 @@
 #pragma once
 // The running screen as one JSON object: its name, the game time, the stored progress, every
 // node (kind, name, picture or text, world position, scaled size, scale, visibility, z-order,
-// tint, children) and the screen's own fields.
+// tint, children), the screen's own fields, and a hash of the whole scene's state.
 
 #include <nlohmann/json.hpp>
 

@@ -17,9 +17,11 @@
 #include "game/app/game_application.h"
 #include "game/host/desktop_host.h"
 #include "program/contact_sheet.h"
+#include "program/input_recorder.h"
 #include "program/options.h"
 #include "program/script.h"
 #include "program/script_runner.h"
+#include "program/walkthrough.h"
 
 namespace {
 
@@ -74,6 +76,20 @@ int runGame(const roomcode::Options& options, const char* argv0) {
 
   std::unique_ptr<engine::Backend> backend =
       options.headless ? engine::makeHeadlessBackend() : engine::makeDesktopBackend();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> recording(nullptr, &std::fclose);
+  std::unique_ptr<roomcode::InputRecorder> recorder;
+  roomcode::RecordingBackend* recordingBackend = nullptr;
+  if (!options.recordPath.empty()) {
+    recording.reset(std::fopen(options.recordPath.c_str(), "w"));
+    if (!recording) {
+      complain("cannot write the recording to " + options.recordPath);
+      return kExitFailure;
+    }
+    recorder = std::make_unique<roomcode::InputRecorder>(recording.get());
+    auto wrapped = std::make_unique<roomcode::RecordingBackend>(std::move(backend), *recorder);
+    recordingBackend = wrapped.get();
+    backend = std::move(wrapped);
+  }
   std::string dataDir = options.dataDir.empty() ? backend->userDataFolder("RoomCode") : options.dataDir;
   if (dataDir.empty()) complain("found no folder for saved progress; progress will not be kept");
   engine::KeyValueStore store(dataDir);
@@ -98,7 +114,9 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   }
 
   if (options.scriptPath.empty()) {
+    if (recordingBackend != nullptr) recordingBackend->watch(app.view());
     app.runLoop();
+    if (recorder) recorder->finish();
     return 0;
   }
   roomcode::ScriptResult result = roomcode::ScriptRunner(app, dumpOutput).run(script);
@@ -135,5 +153,9 @@ int main(int argc, char** argv) {
   }
   engine::log::setDebugEnabled(parsed.options.verbose);
   if (!parsed.options.contactSheetPath.empty()) return drawContactSheet(parsed.options, argv[0]);
+  if (parsed.options.walkthrough) {
+    std::fputs(roomcode::makeWalkthroughScript(parsed.options.shotsDir).c_str(), stdout);
+    return 0;
+  }
   return runGame(parsed.options, argv[0]);
 }

@@ -17,12 +17,36 @@ const char* usageText() {
          "                       program)\n"
          "  --host KIND          the host the game calls: desktop (default), no-video (no\n"
          "                       rewarded video is ever ready) or none (the host has no methods)\n"
+         "  --walkthrough        print a script that plays the whole game from launch, as a\n"
+         "                       person would, and exit\n"
+         "  --shots DIR          with --walkthrough: the script saves two screenshots of every\n"
+         "                       room in DIR (hint panel open, keypad open)\n"
+         "  --record FILE        write the input of a session in the window to FILE, as a script\n"
+         "                       that --headless --script replays\n"
          "  --contact-sheet FILE.png\n"
          "                       draw every picture of the assets folder on one labelled sheet\n"
          "                       and exit\n"
          "  --verbose            print debug lines (host requests, missing pictures) on stderr\n"
          "  --help               show this text\n";
 }
+
+namespace {
+
+// What the options ask for that cannot be done together, or "".
+std::string conflicts(const Options& options) {
+  const bool playsScript = !options.scriptPath.empty();
+  if (!options.contactSheetPath.empty() && (playsScript || options.walkthrough)) {
+    return "--contact-sheet draws pictures; it plays nothing";
+  }
+  if (options.walkthrough && playsScript) return "--walkthrough prints a script; it plays nothing";
+  if (!options.shotsDir.empty() && !options.walkthrough) return "--shots goes with --walkthrough";
+  if (!options.recordPath.empty() && (options.headless || playsScript || options.walkthrough)) {
+    return "--record records a session played by hand in the window";
+  }
+  return "";
+}
+
+}  // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   ParsedOptions parsed;
@@ -49,6 +73,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       if (!value(options.dataDir)) return parsed;
     } else if (argument == "--assets") {
       if (!value(options.assetsDir)) return parsed;
+    } else if (argument == "--walkthrough") {
+      options.walkthrough = true;
+    } else if (argument == "--shots") {
+      if (!value(options.shotsDir)) return parsed;
+    } else if (argument == "--record") {
+      if (!value(options.recordPath)) return parsed;
     } else if (argument == "--contact-sheet") {
       if (!value(options.contactSheetPath)) return parsed;
     } else if (argument == "--host") {
@@ -65,9 +95,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       return parsed;
     }
   }
-  if (!options.contactSheetPath.empty() && !options.scriptPath.empty()) {
-    parsed.error = "--contact-sheet and --script do not go together";
-  } else if (options.headless && options.scriptPath.empty() && options.contactSheetPath.empty()) {
+  parsed.error = conflicts(options);
+  if (!parsed.error.empty()) return parsed;
+  if (options.headless && options.scriptPath.empty() && options.contactSheetPath.empty() &&
+      !options.walkthrough) {
     parsed.error = "--headless needs --script FILE (there is nobody to play)";
   }
   return parsed;

@@ -1,5 +1,7 @@
 #include "program/script_runner.h"
 
+#include <filesystem>
+
 #include "engine/app.h"
 #include "engine/input_event.h"
 #include "engine/key_value_store.h"
@@ -77,6 +79,10 @@ std::string ScriptRunner::runCommand(const ScriptCommand& command) {
     }
     case ScriptOp::Screenshot: {
       std::string error;
+      // The folder is made as needed, so a script can photograph into a fresh folder.
+      const std::filesystem::path folder = std::filesystem::path(command.path).parent_path();
+      std::error_code ignored;
+      if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
       if (!app_.saveScreenshot(command.path, &error)) {
         return "cannot save screenshot " + command.path + ": " + error;
       }

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -122,6 +123,85 @@ TEST(RoomcodeBinaryTest, CommandLineMistakesAreReportedClearly) {
   for (const char* option : {"--headless", "--script", "--data-dir", "--assets", "--host"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+}
+
+std::vector<nlohmann::json> dumpsOf(const RunResult& run) {
+  std::vector<nlohmann::json> dumps;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) dumps.push_back(nlohmann::json::parse(line));
+  return dumps;
+}
+
+// The walkthrough with a dump at the start of every level and at the end.
+std::string walkthroughWithDumps(const std::string& walkthrough) {
+  std::istringstream lines(walkthrough);
+  std::string out;
+  for (std::string line; std::getline(lines, line);) {
+    out += line + "\n";
+    if (line.rfind("# Level ", 0) == 0) out += "dump\n";
+  }
+  return out + "dump\n";
+}
+
+// The same inputs give the same scene, bit for bit, in every run and in every build (the
+// suite runs in the release and the sanitizer builds): these values are that promise. An
+// intended change of the game's behaviour or pictures changes them; nothing else may.
+constexpr char kWalkthroughEndHash[] = "990354c6bbb607cc";
+constexpr char kTiltSessionHash[] = "66c2abb4e6704c6e";
+
+TEST(WalkthroughTest, PlaysEveryLevelInTurnToTheComingSoonScreen) {
+  testing_support::TempFolder folder;
+  const RunResult printed = runRoomcode("--walkthrough", folder);
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  const std::string script = writeScript(folder, walkthroughWithDumps(printed.out));
+  const RunResult run =
+      runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<nlohmann::json> dumps = dumpsOf(run);
+  ASSERT_EQ(dumps.size(), 31u);
+  for (int level = 1; level <= 30; ++level) {
+    const nlohmann::json& dump = dumps[static_cast<std::size_t>(level - 1)];
+    EXPECT_EQ(dump["scene"], "Level" + std::to_string(level));
+    EXPECT_EQ(dump["state"]["levelNumber"], level);
+    EXPECT_EQ(dump["state"]["doorOpen"], false);
+    EXPECT_EQ(dump["store"]["BestLevel"], level == 1 ? nlohmann::json() : nlohmann::json(level));
+  }
+  EXPECT_EQ(dumps.back()["scene"], "ComingScene");
+  EXPECT_EQ(dumps.back()["store"]["BestLevel"], 30);
+  EXPECT_EQ(dumps.back()["stateHash"], kWalkthroughEndHash);
+}
+
+TEST(WalkthroughTest, ShotsPhotographEveryRoomWithItsHintAndItsKeypad) {
+  testing_support::TempFolder folder;
+  const RunResult printed = runRoomcode("--walkthrough --shots " + folder.file("shots"), folder);
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  const std::string script = writeScript(folder, printed.out);
+  const RunResult run =
+      runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* shot : {"level01-hint.png", "level02-keypad.png", "level30-hint.png", "level30-keypad.png"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("shots/" + std::string(shot)))) << shot;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.file("shots/level01-keypad.png")))
+      << "level 1 has no keypad";
+}
+
+TEST(DeterminismTest, ATiltSessionOnLevel16EndsOnTheSameStateEveryTime) {
+  testing_support::TempFolder folder;
+  std::vector<std::string> hashes;
+  for (int run = 0; run < 2; ++run) {
+    const RunResult result = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS
+                                         "/tilt_session.txt --data-dir " +
+                                             folder.file("data" + std::to_string(run)),
+                                         folder);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<nlohmann::json> dumps = dumpsOf(result);
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_NE(dumps[0]["state"]["balls"], dumps[1]["state"]["balls"]) << "the balls rolled";
+    hashes.push_back(dumps[1]["stateHash"]);
+  }
+  EXPECT_EQ(hashes[0], hashes[1]);
+  EXPECT_EQ(hashes[0], kTiltSessionHash);
 }
 
 }  // namespace

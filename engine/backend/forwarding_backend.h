@@ -1,0 +1,42 @@
+#pragma once
+// A backend that hands every call to another one: the base of decorators that watch or record
+// what passes through the seam and override only the calls they care about.
+
+#include <memory>
+#include <utility>
+
+#include "engine/backend/backend.h"
+
+namespace engine {
+
+class ForwardingBackend : public Backend {
+ public:
+  explicit ForwardingBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
+
+  bool openView(const std::string& title, int w, int h) override { return inner_->openView(title, w, h); }
+  bool hasView() const override { return inner_->hasView(); }
+  Size frameSize() const override { return inner_->frameSize(); }
+  TextureInfo loadTexture(const std::string& path, std::string* error) override {
+    return inner_->loadTexture(path, error);
+  }
+  void beginFrame() override { inner_->beginFrame(); }
+  void drawQuad(const Quad& quad) override { inner_->drawQuad(quad); }
+  void fillRect(const PixelRect& dest, Color4B color) override { inner_->fillRect(dest, color); }
+  void endFrame() override { inner_->endFrame(); }
+  int drawCallsLastFrame() const override { return inner_->drawCallsLastFrame(); }
+  bool drawsEveryFrame() const override { return inner_->drawsEveryFrame(); }
+  bool saveScreenshot(const std::string& path, std::string* error) override {
+    return inner_->saveScreenshot(path, error);
+  }
+  void pollEvents(std::vector<InputEvent>& out) override { inner_->pollEvents(out); }
+  void setAccelerometerEnabled(bool enabled) override { inner_->setAccelerometerEnabled(enabled); }
+  void waitForNextFrame(double interval) override { inner_->waitForNextFrame(interval); }
+  std::string userDataFolder(const std::string& appName) override {
+    return inner_->userDataFolder(appName);
+  }
+
+ private:
+  std::unique_ptr<Backend> inner_;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// Records a session's input as a script: each event the game receives becomes a script line,
+// with a wait line for the frames between events, so that `roomcode --headless --script`
+// replays the session frame for frame.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/backend/forwarding_backend.h"
+#include "engine/input_event.h"
+
+namespace engine {
+class View;
+}
+
+namespace roomcode {
+
+class InputRecorder {
+ public:
+  // Lines are written (and flushed) as they happen: a session that ends badly keeps its input.
+  explicit InputRecorder(std::FILE* out);
+
+  // An event as the game receives it, touches in design units.
+  void event(const engine::InputEvent& event);
+  // One turn of the frame loop has passed.
+  void frame() { ++framesSinceLastLine_; }
+  // Writes the wait up to the end of the session.
+  void finish();
+
+ private:
+  void writeWait();
+  void writeLine(const std::string& line);
+
+  std::FILE* out_;
+  long framesSinceLastLine_ = 0;
+};
+
+// Sits between the app and its backend and tells the recorder what passes.
+class RecordingBackend : public engine::ForwardingBackend {
+ public:
+  RecordingBackend(std::unique_ptr<engine::Backend> inner, InputRecorder& recorder)
+      : ForwardingBackend(std::move(inner)), recorder_(recorder) {}
+
+  // Touches arrive in window pixels; the view turns them into the units the game sees.
+  void watch(const engine::View* view) { view_ = view; }
+
+  void pollEvents(std::vector<engine::InputEvent>& out) override;
+  void waitForNextFrame(double frameIntervalSeconds) override;
+
+ private:
+  InputRecorder& recorder_;
+  const engine::View* view_ = nullptr;
+};
+
+}  // namespace roomcode

@@ -1,0 +1,13 @@
+#pragma once
+// The walkthrough: a script that plays the whole game from launch as a person would, made
+// from the level catalogue and the keypad's key rectangles.
+
+#include <string>
+
+namespace roomcode {
+
+// With a folder for shots, each room is photographed with its hint panel open and with its
+// keypad open (DIR/levelNN-hint.png, DIR/levelNN-keypad.png).
+std::string makeWalkthroughScript(const std::string& shotsFolder = "");
+
+}  // namespace roomcode

@@ -1,0 +1,117 @@
+// A session recorded at the backend seam replays, headless, to the very same scene.
+
+#include "program/input_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/app.h"
+#include "engine/host_calls.h"
+#include "engine/key_value_store.h"
+#include "engine/scene.h"
+#include "engine/state_hash.h"
+#include "game/app/game_application.h"
+#include "game/screens/game_scene.h"
+#include "program/script.h"
+#include "program/script_runner.h"
+#include "support/picture.h"
+
+namespace {
+
+using engine::InputEvent;
+using engine::InputType;
+
+// Plays the part of a person at the window: events in window pixels (y down) at given turns
+// of the frame loop.
+class PersonAtTheWindow : public engine::ForwardingBackend {
+ public:
+  using ForwardingBackend::ForwardingBackend;
+  std::multimap<int, InputEvent> schedule;
+
+  void pollEvents(std::vector<InputEvent>& out) override {
+    ForwardingBackend::pollEvents(out);
+    auto [first, last] = schedule.equal_range(turn_++);
+    for (auto it = first; it != last; ++it) out.push_back(it->second);
+  }
+
+ private:
+  int turn_ = 0;
+};
+
+struct Session {
+  engine::KeyValueStore store{""};
+  engine::TableHostCalls host;
+  std::unique_ptr<engine::Backend> backend;
+  std::unique_ptr<engine::App> app;
+
+  explicit Session(std::unique_ptr<engine::Backend> chosen) : backend(std::move(chosen)) {
+    roomcode::GameScene::bestlevel = 1;
+    app = std::make_unique<engine::App>(engine::AppServices{*backend, store, host, ROOMCODE_BUILT_ASSETS});
+    EXPECT_TRUE(app->launch(roomcode::roomcodeAppInit()));
+  }
+  std::uint64_t hash() const {
+    return engine::stateHash(*app->runningScene()) ^ engine::stateHash(*app->incomingScene());
+  }
+};
+
+InputEvent touch(InputType type, float x, float yDown) { return InputEvent::touch(type, {x, yDown}); }
+
+TEST(InputRecorderTest, ARecordedSessionReplaysToTheSameScene) {
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::uint64_t liveHash = 0;
+  std::uint64_t liveFrames = 0;
+  {
+    roomcode::InputRecorder recorder(file);
+    auto person = std::make_unique<PersonAtTheWindow>(engine::makeHeadlessBackend());
+    PersonAtTheWindow& at = *person;
+    auto recording = std::make_unique<roomcode::RecordingBackend>(std::move(person), recorder);
+    roomcode::RecordingBackend& recordingBackend = *recording;
+    Session live(std::move(recording));
+    recordingBackend.watch(live.app->view());
+
+    at.schedule = {{270, touch(InputType::TouchBegan, 240, 480)},  // play, once the menu is up
+                   {272, touch(InputType::TouchEnded, 240, 480)},
+                   {340, touch(InputType::TouchBegan, 80, 160)},  // level 1
+                   {341, touch(InputType::TouchMoved, 82.5f, 161.25f)},
+                   {343, touch(InputType::TouchEnded, 82.5f, 161.25f)},
+                   {420, touch(InputType::TouchBegan, 248, 400)},  // the door
+                   {420, touch(InputType::TouchEnded, 248, 400)},
+                   {430, InputEvent::tiltReading({0.25, -0.5, 0.75, 0})},
+                   {440, InputEvent::lifecycle(InputType::Background)},
+                   {450, InputEvent::lifecycle(InputType::Foreground)},
+                   {455, InputEvent::keyReleased(engine::KeyCode::Back)}};
+    for (int turn = 0; turn < 470; ++turn) {  // the desktop loop, without the pacing
+      live.app->pumpEvents();
+      live.app->stepFrame();
+      live.backend->waitForNextFrame(live.app->frameInterval());
+    }
+    recorder.finish();
+    // Mid-fade out of level 1, its door still sliding: a frame early or late shows in the hash.
+    ASSERT_TRUE(live.app->isFading());
+    liveHash = live.hash();
+    liveFrames = live.app->frameCount();
+  }  // one app at a time
+
+  std::rewind(file);
+  std::string text;
+  for (int c; (c = std::fgetc(file)) != EOF;) text.push_back(static_cast<char>(c));
+  std::fclose(file);
+  const roomcode::ParsedScript script = roomcode::parseScript(text);
+  ASSERT_FALSE(script.error) << script.error->message << "\n" << text;
+  EXPECT_NE(text.find("down 240 320\n"), std::string::npos) << "touches are in design units\n" << text;
+  EXPECT_NE(text.find("tilt 0.25 -0.5 0.75\n"), std::string::npos) << text;
+
+  Session replay(engine::makeHeadlessBackend());
+  const roomcode::ScriptResult result = roomcode::ScriptRunner(*replay.app, stdout).run(script);
+  ASSERT_TRUE(result.ok) << result.message;
+  EXPECT_TRUE(replay.app->isFading());
+  EXPECT_EQ(replay.app->frameCount(), liveFrames);
+  EXPECT_EQ(replay.hash(), liveHash);
+}
+
+}  // namespace
