@@ -22,7 +22,6 @@ constexpr float kPictureBox = 230.0f;  // pictures larger than this are shown sm
 constexpr float kCaptionHeight = 28.0f;
 constexpr float kCellHeight = kPictureBox + kCaptionHeight + 12.0f;
 constexpr float kMargin = 10.0f;
-constexpr char kCaptionFont[] = "fonts/hint.fnt";
 
 // A grey checkerboard behind each picture, so that transparent parts show as such.
 class Checkerboard : public engine::Node {
@@ -61,9 +60,15 @@ float fitScale(engine::Size size) {
 }
 
 // One cell: the picture centred in its box over a checkerboard, its path and size below.
-void addCell(engine::Node& sheet, const std::string& assetPath, engine::Vec2 cellTopLeft) {
+struct Cell {
+  std::string file;     // where the picture is
+  std::string caption;  // its path within the folder
+};
+
+void addCell(engine::Node& sheet, const Cell& cell, const std::string& captionFont,
+             engine::Vec2 cellTopLeft) {
   const engine::Vec2 boxCentre{cellTopLeft.x + kCellWidth / 2, cellTopLeft.y - kPictureBox / 2};
-  auto picture = engine::Sprite::create(assetPath);
+  auto picture = engine::Sprite::create(cell.file);
   const engine::Size size = picture->contentSize();
   const float scale = fitScale(size);
   const engine::Size shown{size.width * scale, size.height * scale};
@@ -77,9 +82,9 @@ void addCell(engine::Node& sheet, const std::string& assetPath, engine::Vec2 cel
   picture->setPosition(boxCentre);
   sheet.addChild(std::move(picture), 1);
 
-  const std::string caption = assetPath + "  " + std::to_string(static_cast<int>(size.width)) +
+  const std::string caption = cell.caption + "  " + std::to_string(static_cast<int>(size.width)) +
                               " x " + std::to_string(static_cast<int>(size.height));
-  auto label = engine::BitmapLabel::create(kCaptionFont, caption);
+  auto label = engine::BitmapLabel::create(captionFont, caption);
   label->setScale(0.26f);
   label->setColor({0, 0, 0});
   label->setPosition(boxCentre.x, cellTopLeft.y - kPictureBox - kCaptionHeight / 2);
@@ -102,10 +107,11 @@ std::vector<std::string> listPictures(const std::string& assetsDir) {
   return pictures;
 }
 
-bool writeContactSheet(const std::string& assetsDir, const std::string& pngPath, std::string* error) {
-  const std::vector<std::string> pictures = listPictures(assetsDir);
+bool writeContactSheet(const std::string& picturesDir, const std::string& captionFont,
+                       const std::string& pngPath, std::string* error) {
+  const std::vector<std::string> pictures = listPictures(picturesDir);
   if (pictures.empty()) {
-    *error = "found no pictures in " + assetsDir + " (build the assets first)";
+    *error = "found no pictures in " + picturesDir;
     return false;
   }
   const int rows = (static_cast<int>(pictures.size()) + kColumns - 1) / kColumns;
@@ -114,7 +120,7 @@ bool writeContactSheet(const std::string& assetsDir, const std::string& pngPath,
   std::unique_ptr<engine::Backend> backend = engine::makeHeadlessBackend();
   engine::KeyValueStore store("");
   engine::TableHostCalls host;
-  engine::App app({*backend, store, host, assetsDir});
+  engine::App app({*backend, store, host, ""});  // every path below is a file path
   engine::View* view = app.openView("contact sheet", static_cast<int>(sheetSize.width),
                                     static_cast<int>(sheetSize.height));
   if (view == nullptr) {
@@ -130,7 +136,8 @@ bool writeContactSheet(const std::string& assetsDir, const std::string& pngPath,
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const int column = static_cast<int>(i) % kColumns;
     const int row = static_cast<int>(i) / kColumns;
-    addCell(*scene, pictures[i],
+    const Cell cell{(std::filesystem::path(picturesDir) / pictures[i]).string(), pictures[i]};
+    addCell(*scene, cell, captionFont,
             {kMargin + column * kCellWidth, sheetSize.height - kMargin - row * kCellHeight});
   }
   app.runWithScene(std::move(scene));

@@ -131,7 +131,9 @@ int runGame(const roomcode::Options& options, const char* argv0) {
 int drawContactSheet(const roomcode::Options& options, const char* argv0) {
   const std::string assets = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
   std::string error;
-  if (!roomcode::writeContactSheet(assets, options.contactSheetPath, &error)) {
+  const std::string pictures = options.picturesDir.empty() ? assets : options.picturesDir;
+  const std::string captionFont = (std::filesystem::path(assets) / "fonts/hint.fnt").string();
+  if (!roomcode::writeContactSheet(pictures, captionFont, options.contactSheetPath, &error)) {
     complain("cannot draw the contact sheet: " + error);
     return kExitFailure;
   }

@@ -26,6 +26,8 @@ const char* usageText() {
          "  --contact-sheet FILE.png\n"
          "                       draw every picture of the assets folder on one labelled sheet\n"
          "                       and exit\n"
+         "  --pictures DIR       with --contact-sheet: the pictures of DIR instead (for example\n"
+         "                       the walkthrough's shots)\n"
          "  --verbose            print debug lines (host requests, missing pictures) on stderr\n"
          "  --help               show this text\n";
 }
@@ -40,6 +42,9 @@ std::string conflicts(const Options& options) {
   }
   if (options.walkthrough && playsScript) return "--walkthrough prints a script; it plays nothing";
   if (!options.shotsDir.empty() && !options.walkthrough) return "--shots goes with --walkthrough";
+  if (!options.picturesDir.empty() && options.contactSheetPath.empty()) {
+    return "--pictures goes with --contact-sheet";
+  }
   if (!options.recordPath.empty() && (options.headless || playsScript || options.walkthrough)) {
     return "--record records a session played by hand in the window";
   }
@@ -79,6 +84,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       if (!value(options.shotsDir)) return parsed;
     } else if (argument == "--record") {
       if (!value(options.recordPath)) return parsed;
+    } else if (argument == "--pictures") {
+      if (!value(options.picturesDir)) return parsed;
     } else if (argument == "--contact-sheet") {
       if (!value(options.contactSheetPath)) return parsed;
     } else if (argument == "--host") {

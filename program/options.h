@@ -17,6 +17,7 @@ struct Options {
   std::string dataDir;    // empty: the platform's per-user folder
   std::string assetsDir;  // empty: "assets" beside the executable
   std::string contactSheetPath;  // set: draw every picture on one sheet instead of playing
+  std::string picturesDir;       // with the contact sheet: another folder than the assets
   bool walkthrough = false;      // print the script that plays the whole game
   std::string shotsDir;          // with walkthrough: screenshots of every room go here
   std::string recordPath;        // set: write the window session's input as a script
