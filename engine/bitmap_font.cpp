@@ -307,17 +307,17 @@ std::shared_ptr<const BitmapFont> FontCache::get(std::string_view assetPath) {
   return fonts_.emplace(std::move(key), std::move(font)).first->second;
 }
 
-std::shared_ptr<const BitmapFont> FontCache::load(const std::string& assetPath) const {
+std::shared_ptr<const BitmapFont> FontCache::load(const std::string& assetPath) {
   std::ifstream in(textures_.resolve(assetPath), std::ios::binary);
   if (!in) {
-    log::error("roomcode: cannot use font " + assetPath + ": not found");
+    textures_.reportProblem("roomcode: cannot use font " + assetPath + ": not found");
     return nullptr;
   }
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   FontParseResult result = parseBitmapFont(text, assetPath);
   if (!result.font) {
     // The parser's message starts with the asset path already.
-    log::error("roomcode: cannot use font " + result.error);
+    textures_.reportProblem("roomcode: cannot use font " + result.error);
     return nullptr;
   }
   return std::make_shared<const BitmapFont>(std::move(*result.font));

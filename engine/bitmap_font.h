@@ -83,11 +83,12 @@ class FontCache {
   // Font files are found where the texture cache finds pictures.
   explicit FontCache(TextureCache& textures) : textures_(textures) {}
 
-  // Null when the font is missing or broken; the reason goes to stderr on the first request.
+  // Null when the font is missing or broken; the reason is reported as the texture cache
+  // reports pictures (stderr for the first problem of the run).
   std::shared_ptr<const BitmapFont> get(std::string_view assetPath);
 
  private:
-  std::shared_ptr<const BitmapFont> load(const std::string& assetPath) const;
+  std::shared_ptr<const BitmapFont> load(const std::string& assetPath);
 
   TextureCache& textures_;
   std::unordered_map<std::string, std::shared_ptr<const BitmapFont>> fonts_;

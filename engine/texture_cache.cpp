@@ -23,16 +23,17 @@ const TextureInfo& TextureCache::get(std::string_view assetPath) {
 
   std::string error;
   TextureInfo texture = backend_.loadTexture(resolve(assetPath), &error);
-  if (texture.id == 0) {
-    const std::string line = "roomcode: cannot load picture " + key + ": " + error;
-    if (!reportedFailure_) {
-      log::error(line + " (further missing pictures are not reported)");
-      reportedFailure_ = true;
-    } else {
-      log::debug("assets", line);
-    }
-  }
+  if (texture.id == 0) reportProblem("roomcode: cannot load picture " + key + ": " + error);
   return textures_.emplace(std::move(key), texture).first->second;
+}
+
+void TextureCache::reportProblem(const std::string& line) {
+  if (reportedFailure_) {
+    log::debug("assets", line);
+    return;
+  }
+  log::error(line + " (further missing or broken assets are not reported)");
+  reportedFailure_ = true;
 }
 
 }  // namespace engine

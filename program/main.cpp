@@ -1,5 +1,6 @@
 // roomcode: the game on the desktop, or headless under a script of inputs.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "game/host/desktop_host.h"
 #include "program/contact_sheet.h"
 #include "program/input_recorder.h"
+#include "program/monkey.h"
 #include "program/options.h"
 #include "program/script.h"
 #include "program/script_runner.h"
@@ -46,13 +48,16 @@ bool readFile(const std::string& path, std::string& contents) {
   return !in.bad();
 }
 
-// Script mode owns stdout for its JSON lines: anything else that writes to stdout (a library's
-// chatter) is sent to stderr instead. Returns the stream for the JSON lines.
+// Script mode owns stdout for its JSON lines. Anything else that writes to stdout is a
+// library's chatter (the physics library announces its debug build there) and is dropped, so
+// that stderr keeps only the game's own messages. Returns the stream for the JSON lines.
 std::FILE* takeOverStdout() {
   std::fflush(stdout);
   const int jsonFd = dup(STDOUT_FILENO);
   if (jsonFd < 0) return stdout;
-  dup2(STDERR_FILENO, STDOUT_FILENO);
+  const int nowhere = open("/dev/null", O_WRONLY);
+  dup2(nowhere >= 0 ? nowhere : STDERR_FILENO, STDOUT_FILENO);
+  if (nowhere >= 0) close(nowhere);
   std::FILE* json = fdopen(jsonFd, "w");
   return json != nullptr ? json : stdout;
 }
@@ -128,6 +133,25 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   return 0;
 }
 
+int runMonkey(const roomcode::Options& options, const char* argv0) {
+  std::unique_ptr<engine::Backend> backend = engine::makeHeadlessBackend();
+  // In memory unless asked: random play must not touch the player's own progress.
+  engine::KeyValueStore store(options.dataDir);
+  roomcode::MonkeyOptions monkey;
+  monkey.seed = *options.monkeySeed;
+  monkey.events = options.monkeyEvents;
+  monkey.assetRoot = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
+  std::FILE* out = takeOverStdout();  // library chatter stays out of the report
+  const roomcode::MonkeyReport report = roomcode::runMonkey(*backend, store, monkey);
+  std::fprintf(out, "%s\n", roomcode::describeReport(monkey, report).c_str());
+  std::fflush(out);
+  if (!report.failure.empty()) {
+    complain("monkey: " + report.failure + " (seed " + std::to_string(monkey.seed) + ")");
+    return kExitFailure;
+  }
+  return 0;
+}
+
 int drawContactSheet(const roomcode::Options& options, const char* argv0) {
   const std::string assets = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
   std::string error;
@@ -155,6 +179,7 @@ int main(int argc, char** argv) {
   }
   engine::log::setDebugEnabled(parsed.options.verbose);
   if (!parsed.options.contactSheetPath.empty()) return drawContactSheet(parsed.options, argv[0]);
+  if (parsed.options.monkeySeed) return runMonkey(parsed.options, argv[0]);
   if (parsed.options.walkthrough) {
     std::fputs(roomcode::makeWalkthroughScript(parsed.options.shotsDir).c_str(), stdout);
     return 0;

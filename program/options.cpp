@@ -1,5 +1,8 @@
 #include "program/options.h"
 
+#include <charconv>
+#include <limits>
+
 namespace roomcode {
 
 const char* usageText() {
@@ -23,6 +26,9 @@ const char* usageText() {
          "                       room in DIR (hint panel open, keypad open)\n"
          "  --record FILE        write the input of a session in the window to FILE, as a script\n"
          "                       that --headless --script replays\n"
+         "  --monkey SEED        with --headless: play seeded random input, checking the game\n"
+         "                       after every event; progress stays in memory unless --data-dir\n"
+         "  --events N           how many events the monkey plays (default 10000)\n"
          "  --contact-sheet FILE.png\n"
          "                       draw every picture of the assets folder on one labelled sheet\n"
          "                       and exit\n"
@@ -34,8 +40,19 @@ const char* usageText() {
 
 namespace {
 
+std::optional<std::uint64_t> parseCount(const std::string& text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) return std::nullopt;
+  return value;
+}
+
 // What the options ask for that cannot be done together, or "".
 std::string conflicts(const Options& options) {
+  if (options.monkeySeed && (!options.headless || !options.scriptPath.empty())) {
+    return "--monkey plays headless, instead of a script (add --headless)";
+  }
   const bool playsScript = !options.scriptPath.empty();
   if (!options.contactSheetPath.empty() && (playsScript || options.walkthrough)) {
     return "--contact-sheet draws pictures; it plays nothing";
@@ -84,6 +101,19 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       if (!value(options.shotsDir)) return parsed;
     } else if (argument == "--record") {
       if (!value(options.recordPath)) return parsed;
+    } else if (argument == "--monkey" || argument == "--events") {
+      std::string text;
+      if (!value(text)) return parsed;
+      const std::optional<std::uint64_t> number = parseCount(text);
+      if (!number) {
+        parsed.error = argument + " takes a whole number, not '" + text + "'";
+        return parsed;
+      }
+      if (argument == "--monkey") {
+        options.monkeySeed = *number;
+      } else {
+        options.monkeyEvents = static_cast<long>(*number);
+      }
     } else if (argument == "--pictures") {
       if (!value(options.picturesDir)) return parsed;
     } else if (argument == "--contact-sheet") {
@@ -105,7 +135,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   parsed.error = conflicts(options);
   if (!parsed.error.empty()) return parsed;
   if (options.headless && options.scriptPath.empty() && options.contactSheetPath.empty() &&
-      !options.walkthrough) {
+      !options.walkthrough && !options.monkeySeed) {
     parsed.error = "--headless needs --script FILE (there is nobody to play)";
   }
   return parsed;

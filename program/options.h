@@ -1,6 +1,7 @@
 #pragma once
 // The command line of roomcode.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,8 @@ struct Options {
   bool walkthrough = false;      // print the script that plays the whole game
   std::string shotsDir;          // with walkthrough: screenshots of every room go here
   std::string recordPath;        // set: write the window session's input as a script
+  std::optional<std::uint64_t> monkeySeed;  // set: play random input instead of a script
+  long monkeyEvents = 10000;
   DesktopHostKind host = DesktopHostKind::Full;
 };
 

@@ -59,6 +59,9 @@ bool LevelScene::init() {
   for (int k = 0; k < kPageCount; ++k) {
     auto page = engine::Sprite::create("Image/lvlbg.jpg");
     page->setName("page" + std::to_string(k));
+    // The cells stand in the page's own coordinates: without its picture the page would have
+    // no size, and the whole grid would sit off the screen.
+    if (page->contentSize().width == 0) page->setContentSize(engine::App::current().visibleSize());
     page->setPosition(visiblePoint(0.5f, 0.5f) +
                       engine::Vec2{kPageWidth * static_cast<float>(k - currentPage), 0});
     pages[k] = addChild(std::move(page), 0);

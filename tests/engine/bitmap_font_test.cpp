@@ -253,7 +253,8 @@ TEST_F(FontCacheTest, ReadsAFontOnceAndSharesIt) {
   EXPECT_TRUE(errors_.empty());
 }
 
-TEST_F(FontCacheTest, AMissingOrBrokenFontIsReportedOnce) {
+// One line for a broken install, whatever is broken in it.
+TEST_F(FontCacheTest, OnlyTheFirstMissingOrBrokenAssetIsReported) {
   writeAsset("fonts/bad.fnt", withHead("char id=65 x=0 y=0 width=-4 height=4 xoffset=0 "
                                        "yoffset=0 xadvance=4\n"));
   engine::FontCache fonts(textures_);
@@ -261,10 +262,9 @@ TEST_F(FontCacheTest, AMissingOrBrokenFontIsReportedOnce) {
     EXPECT_EQ(fonts.get("fonts/none.fnt"), nullptr);
     EXPECT_EQ(fonts.get("fonts/bad.fnt"), nullptr);
   }
-  EXPECT_EQ(errors_, (std::vector<std::string>{
-                         "roomcode: cannot use font fonts/none.fnt: not found",
-                         "roomcode: cannot use font fonts/bad.fnt:4: char 65 has a negative width",
-                     }));
+  textures_.get("Image/none.png");
+  EXPECT_EQ(errors_, (std::vector<std::string>{"roomcode: cannot use font fonts/none.fnt: not found "
+                                               "(further missing or broken assets are not reported)"}));
 }
 
 }  // namespace

@@ -281,7 +281,8 @@ TEST_F(BitmapLabelTest, AMissingFontGivesAnEmptyLabel) {
   EXPECT_EQ(label->lineCount(), 0);
   EXPECT_TRUE(drawn(*label).empty());
   EXPECT_EQ(errors_,
-            (std::vector<std::string>{"roomcode: cannot use font fonts/none.fnt: not found"}));
+            (std::vector<std::string>{"roomcode: cannot use font fonts/none.fnt: not found (further "
+                                      "missing or broken assets are not reported)"}));
 
   label->setFont("fonts/tiny.fnt");
   EXPECT_EQ(label->lines(), (std::vector<std::string>{"ab ", "ab"})) << "a later font is used";

@@ -353,7 +353,7 @@ TEST_F(KeyValueStoreFiles, KillingASaveAtAnyMomentKeepsTheFileWhole) {
   std::mt19937 random(20240611);  // the same pauses every run
   std::uniform_int_distribution<int> pauseMicros(0, 3000);
   int lastSeen = 0;
-  for (int kills = 1; kills <= 200; ++kills) {
+  for (int kills = 1; kills <= 1000; ++kills) {
     const pid_t child = fork();
     ASSERT_GE(child, 0) << std::strerror(errno);
     if (child == 0) saveForever(folder_);

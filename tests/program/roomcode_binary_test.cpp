@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/picture.h"
 #include "support/test_app.h"
 
 namespace {
@@ -202,6 +205,81 @@ TEST(DeterminismTest, ATiltSessionOnLevel16EndsOnTheSameStateEveryTime) {
   }
   EXPECT_EQ(hashes[0], hashes[1]);
   EXPECT_EQ(hashes[0], kTiltSessionHash);
+}
+
+struct BrokenInstall {
+  const char* name;
+  std::function<void(const testing_support::TempFolder&)> breakIt;
+  std::string extraArguments;
+  std::size_t stderrLines;
+  const char* stderrMentions;
+};
+
+std::ostream& operator<<(std::ostream& out, const BrokenInstall& c) { return out << c.name; }
+
+std::size_t countLines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class BrokenInstallTest : public testing::TestWithParam<BrokenInstall> {};
+
+// Whatever is missing or broken, the game starts, can be played into level 2, and says what
+// is wrong in one line at most.
+TEST_P(BrokenInstallTest, TheGameStillPlaysAndSaysSoInOneLineAtMost) {
+  testing_support::TempFolder folder;
+  std::filesystem::copy(testing_support::builtAssetPath(""), folder.file("assets"),
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::create_directories(folder.file("data"));
+  GetParam().breakIt(folder);
+  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/play_to_level2.txt"
+                                    " --assets " + folder.file("assets") + " --data-dir " +
+                                        folder.file("data") + " " + GetParam().extraArguments,
+                                    folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<nlohmann::json> dumps = dumpsOf(run);
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["scene"], "Level2");
+  EXPECT_EQ(dumps[0]["store"]["BestLevel"], 2);
+  EXPECT_EQ(countLines(run.err), GetParam().stderrLines) << run.err;
+  EXPECT_NE(run.err.find(GetParam().stderrMentions), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenInstallTest,
+    testing::Values(
+        BrokenInstall{"NoAssetsAtAll",
+                      [](const testing_support::TempFolder& f) {
+                        std::filesystem::remove_all(f.file("assets"));
+                        std::filesystem::create_directories(f.file("assets"));
+                      },
+                      "", 1, "cannot load picture Image/lvlbg.jpg"},
+        BrokenInstall{"DamagedFont",
+                      [](const testing_support::TempFolder& f) {
+                        std::ofstream(f.file("assets/fonts/fnt_pub1.fnt")) << "info face=\"x\"\nchar id=";
+                      },
+                      "", 1, "cannot use font fonts/fnt_pub1.fnt"},
+        BrokenInstall{"DamagedSave",
+                      [](const testing_support::TempFolder& f) {
+                        std::ofstream(f.file("data/store.txt")) << "BestLevel=banana\n\x01\x02";
+                      },
+                      "", 1, "store.txt"},
+        BrokenInstall{"HostWithoutMethods", [](const testing_support::TempFolder&) {}, "--host none", 0,
+                      ""}),
+    [](const testing::TestParamInfo<BrokenInstall>& param) { return std::string(param.param.name); });
+
+TEST(MonkeyTest, TheSameSeedPlaysTheSameRunAndEveryCheckHolds) {
+  testing_support::TempFolder folder;
+  std::vector<std::string> reports;
+  for (int run = 0; run < 2; ++run) {
+    const RunResult result = runRoomcode("--headless --monkey 7 --events 2000", folder);
+    ASSERT_EQ(result.status, 0) << result.err;
+    reports.push_back(result.out);
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+  EXPECT_NE(reports[0].find("monkey: seed 7, 2000 events,"), std::string::npos) << reports[0];
+  EXPECT_NE(reports[0].find("MainMenuScene"), std::string::npos) << reports[0];
+  const RunResult other = runRoomcode("--headless --monkey 8 --events 2000", folder);
+  EXPECT_NE(other.out, reports[0]) << "another seed, another run";
 }
 
 }  // namespace

@@ -1,0 +1,288 @@
+#include "program/monkey.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/input_event.h"
+#include "engine/key_value_store.h"
+#include "engine/scene.h"
+#include "game/app/game_application.h"
+#include "game/host/desktop_host.h"
+#include "game/levels/code_keypad.h"
+#include "game/levels/level_room.h"
+#include "game/screens/game_scene.h"
+#include "game/screens/level_scene.h"
+
+// Sections: the random stream · the touch areas of each screen · the invariants · the
+// watchdog · the run.
+
+namespace roomcode {
+namespace {
+
+using engine::InputEvent;
+using engine::InputType;
+using engine::Vec2;
+
+// --- the random stream ---------------------------------------------------------------------
+// mt19937_64 is the same on every standard library; the distributions are not, so ranges are
+// taken by hand.
+class Dice {
+ public:
+  explicit Dice(std::uint64_t seed) : engine_(seed) {}
+  std::uint64_t below(std::uint64_t n) { return engine_() % n; }
+  long between(long lo, long hi) { return lo + static_cast<long>(below(static_cast<std::uint64_t>(hi - lo + 1))); }
+  float real(float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(engine_() >> 40) / static_cast<float>(1ull << 24);
+  }
+  bool chance(int percent) { return below(100) < static_cast<std::uint64_t>(percent); }
+
+ private:
+  std::mt19937_64 engine_;
+};
+
+// --- the touch areas of each screen ----------------------------------------------------------
+std::vector<Vec2> touchAreas(const std::string& screen) {
+  if (screen == "MainMenuScene") return {{240, 320}, {144, 200}, {336, 200}};
+  if (screen == "LevelScene") {
+    std::vector<Vec2> cells;
+    for (int cell = 0; cell < LevelScene::kCellsPerPage; ++cell) {
+      cells.push_back(LevelScene::cellCentre(cell + 1));
+    }
+    return cells;
+  }
+  if (screen.rfind("Level", 0) == 0) {
+    std::vector<Vec2> room = {{248, 400}, {244.8f, 400}, {316, 57},  {415, 58},
+                              {369.6f, 440}, {284, 322}, {203, 282}, {294, 526}};
+    for (const CodeKeypad::Key& key : CodeKeypad::kKeys) {
+      room.push_back({(key.minX + key.maxX) / 2, (key.minY + key.maxY) / 2});
+    }
+    return room;
+  }
+  return {};
+}
+
+// --- the invariants --------------------------------------------------------------------------
+class Invariants {
+ public:
+  // Empty when every invariant holds, otherwise what broke.
+  std::string check(engine::App& app, const engine::KeyValueStore& store) {
+    if (engine::Application::liveCount() != 1) return "more than one application is alive";
+    const engine::Scene* scene = app.runningScene();
+    if (scene == nullptr) return "no screen is running";
+    if (std::string broken = checkProgress(store); !broken.empty()) return broken;
+    if (scene->children().empty()) return "screen " + scene->name() + " is empty";
+    const engine::Node* layer = scene->children().front().get();
+    if (const auto* room = dynamic_cast<const LevelRoom*>(layer)) return checkRoom(*room);
+    // Every path from one room to another but the stairs passes another screen, so a room met
+    // later at the same address is a new one.
+    lastRoom_ = nullptr;
+    if (const auto* levels = dynamic_cast<const LevelScene*>(layer)) return checkLevelSelect(*levels);
+    return "";
+  }
+
+ private:
+  std::string checkProgress(const engine::KeyValueStore& store) {
+    const std::optional<int> best = store.findInt(GameScene::kBestLevelKey);
+    if (!best) return "";
+    if (*best < 1 || *best > GameScene::kLastLevel) return "stored progress out of range";
+    if (*best < bestSeen_) return "stored progress went backwards";
+    bestSeen_ = *best;
+    return "";
+  }
+
+  static std::string checkLevelSelect(const LevelScene& screen) {
+    const int page = screen.currentPageIndex();
+    if (page < 0 || page >= LevelScene::kPageCount) return "level select left its pages";
+    if (screen.arePagesMoving()) return "";
+    for (int k = 0; k < LevelScene::kPageCount; ++k) {
+      const float x = screen.children()[static_cast<std::size_t>(k)]->position().x;
+      if (x != 240.0f + LevelScene::kPageWidth * static_cast<float>(k - page)) {
+        return "level select's pages lost their places";
+      }
+    }
+    return "";
+  }
+
+  std::string checkRoom(const LevelRoom& room) {
+    const float hintX = room.hint().position().x;
+    if (hintX < HintPanel::kClosedX || hintX > HintPanel::kOpenX) return "the hint panel slid too far";
+    const float doorClosedX = 0.51f * 480.0f;
+    if (room.doorSprite().position().x > doorClosedX) return "the door moved right";
+    if (&room == lastRoom_ && wasDoorOpen_ && !room.isDoorOpen()) return "the door closed again";
+    lastRoom_ = &room;
+    wasDoorOpen_ = room.isDoorOpen();
+    if (const CodeKeypad* keypad = room.codeKeypad()) {
+      const float x = keypad->panel().position().x;
+      if (x < CodeKeypad::kClosedX || x > CodeKeypad::kOpenX) return "the keypad panel slid too far";
+      if (keypad->entryText().size() > CodeKeypad::kMaxDigits) return "the entry holds too many digits";
+    }
+    return "";
+  }
+
+  int bestSeen_ = 0;
+  const LevelRoom* lastRoom_ = nullptr;
+  bool wasDoorOpen_ = false;
+};
+
+// --- the watchdog ----------------------------------------------------------------------------
+// A frame that takes longer than this is a hang: the process ends with a message.
+constexpr auto kHangLimit = std::chrono::seconds(5);
+
+class Watchdog {
+ public:
+  Watchdog() : thread_([this] { watch(); }) {}
+  ~Watchdog() {
+    stop_ = true;
+    thread_.join();
+  }
+  void frameStarts() { frameStart_ = now(); }
+  void frameEnds() { frameStart_ = 0; }
+
+ private:
+  static std::int64_t now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  void watch() {
+    while (!stop_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      const std::int64_t start = frameStart_;
+      if (start != 0 && now() - start > std::chrono::milliseconds(kHangLimit).count()) {
+        std::fputs("monkey: a frame has taken more than 5 s: the game hangs\n", stderr);
+        std::_Exit(3);
+      }
+    }
+  }
+
+  std::atomic<std::int64_t> frameStart_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// --- the run ---------------------------------------------------------------------------------
+class Monkey {
+ public:
+  Monkey(engine::App& app, Dice& dice, Watchdog& watchdog)
+      : app_(app), dice_(dice), watchdog_(watchdog) {}
+
+  void playOneEvent() {
+    const std::uint64_t roll = dice_.below(100);
+    if (roll < 50) {
+      tap(roll < 25 ? aimedPoint() : anyPoint());
+    } else if (roll < 65) {
+      drag();
+    } else if (roll < 70) {
+      app_.dispatch(InputEvent::keyReleased(engine::KeyCode::Back));
+    } else if (roll < 80) {
+      app_.dispatch(InputEvent::tiltReading(
+          {dice_.real(-1.5f, 1.5f), dice_.real(-1.5f, 1.5f), dice_.real(-1.0f, 1.0f), app_.gameTime()}));
+    } else if (roll < 83) {
+      app_.dispatch(InputEvent::lifecycle(InputType::Background));
+      frames(dice_.between(1, 30));
+      app_.dispatch(InputEvent::lifecycle(InputType::Foreground));
+    } else {
+      frames(dice_.between(1, 120));
+    }
+    frames(dice_.between(0, 10));
+  }
+
+ private:
+  Vec2 anyPoint() { return {dice_.real(-10, 490), dice_.real(-10, 810)}; }
+  Vec2 aimedPoint() {
+    const engine::Scene* scene = app_.runningScene();
+    const std::vector<Vec2> areas = touchAreas(scene != nullptr ? scene->name() : "");
+    if (areas.empty()) return anyPoint();
+    const Vec2 centre = areas[dice_.below(areas.size())];
+    return {centre.x + dice_.real(-3, 3), centre.y + dice_.real(-3, 3)};
+  }
+  void tap(Vec2 at) {
+    app_.dispatch(InputEvent::touch(InputType::TouchBegan, at));
+    frames(dice_.between(0, 3));
+    app_.dispatch(InputEvent::touch(InputType::TouchEnded, at));
+  }
+  void drag() {
+    Vec2 at = dice_.chance(50) ? aimedPoint() : anyPoint();
+    const Vec2 step{dice_.real(-60, 60), dice_.real(-60, 60)};
+    app_.dispatch(InputEvent::touch(InputType::TouchBegan, at));
+    for (long i = dice_.between(1, 6); i > 0; --i) {
+      frames(dice_.between(0, 2));
+      at = at + step;
+      app_.dispatch(InputEvent::touch(InputType::TouchMoved, at));
+    }
+    app_.dispatch(InputEvent::touch(InputType::TouchEnded, at));
+  }
+  void frames(long count) {
+    for (long i = 0; i < count && !app_.hasEnded(); ++i) {
+      watchdog_.frameStarts();
+      app_.stepFrame();
+      // Drawn now and then, so that drawing runs under the same checks.
+      if (app_.frameCount() % 30 == 0) app_.render();
+      watchdog_.frameEnds();
+    }
+  }
+
+  engine::App& app_;
+  Dice& dice_;
+  Watchdog& watchdog_;
+};
+
+}  // namespace
+
+MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
+                       const MonkeyOptions& options) {
+  MonkeyReport report;
+  Dice dice(options.seed);
+  Watchdog watchdog;
+  Invariants invariants;
+  // A player somewhere in the game, so that the run meets every room, not only the first.
+  if (!store.findInt(GameScene::kBestLevelKey)) {
+    store.setInt(GameScene::kBestLevelKey, static_cast<int>(dice.between(1, GameScene::kLastLevel)));
+  }
+  while (report.events < options.events && report.failure.empty()) {
+    engine::App* running = nullptr;
+    auto host = makeDesktopHost(DesktopHostKind::Full, [&running] {
+      if (running != nullptr) running->end();
+    });
+    engine::App app({backend, store, *host, options.assetRoot});
+    running = &app;
+    ++report.launches;
+    if (!app.launch(roomcodeAppInit())) {
+      report.failure = "the game did not start";
+      break;
+    }
+    Monkey monkey(app, dice, watchdog);
+    while (!app.hasEnded() && report.events < options.events) {
+      const engine::Scene* scene = app.runningScene();
+      ++report.screens[scene != nullptr ? scene->name() : "(none)"];
+      monkey.playOneEvent();
+      ++report.events;
+      report.failure = invariants.check(app, store);
+      if (!report.failure.empty()) {
+        report.failure += " (after event " + std::to_string(report.events) + ")";
+        break;
+      }
+    }
+    report.frames += app.frameCount();
+  }
+  return report;
+}
+
+std::string describeReport(const MonkeyOptions& options, const MonkeyReport& report) {
+  std::string line = "monkey: seed " + std::to_string(options.seed) + ", " +
+                     std::to_string(report.events) + " events, " + std::to_string(report.frames) +
+                     " frames, " + std::to_string(report.launches) + " launches; screens:";
+  for (const auto& [screen, events] : report.screens) {
+    line += " " + screen + " " + std::to_string(events);
+  }
+  return line;
+}
+
+}  // namespace roomcode
