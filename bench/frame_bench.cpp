@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/headless_app.h"
+#include "bench/quad_replay.h"
 #include "engine/app.h"
 #include "engine/backend/backend.h"
 #include "engine/backend/forwarding_backend.h"
@@ -97,34 +98,6 @@ const Fixture& fixture() {
 
 // --- the engine side ---------------------------------------------------------------------------
 
-// Passes everything to the headless backend and keeps a copy of the quads of the last frame,
-// so the bare loop can draw exactly what the engine drew.
-class RecordingBackend : public engine::ForwardingBackend {
- public:
-  using ForwardingBackend::ForwardingBackend;
-
-  std::vector<engine::Quad> quads;
-  std::vector<std::string> texturePaths;  // texture id N is texturePaths[N - 1]
-  bool recording = false;
-
-  engine::TextureInfo loadTexture(const std::string& path, std::string* error) override {
-    engine::TextureInfo info = ForwardingBackend::loadTexture(path, error);
-    if (info.id != 0) {
-      texturePaths.resize(info.id);
-      texturePaths[info.id - 1] = path;
-    }
-    return info;
-  }
-  void beginFrame() override {
-    if (recording) quads.clear();
-    ForwardingBackend::beginFrame();
-  }
-  void drawQuad(const engine::Quad& quad) override {
-    if (recording) quads.push_back(quad);
-    ForwardingBackend::drawQuad(quad);
-  }
-};
-
 class BusyScreen {
  public:
   BusyScreen() : backend_(engine::makeHeadlessBackend()), game_(backend_, fixture().folder.string()) {
@@ -151,11 +124,11 @@ class BusyScreen {
     game_.app().stepFrame();
     game_.app().render();
   }
-  RecordingBackend& backend() { return backend_; }
+  bench::QuadRecorder& backend() { return backend_; }
   int drawCalls() const { return backend_.drawCallsLastFrame(); }
 
  private:
-  RecordingBackend backend_;
+  bench::QuadRecorder backend_;
   bench::HeadlessApp game_;
 };
 
@@ -167,61 +140,11 @@ void BM_EngineFrame(benchmark::State& state) {
 
 // --- the bare SDL side -------------------------------------------------------------------------
 
-class BareLoop {
- public:
-  explicit BareLoop(const RecordingBackend& recorded) : quads_(recorded.quads) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_XRGB8888);
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) throw std::runtime_error(SDL_GetError());
-    for (const std::string& path : recorded.texturePaths) {
-      // Decoded and converted as the engine does, so both sides blit the same pixel format.
-      std::unique_ptr<SDL_Surface, SurfaceDeleter> decoded(IMG_Load(path.c_str()));
-      if (!decoded) throw std::runtime_error(IMG_GetError());
-      std::unique_ptr<SDL_Surface, SurfaceDeleter> converted(
-          SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-      SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, converted.get());
-      if (!texture) throw std::runtime_error(SDL_GetError());
-      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-      textures_.push_back(texture);
-    }
-  }
-  ~BareLoop() {
-    for (SDL_Texture* texture : textures_) SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
-  }
-
-  void frame() {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    for (const engine::Quad& quad : quads_) {
-      SDL_Texture* texture = textures_[quad.texture - 1];
-      SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
-      SDL_SetTextureAlphaMod(texture, quad.color.a);
-      const SDL_Rect source{static_cast<int>(std::lround(quad.source.x)),
-                            static_cast<int>(std::lround(quad.source.y)),
-                            static_cast<int>(std::lround(quad.source.width)),
-                            static_cast<int>(std::lround(quad.source.height))};
-      const SDL_FRect dest{quad.dest.x, quad.dest.y, quad.dest.width, quad.dest.height};
-      SDL_RenderCopyF(renderer_, texture, &source, &dest);
-    }
-    SDL_RenderFlush(renderer_);
-  }
-  int quadCount() const { return static_cast<int>(quads_.size()); }
-
- private:
-  std::vector<engine::Quad> quads_;
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::vector<SDL_Texture*> textures_;
-};
-
 void BM_BareSdlFrame(benchmark::State& state) {
   BusyScreen screen;
   screen.backend().recording = true;
   screen.frame();
-  BareLoop loop(screen.backend());
+  bench::BareSdlLoop loop(screen.backend());
   for (auto _ : state) loop.frame();
   state.counters["quads"] = loop.quadCount();
 }

@@ -68,62 +68,11 @@ void appendUtf8(std::string& out, char32_t code) {
 
 // --- line breaking ----------------------------------------------------------------------------
 
-struct Letter {
-  char32_t code;
-  const Glyph* glyph;
-};
-
-struct Line {
-  std::vector<Letter> letters;
-  float width = 0;
-};
-
 bool isBlank(char32_t code) { return code == U' ' || code == U'\t'; }
 
-std::vector<Letter> lettersOf(const BitmapFont& font, std::string_view paragraph) {
-  std::vector<Letter> letters;
-  for (std::size_t pos = 0; pos < paragraph.size();) {
-    const std::optional<char32_t> code = decodeNext(paragraph, pos);
-    if (!code) continue;
-    if (const Glyph* glyph = font.glyph(*code)) letters.push_back({*code, glyph});
-  }
-  return letters;
-}
-
-// How much wider `line` gets with `letters` appended, the kerning at the joint included.
-float widthAdded(const BitmapFont& font, const Line& line, std::span<const Letter> letters) {
-  float width = 0;
-  const Letter* previous = line.letters.empty() ? nullptr : &line.letters.back();
-  for (const Letter& letter : letters) {
-    if (previous != nullptr) width += static_cast<float>(font.kerning(previous->code, letter.code));
-    width += static_cast<float>(letter.glyph->xAdvance);
-    previous = &letter;
-  }
-  return width;
-}
-
-std::size_t skipWhile(std::span<const Letter> letters, std::size_t pos, bool blank) {
+std::size_t skipWhile(std::span<const TextLayouter::Letter> letters, std::size_t pos, bool blank) {
   while (pos < letters.size() && isBlank(letters[pos].code) == blank) ++pos;
   return pos;
-}
-
-void breakParagraph(const BitmapFont& font, std::span<const Letter> letters, float maxWidth,
-                    std::vector<Line>& lines) {
-  Line line;
-  for (std::size_t start = 0; start < letters.size();) {
-    // Blanks that open the paragraph count as part of its first word, so they stay with it.
-    const std::size_t coreEnd = skipWhile(letters, skipWhile(letters, start, true), false);
-    const std::size_t end = skipWhile(letters, coreEnd, true);
-    const auto core = letters.subspan(start, coreEnd - start);
-    const bool fits = maxWidth <= 0 || line.letters.empty() ||
-                      line.width + widthAdded(font, line, core) <= maxWidth;
-    if (!fits) lines.push_back(std::exchange(line, {}));
-    const auto word = letters.subspan(start, end - start);
-    line.width += widthAdded(font, line, word);
-    line.letters.insert(line.letters.end(), word.begin(), word.end());
-    start = end;
-  }
-  lines.push_back(std::move(line));
 }
 
 // --- placing glyphs ---------------------------------------------------------------------------
@@ -140,50 +89,110 @@ float lineOffset(TextAlignment alignment, float contentWidth, float lineWidth) {
   return 0;
 }
 
-void placeLine(const BitmapFont& font, const Line& line, float top, float penX,
-               TextLayout& layout) {
-  std::string shown;
+}  // namespace
+
+// How much wider a line ending with `last` (null for an empty line) gets with `letters`
+// appended, the kerning at the joint included.
+float TextLayouter::widthAdded(const BitmapFont& font, const Letter* last,
+                               std::span<const Letter> letters) {
+  float width = 0;
+  const Letter* previous = last;
+  for (const Letter& letter : letters) {
+    if (previous != nullptr) width += static_cast<float>(font.kerning(previous->code, letter.code));
+    width += static_cast<float>(letter.glyph->xAdvance);
+    previous = &letter;
+  }
+  return width;
+}
+
+void TextLayouter::readLetters(const BitmapFont& font, std::string_view paragraph) {
+  for (std::size_t pos = 0; pos < paragraph.size();) {
+    const std::optional<char32_t> code = decodeNext(paragraph, pos);
+    if (!code) continue;
+    if (const Glyph* glyph = font.glyph(*code)) letters_.push_back({*code, glyph});
+  }
+}
+
+// Breaks the letters from `first` on (one paragraph) into lines.
+void TextLayouter::breakParagraph(const BitmapFont& font, std::size_t first, float maxWidth) {
+  const std::span<const Letter> letters(letters_);
+  Line line{first, first, 0};
+  for (std::size_t start = first; start < letters.size();) {
+    // Blanks that open the paragraph count as part of its first word, so they stay with it.
+    const std::size_t coreEnd = skipWhile(letters, skipWhile(letters, start, true), false);
+    const std::size_t end = skipWhile(letters, coreEnd, true);
+    const Letter* last = line.end > line.begin ? &letters[line.end - 1] : nullptr;
+    const bool fits = maxWidth <= 0 || last == nullptr ||
+                      line.width + widthAdded(font, last, letters.subspan(start, coreEnd - start)) <= maxWidth;
+    if (!fits) {
+      lines_.push_back(line);
+      line = {start, start, 0};
+      last = nullptr;
+    }
+    line.width += widthAdded(font, last, letters.subspan(start, end - start));
+    line.end = end;
+    start = end;
+  }
+  lines_.push_back(line);
+}
+
+void TextLayouter::placeLine(const BitmapFont& font, const Line& line, float top, float penX,
+                             std::string& shown, TextLayout& out) const {
+  shown.clear();
   const Letter* previous = nullptr;
-  for (const Letter& letter : line.letters) {
+  for (std::size_t i = line.begin; i < line.end; ++i) {
+    const Letter& letter = letters_[i];
     if (previous != nullptr) penX += static_cast<float>(font.kerning(previous->code, letter.code));
     const Glyph& g = *letter.glyph;
     const auto w = static_cast<float>(g.width);
     const auto h = static_cast<float>(g.height);
     // Blanks usually have an empty picture: nothing to draw, only the pen moves.
     if (g.width > 0 && g.height > 0) {
-      layout.glyphs.push_back({Rect{penX + static_cast<float>(g.xOffset),
-                                    top - static_cast<float>(g.yOffset) - h, w, h},
-                               PixelRect{static_cast<float>(g.x), static_cast<float>(g.y), w, h},
-                               g.page});
+      out.glyphs.push_back({Rect{penX + static_cast<float>(g.xOffset),
+                                 top - static_cast<float>(g.yOffset) - h, w, h},
+                            PixelRect{static_cast<float>(g.x), static_cast<float>(g.y), w, h},
+                            g.page});
     }
     penX += static_cast<float>(g.xAdvance);
     appendUtf8(shown, letter.code);
     previous = &letter;
   }
-  layout.lines.push_back(std::move(shown));
 }
 
-}  // namespace
+void TextLayouter::layout(const BitmapFont& font, std::string_view text, TextAlignment alignment,
+                          float maxLineWidth, TextLayout& out) {
+  letters_.clear();
+  lines_.clear();
+  out.glyphs.clear();
+  out.size = {};
+  if (text.empty()) {
+    out.lines.clear();
+    return;
+  }
+  // A '\n' byte is never part of a longer UTF-8 sequence, so paragraphs split on bytes.
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::size_t first = letters_.size();
+    readLetters(font, text.substr(start, end - start));
+    breakParagraph(font, first, maxLineWidth);
+    start = end + 1;
+  }
+  float contentWidth = 0;
+  for (const Line& line : lines_) contentWidth = std::max(contentWidth, line.width);
+  const auto lineHeight = static_cast<float>(font.lineHeight());
+  out.size = {contentWidth, static_cast<float>(lines_.size()) * lineHeight};
+  // The strings of earlier layouts are reused, so that their buffers are too.
+  out.lines.resize(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const float top = out.size.height - static_cast<float>(i) * lineHeight;
+    placeLine(font, lines_[i], top, lineOffset(alignment, contentWidth, lines_[i].width), out.lines[i], out);
+  }
+}
 
 TextLayout layoutText(const BitmapFont& font, std::string_view text, TextAlignment alignment,
                       float maxLineWidth) {
   TextLayout layout;
-  if (text.empty()) return layout;
-  std::vector<Line> lines;
-  // A '\n' byte is never part of a longer UTF-8 sequence, so paragraphs split on bytes.
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    breakParagraph(font, lettersOf(font, text.substr(start, end - start)), maxLineWidth, lines);
-    start = end + 1;
-  }
-  float contentWidth = 0;
-  for (const Line& line : lines) contentWidth = std::max(contentWidth, line.width);
-  const auto lineHeight = static_cast<float>(font.lineHeight());
-  layout.size = {contentWidth, static_cast<float>(lines.size()) * lineHeight};
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const float top = layout.size.height - static_cast<float>(i) * lineHeight;
-    placeLine(font, lines[i], top, lineOffset(alignment, contentWidth, lines[i].width), layout);
-  }
+  TextLayouter().layout(font, text, alignment, maxLineWidth, layout);
   return layout;
 }
 
@@ -242,7 +251,11 @@ void BitmapLabel::loadFont() {
 }
 
 void BitmapLabel::relayout() {
-  layout_ = font_ ? layoutText(*font_, text_, alignment_, maxLineWidth_) : TextLayout{};
+  if (font_) {
+    layouter_.layout(*font_, text_, alignment_, maxLineWidth_, layout_);
+  } else {
+    layout_ = TextLayout{};
+  }
   setContentSize(layout_.size);
 }
 

@@ -9,6 +9,7 @@
 // than the limit by its blanks; a word wider than the limit gets a line of its own.
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,33 @@ struct TextLayout {
 // lines break only at '\n'.
 TextLayout layoutText(const BitmapFont& font, std::string_view text, TextAlignment alignment,
                       float maxLineWidth);
+
+// The same layout, done again and again into one TextLayout: once its buffers (and the
+// layouter's) have grown to the text, a new layout allocates nothing.
+class TextLayouter {
+ public:
+  void layout(const BitmapFont& font, std::string_view text, TextAlignment alignment,
+              float maxLineWidth, TextLayout& out);
+
+  struct Letter {
+    char32_t code;
+    const Glyph* glyph;
+  };
+
+ private:
+  struct Line {
+    std::size_t begin, end;  // letters_[begin, end)
+    float width;
+  };
+  static float widthAdded(const BitmapFont& font, const Letter* last, std::span<const Letter> letters);
+  void readLetters(const BitmapFont& font, std::string_view paragraph);
+  void breakParagraph(const BitmapFont& font, std::size_t first, float maxWidth);
+  void placeLine(const BitmapFont& font, const Line& line, float top, float penX, std::string& shown,
+                 TextLayout& out) const;
+
+  std::vector<Letter> letters_;
+  std::vector<Line> lines_;
+};
 
 // Centred on its position by default, like a sprite. A font that cannot be used gives an empty
 // label of size 0.
@@ -77,6 +105,7 @@ class BitmapLabel : public Node {
   std::shared_ptr<const BitmapFont> font_;
   // Fetched with the font, so that drawing neither looks pictures up nor allocates.
   std::vector<TextureInfo> pageTextures_;
+  TextLayouter layouter_;
   TextLayout layout_;
 };
 

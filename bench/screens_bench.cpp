@@ -1,0 +1,399 @@
+// The game's own figures, each against its goal (see bench/README.md):
+//   · level 16 (sixteen balls under a held tilt, hint panel open): a rendered frame against a
+//     bare SDL loop drawing the same quads, and the logic alone against a bare Chipmunk step of
+//     the same balls;
+//   · heap allocations per steady frame on every kind of screen, C++ and C counted apart;
+//   · the time to build each level's screen and the level-select screen.
+// This program replaces operator new and malloc to count allocations.
+
+#include <benchmark/benchmark.h>
+#include <chipmunk/chipmunk.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "bench/figures.h"
+#include "bench/headless_app.h"
+#include "bench/quad_replay.h"
+#include "engine/input_event.h"
+#include "engine/physics_body.h"
+#include "engine/scene.h"
+#include "game/levels/code_keypad.h"
+#include "game/levels/data/catalogue.h"
+#include "game/levels/level_room.h"
+#include "game/levels/level_screens.h"
+#include "game/screens/level_scene.h"
+#include "game/screens/main_menu_scene.h"
+#include "game/screens/splash_scene.h"
+
+// --- counting allocator ------------------------------------------------------------------------
+namespace {
+std::atomic<std::uint64_t> cppAllocations{0};
+std::atomic<std::uint64_t> cAllocations{0};
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+void __libc_free(void* p);
+
+// C allocations (Chipmunk's, SDL's, the C library's): counted apart from C++ ones.
+void* malloc(std::size_t size) {
+  cAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  cAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) {
+  cAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, size);
+}
+void free(void* p) { __libc_free(p); }
+}
+
+void* operator new(std::size_t size) {
+  cppAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = __libc_malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
+
+namespace {
+
+using engine::InputEvent;
+using engine::InputType;
+
+struct Counts {
+  std::uint64_t cpp = cppAllocations.load();
+  std::uint64_t c = cAllocations.load();
+};
+
+// --- a game to measure -------------------------------------------------------------------------
+class Game {
+ public:
+  Game()
+      : recorder_(engine::makeHeadlessBackend()), game_(recorder_, ROOMCODE_BUILT_ASSETS) {}
+
+  engine::App& app() { return game_.app(); }
+  bench::QuadRecorder& recorder() { return recorder_; }
+  void run(std::unique_ptr<engine::Scene> screen) { app().runWithScene(std::move(screen)); }
+  void frames(int count, bool draw = false) {
+    for (int i = 0; i < count; ++i) {
+      app().stepFrame();
+      if (draw) app().render();
+    }
+  }
+  void tap(engine::Vec2 at) {
+    app().dispatch(InputEvent::touch(InputType::TouchBegan, at));
+    frames(1);
+    app().dispatch(InputEvent::touch(InputType::TouchEnded, at));
+  }
+  void swipe(float fromX, float toX) {
+    app().dispatch(InputEvent::touch(InputType::TouchBegan, {fromX, 740}));
+    app().dispatch(InputEvent::touch(InputType::TouchMoved, {toX, 740}));
+    app().dispatch(InputEvent::touch(InputType::TouchEnded, {toX, 740}));
+  }
+  template <class LayerT>
+  LayerT* layer() {
+    return dynamic_cast<LayerT*>(app().runningScene()->children().front().get());
+  }
+
+ private:
+  bench::QuadRecorder recorder_;
+  bench::HeadlessApp game_;
+};
+
+constexpr engine::Vec2 kHintButton{316, 57};
+constexpr engine::Vec2 kKeypadIcon{369.6f, 440};
+constexpr engine::TiltReading kHeldTilt{0.3, -0.2, 0.9, 0};
+
+// Level 16 with its hint panel open and the phone held tilted, after the first separation of
+// the balls and their first meetings with the walls.
+void openTiltedLevel16(Game& game) {
+  game.run(roomcode::createLevelScreen(16));
+  game.frames(1);
+  game.tap(kHintButton);
+  game.app().dispatch(InputEvent::tiltReading(kHeldTilt));
+  game.frames(120, true);
+}
+
+// --- level 16 against its yardsticks ----------------------------------------------------------
+void BM_Level16Frame(benchmark::State& state) {
+  Game game;
+  openTiltedLevel16(game);
+  for (auto _ : state) game.frames(1, true);
+  state.counters["draw_calls"] = game.app().backend().drawCallsLastFrame();
+  bench::recordFigure("level16_draw_calls", game.app().backend().drawCallsLastFrame(), "calls",
+                      bench::noGoal());
+}
+
+void BM_Level16BareSdl(benchmark::State& state) {
+  Game game;
+  openTiltedLevel16(game);
+  game.recorder().recording = true;
+  game.frames(1, true);
+  bench::BareSdlLoop loop(game.recorder());
+  loop.frame();
+  const Counts before;
+  for (auto _ : state) loop.frame();
+  // What SDL's software renderer allocates on its own, drawing the same quads.
+  bench::recordFigure("c_allocs_per_frame_level16_bare_sdl",
+                      static_cast<double>(Counts().c - before.c) / static_cast<double>(state.iterations()),
+                      "malloc/frame", bench::noGoal());
+}
+
+void BM_Level16Logic(benchmark::State& state) {
+  Game game;
+  openTiltedLevel16(game);
+  const Counts before;
+  for (auto _ : state) game.frames(1);
+  // Chipmunk's own, when contacts come and go.
+  bench::recordFigure("c_allocs_per_frame_level16_logic",
+                      static_cast<double>(Counts().c - before.c) / static_cast<double>(state.iterations()),
+                      "malloc/frame", bench::noGoal());
+}
+
+// The same sixteen balls, where the game has them, in a bare Chipmunk space with the same
+// walls, pushed by the same impulses.
+class BareBalls {
+ public:
+  explicit BareBalls(const roomcode::LevelRoom& room) : space_(cpSpaceNew()) {
+    cpBody* walls = cpSpaceAddBody(space_, cpBodyNewStatic());
+    cpBodySetPosition(walls, cpv(240, 400));
+    const cpVect corners[4] = {cpv(-240, -400), cpv(240, -400), cpv(240, 400), cpv(-240, 400)};
+    for (int i = 0; i < 4; ++i) {
+      cpShape* wall = cpSpaceAddShape(space_, cpSegmentShapeNew(walls, corners[i], corners[(i + 1) % 4], 3));
+      cpShapeSetElasticity(wall, 0.5);
+      cpShapeSetFriction(wall, 0.5);
+    }
+    for (const roomcode::LevelRoom::Ball& ball : room.balls()) {
+      const engine::PhysicsBody& source = *ball.sprite->physicsBody();
+      cpBody* body = cpSpaceAddBody(space_, cpBodyNew(1, cpMomentForCircle(1, 0, 20, cpvzero)));
+      cpBodySetPosition(body, cpv(source.position().x, source.position().y));
+      cpBodySetVelocity(body, cpv(source.velocity().x, source.velocity().y));
+      cpShape* shape = cpSpaceAddShape(space_, cpCircleShapeNew(body, 20, cpvzero));
+      cpShapeSetElasticity(shape, 1);
+      cpShapeSetFriction(shape, 0);
+      cpShapeSetFilter(shape, cpShapeFilterNew(CP_NO_GROUP, CP_ALL_CATEGORIES, 1));
+      balls_.push_back({body, cpv(ball.spec->gainX * kHeldTilt.x, ball.spec->gainY * kHeldTilt.y)});
+    }
+  }
+  ~BareBalls() {
+    cpSpaceEachShape(space_, [](cpShape* shape, void* space) {
+      cpSpaceAddPostStepCallback(static_cast<cpSpace*>(space), [](cpSpace* s, void* k, void*) {
+        cpSpaceRemoveShape(s, static_cast<cpShape*>(k));
+        cpShapeFree(static_cast<cpShape*>(k));
+      }, shape, nullptr);
+    }, space_);
+    cpSpaceFree(space_);
+  }
+  void step() {
+    for (const auto& [body, impulse] : balls_) cpBodyApplyImpulseAtLocalPoint(body, impulse, cpvzero);
+    cpSpaceStep(space_, 1.0 / 60.0);
+  }
+
+ private:
+  cpSpace* space_;
+  std::vector<std::pair<cpBody*, cpVect>> balls_;
+};
+
+void BM_Level16BareChipmunk(benchmark::State& state) {
+  Game game;
+  openTiltedLevel16(game);
+  BareBalls balls(*game.layer<roomcode::LevelRoom>());
+  for (auto _ : state) balls.step();
+}
+
+// Side by side, frame by frame: the engine's frame, then the bare loop's; the game's logic,
+// then the bare step. Interleaving keeps the machine's ups and downs out of the ratios.
+void BM_Level16SideBySide(benchmark::State& state) {
+  Game game;
+  openTiltedLevel16(game);
+  game.recorder().recording = true;
+  game.frames(1, true);
+  game.recorder().recording = false;
+  bench::BareSdlLoop loop(game.recorder());
+  BareBalls balls(*game.layer<roomcode::LevelRoom>());
+  using Clock = std::chrono::steady_clock;
+  Clock::duration frame{}, bareFrame{}, logic{}, bareStep{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    game.frames(1, true);
+    const auto t1 = Clock::now();
+    loop.frame();
+    const auto t2 = Clock::now();
+    game.frames(1);
+    const auto t3 = Clock::now();
+    balls.step();
+    const auto t4 = Clock::now();
+    frame += t1 - t0;
+    bareFrame += t2 - t1;
+    logic += t3 - t2;
+    bareStep += t4 - t3;
+  }
+  bench::recordFigure("level16_frame_vs_raw", static_cast<double>(frame.count()) / bareFrame.count(),
+                      "ratio", bench::atMost(1.15));
+  bench::recordFigure("level16_logic_vs_chipmunk", static_cast<double>(logic.count()) / bareStep.count(),
+                      "ratio", bench::atMost(2.0));
+}
+
+// --- allocations per steady frame --------------------------------------------------------------
+// Frames are counted after the screen has settled; input that the screen reacts to (a slide,
+// a digit, a reading) is part of what is counted where its screen is "busy".
+void reportAllocations(const std::string& screen, const Counts& before, int frames) {
+  const Counts after;
+  bench::recordFigure("allocs_per_frame_" + screen, static_cast<double>(after.cpp - before.cpp) / frames,
+                      "new/frame", bench::atMost(0));
+  bench::recordFigure("c_allocs_per_frame_" + screen, static_cast<double>(after.c - before.c) / frames,
+                      "malloc/frame", bench::noGoal());
+}
+
+constexpr int kCountedFrames = 600;
+
+void BM_AllocationsPerFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    {
+      Game game;
+      game.run(roomcode::SplashScene::createScene());
+      game.frames(10, true);
+      const Counts before;
+      game.frames(130, true);  // the splash hands over at 150 frames
+      reportAllocations("splash", before, 130);
+    }
+    {
+      Game game;
+      game.run(roomcode::MainMenuScene::createScene());
+      game.frames(10, true);
+      const Counts before;
+      game.frames(kCountedFrames, true);
+      reportAllocations("menu", before, kCountedFrames);
+    }
+    {
+      Game game;
+      game.run(roomcode::LevelScene::createScene());
+      game.frames(10, true);
+      // Slides only: each swipe starts one 60-frame slide; the frames of the slides are counted.
+      std::uint64_t cpp = 0, c = 0;
+      for (int slide = 0; slide < kCountedFrames / 60; ++slide) {
+        game.swipe(slide % 6 < 3 ? 400 : 100, slide % 6 < 3 ? 100 : 400);
+        const Counts before;
+        game.frames(60, true);
+        const Counts after;
+        cpp += after.cpp - before.cpp;
+        c += after.c - before.c;
+      }
+      bench::recordFigure("allocs_per_frame_level_select_sliding", static_cast<double>(cpp) / kCountedFrames,
+                          "new/frame", bench::atMost(0));
+      bench::recordFigure("c_allocs_per_frame_level_select_sliding",
+                          static_cast<double>(c) / kCountedFrames, "malloc/frame", bench::noGoal());
+    }
+    {
+      Game game;
+      game.run(roomcode::createLevelScreen(14));
+      game.frames(1);
+      // Seven digits, a digit every 10 frames, counted; then the keypad is closed and opened
+      // again (a slide each way, not typing) for the next seven. The first seven are the
+      // warm-up, in which the entry display's buffers grow to seven digits.
+      std::uint64_t cpp = 0, c = 0;
+      int counted = 0;
+      for (int round = 0; counted < kCountedFrames; ++round) {
+        game.tap(kKeypadIcon);
+        game.frames(40, true);
+        const Counts before;
+        for (int digit = 0; digit < 7; ++digit) {
+          const roomcode::CodeKeypad::Key& key =
+              roomcode::CodeKeypad::kKeys[static_cast<std::size_t>((round + digit) % 10)];
+          game.tap({(key.minX + key.maxX) / 2, (key.minY + key.maxY) / 2});
+          game.frames(9, true);
+        }
+        const Counts after;
+        if (round > 0) {
+          cpp += after.cpp - before.cpp;
+          c += after.c - before.c;
+          counted += 70;
+        }
+        game.tap(kKeypadIcon);
+        game.frames(40, true);
+      }
+      bench::recordFigure("allocs_per_frame_keypad_typing", static_cast<double>(cpp) / counted,
+                          "new/frame", bench::atMost(0));
+      bench::recordFigure("c_allocs_per_frame_keypad_typing", static_cast<double>(c) / counted,
+                          "malloc/frame", bench::noGoal());
+    }
+    {
+      Game game;
+      openTiltedLevel16(game);
+      const Counts before;
+      for (int frame = 0; frame < kCountedFrames; frame += 20) {
+        game.app().dispatch(InputEvent::tiltReading({0.4 * ((frame / 20) % 3) - 0.4, 0.2, 0.9, 0}));
+        game.frames(20, true);
+      }
+      reportAllocations("level16_tilting", before, kCountedFrames);
+    }
+  }
+}
+
+// --- building screens --------------------------------------------------------------------------
+double medianMilliseconds(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+double medianBuild(const std::function<std::unique_ptr<engine::Scene>()>& build) {
+  constexpr int kSamples = 31;
+  std::vector<double> samples;
+  for (int i = 0; i < kSamples; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<engine::Scene> screen = build();
+    const auto end = std::chrono::steady_clock::now();
+    screen.reset();
+    samples.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  return medianMilliseconds(samples);
+}
+
+void BM_BuildScreens(benchmark::State& state) {
+  Game game;
+  game.run(roomcode::SplashScene::createScene());
+  for (auto _ : state) {
+    double slowest = 0;
+    int slowestLevel = 0;
+    for (int level = 1; level <= 30; ++level) {
+      roomcode::createLevelScreen(level);  // the first build warms the picture cache
+      const double median = medianBuild([level] { return roomcode::createLevelScreen(level); });
+      if (median > slowest) {
+        slowest = median;
+        slowestLevel = level;
+      }
+    }
+    bench::recordFigure("level_build_median_slowest", slowest, "ms", bench::atMost(0.5));
+    bench::recordFigure("level_build_slowest_level", slowestLevel, "level", bench::noGoal());
+    roomcode::LevelScene::createScene();
+    bench::recordFigure("level_select_build_median",
+                        medianBuild([] { return roomcode::LevelScene::createScene(); }), "ms",
+                        bench::atMost(0.5));
+  }
+}
+
+BENCHMARK(BM_Level16Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level16BareSdl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level16Logic)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level16BareChipmunk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level16SideBySide)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildScreens)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::runAndReport(argc, argv); }
