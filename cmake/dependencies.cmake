@@ -3,7 +3,14 @@
 find_package(SDL2 REQUIRED CONFIG)
 # Debian's SDL2_image config file rejects any version request, so ask for none.
 find_package(SDL2_image REQUIRED CONFIG)
-find_package(Freetype REQUIRED)
+# Built for the web (scripts/web-build) it is a static library only, named for that.
+if(NOT TARGET SDL2_image::SDL2_image)
+  add_library(SDL2_image::SDL2_image ALIAS SDL2_image::SDL2_image-static)
+endif()
+# Only the font baker, which the web build does not build, uses FreeType.
+if(NOT EMSCRIPTEN)
+  find_package(Freetype REQUIRED)
+endif()
 find_package(nlohmann_json 3 REQUIRED)
 
 # libchipmunk-dev ships neither a CMake config nor a pkg-config file.
@@ -21,4 +28,26 @@ if(ROOMCODE_BUILD_TESTS)
 endif()
 if(ROOMCODE_BUILD_BENCH)
   find_package(benchmark REQUIRED)
+endif()
+
+# The phone's host calls go through JNI. Here a JDK (openjdk-17-jdk-headless) lets them be
+# built and tested against a real VM: jni.h, the VM library the tests start, and javac for the
+# tests' Java classes. Without one the game still builds, without them.
+find_package(Java COMPONENTS Development)
+# FindJNI looks in a list of folders that misses Debian's JDK when no default-java link is
+# installed; the javac on the path knows where its JDK is.
+if(Java_JAVAC_EXECUTABLE AND NOT JAVA_HOME AND NOT DEFINED ENV{JAVA_HOME})
+  file(REAL_PATH "${Java_JAVAC_EXECUTABLE}" roomcode_javac)
+  cmake_path(GET roomcode_javac PARENT_PATH roomcode_jdk_bin)
+  cmake_path(GET roomcode_jdk_bin PARENT_PATH JAVA_HOME)
+endif()
+find_package(JNI COMPONENTS JVM)
+if(JNI_FOUND AND Java_Development_FOUND)
+  set(roomcode_jdk_found ON)
+else()
+  set(roomcode_jdk_found OFF)
+endif()
+option(ROOMCODE_JNI "Build the JNI host calls and test them against a Java VM" ${roomcode_jdk_found})
+if(ROOMCODE_JNI AND NOT roomcode_jdk_found)
+  message(FATAL_ERROR "ROOMCODE_JNI needs a JDK (jni.h, libjvm and javac): run scripts/setup")
 endif()

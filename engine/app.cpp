@@ -245,15 +245,16 @@ bool App::saveScreenshot(const std::string& pngPath, std::string* error) {
   return saved;
 }
 
+bool App::runFrame() {
+  pumpEvents();
+  if (ended_) return false;
+  stepFrame();
+  if (animating_ && services_.backend.drawsEveryFrame()) render();
+  return true;
+}
+
 void App::runLoop() {
-  Backend& backend = services_.backend;
-  while (!ended_) {
-    pumpEvents();
-    if (ended_) break;
-    stepFrame();
-    if (animating_ && backend.drawsEveryFrame()) render();
-    backend.waitForNextFrame(frameInterval_);
-  }
+  while (!ended_ && runFrame()) services_.backend.waitForNextFrame(frameInterval_);
 }
 
 View* App::openView(const std::string& name, int widthPixels, int heightPixels) {

@@ -105,7 +105,10 @@ class App {
   void render();
   // Draws the current frame and saves it as a PNG file.
   bool saveScreenshot(const std::string& pngPath, std::string* error);
-  // Desktop loop: events, frame, drawing and pacing, until end().
+  // One turn of the loop without its pacing: events, a frame, drawing. Returns false once the
+  // app has ended. A browser, which paces frames itself, calls it on each of its frames.
+  bool runFrame();
+  // Desktop loop: runFrame, then waiting for the next frame to be due, until end().
   void runLoop();
   std::uint64_t frameCount() const { return frameCount_; }
   double gameTime() const { return static_cast<double>(frameCount_) * frameInterval_; }

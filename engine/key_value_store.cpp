@@ -237,13 +237,15 @@ bool KeyValueStore::flush() {
     if (error != 0) {
       log::error("roomcode: could not save progress to " + filePath_ + ": " +
                  std::strerror(error));
+      return false;
     }
-    return error == 0;
   } catch (const std::bad_alloc&) {
     // Saving is called from the game loop; running out of memory here must not end the game.
     log::error("roomcode: could not save progress: out of memory");
     return false;
   }
+  if (onSaved_) onSaved_();
+  return true;
 }
 
 bool KeyValueStore::isValidKey(std::string_view key) {

@@ -7,10 +7,12 @@
 // overwritten, so it can still be looked at), one line on stderr says so, and the store starts
 // empty. A failed save is reported on stderr and the values stay in memory.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -28,6 +30,9 @@ class KeyValueStore {
   void setInt(std::string_view key, int value);
   // Writes every value to disk; returns false (and says why on stderr) when it could not.
   bool flush();
+  // Runs after each save that put its file in place. A browser keeps files only in memory
+  // until told to copy them to its own storage, which is what the web build does here.
+  void setOnSaved(std::function<void()> onSaved) { onSaved_ = std::move(onSaved); }
 
   // Empty for a store kept in memory only.
   const std::string& filePath() const { return filePath_; }
@@ -49,6 +54,7 @@ class KeyValueStore {
   std::string filePath_;
   std::string quarantinedPath_;
   std::map<std::string, int, std::less<>> values_;
+  std::function<void()> onSaved_;
 };
 
 }  // namespace engine

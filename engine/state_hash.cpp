@@ -1,6 +1,5 @@
 #include "engine/state_hash.h"
 
-#include <bit>
 #include <cstring>
 #include <string>
 
@@ -22,10 +21,9 @@ class Fnv1a {
       value_ *= 0x100000001b3ull;
     }
   }
-  void real(float f) {
-    const auto bits = std::bit_cast<std::uint32_t>(f);
-    bytes(&bits, sizeof bits);
-  }
+  // The float's own bytes: the same bits std::bit_cast would give, which the web build's
+  // standard library lacks.
+  void real(float f) { bytes(&f, sizeof f); }
   void integer(std::int64_t n) { bytes(&n, sizeof n); }
   void text(std::string_view s) {
     integer(static_cast<std::int64_t>(s.size()));

@@ -82,6 +82,18 @@ TEST(AppTest, AStoppedFrameLoopAdvancesNothing) {
   EXPECT_DOUBLE_EQ(t.app().gameTime(), 0.5);
 }
 
+TEST(AppTest, RunFrameAdvancesOneFrameUntilTheAppHasEnded) {
+  testing_support::TestApp t;
+  CountingScene screen;
+  t.app().runWithScene(std::move(screen.scene));
+  EXPECT_TRUE(t.app().runFrame());
+  EXPECT_TRUE(t.app().runFrame());
+  t.app().end();
+  EXPECT_FALSE(t.app().runFrame());
+  EXPECT_EQ(screen.frames, 2);
+  EXPECT_EQ(t.app().frameCount(), 2u);
+}
+
 TEST(ViewTest, ExactFitStretchesTheDesignSurfaceOverAnyFrame) {
   engine::View view("test", {1080, 1920});
   view.setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFit);

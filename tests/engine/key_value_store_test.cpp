@@ -155,6 +155,29 @@ TEST_F(KeyValueStoreFiles, EmptyFolderKeepsValuesInMemoryAndWritesNothing) {
   EXPECT_TRUE(errors_.lines().empty());
 }
 
+TEST_F(KeyValueStoreFiles, OnSavedSeesEachNewFileInPlaceAndNothingOfSavesThatWroteNoFile) {
+  std::vector<std::string> filesSeen;
+  KeyValueStore store(folder_);
+  store.setOnSaved([&] { filesSeen.push_back(readBytes(file_)); });
+  store.setInt("BestLevel", 2);
+  ASSERT_TRUE(store.flush());
+  store.setInt("BestLevel", 3);
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(filesSeen, (std::vector<std::string>{"roomcode-store 1\nBestLevel 2\n",
+                                                 "roomcode-store 1\nBestLevel 3\n"}));
+
+  writeBytes(root_ / "blocker", "not a folder");
+  int wrongCalls = 0;
+  KeyValueStore failing((root_ / "blocker" / "save").string());
+  KeyValueStore inMemory("");
+  for (KeyValueStore* other : {&failing, &inMemory}) {
+    other->setOnSaved([&] { ++wrongCalls; });
+    other->setInt("BestLevel", 4);
+    other->flush();
+  }
+  EXPECT_EQ(wrongCalls, 0);
+}
+
 TEST(KeyValueStoreParse, RejectsEverythingSerializeWouldNotWrite) {
   const std::string h = "roomcode-store 1\n";
   const std::vector<std::pair<const char*, std::string>> cases = {

@@ -1,7 +1,13 @@
 // The desktop backend: a resizable window standing in for the phone's screen, the left mouse
 // button for a finger, the arrow keys for tilting the phone and Escape for its back key.
+//
+// Built for the web it is the same backend over the page's canvas, with two differences: a
+// hidden tab is the background, and the device's motion sensor tilts the phone as well.
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <string>
 #include <thread>
@@ -67,6 +73,14 @@ bool isBackKey(SDL_Keycode key) {
   return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
 
+bool isGoingAway(Uint8 windowEvent) {
+#ifdef __EMSCRIPTEN__
+  // A page cannot be minimised; its tab is hidden instead.
+  if (windowEvent == SDL_WINDOWEVENT_HIDDEN) return true;
+#endif
+  return windowEvent == SDL_WINDOWEVENT_MINIMIZED;
+}
+
 bool isComingBack(Uint8 windowEvent) {
   // A minimised window may come back maximised rather than restored.
   return windowEvent == SDL_WINDOWEVENT_RESTORED || windowEvent == SDL_WINDOWEVENT_SHOWN ||
@@ -88,6 +102,51 @@ void sleepUntil(Uint64 due) {
 Uint64 counterTicks(double seconds) {
   return static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
 }
+
+#ifdef __EMSCRIPTEN__
+// The device's motion sensor, heard while the game listens. The browser reports the push that
+// holds the device up (lying face up it reads +9.8 m/s² on z); the game's readings point the
+// other way, towards the lowered side, as the arrow keys' and the phone's do, in units of
+// standard gravity.
+class DeviceMotion {
+ public:
+  DeviceMotion() = default;
+  DeviceMotion(const DeviceMotion&) = delete;
+  DeviceMotion& operator=(const DeviceMotion&) = delete;
+  ~DeviceMotion() { listen(false); }
+
+  void listen(bool on) {
+    if (on == listening_) return;
+    listening_ = on;
+    emscripten_set_devicemotion_callback(this, EM_FALSE, on ? &DeviceMotion::onMotion : nullptr);
+  }
+
+  void takeReadings(std::vector<InputEvent>& out) {
+    out.insert(out.end(), readings_.begin(), readings_.end());
+    readings_.clear();
+  }
+
+ private:
+  static constexpr double kStandardGravity = 9.80665;
+
+  static EM_BOOL onMotion(int /*eventType*/, const EmscriptenDeviceMotionEvent* motion,
+                          void* self) {
+    if ((motion->supportedFields &
+         EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY) == 0) {
+      return EM_FALSE;
+    }
+    const double seconds = static_cast<double>(SDL_GetTicks64()) / 1000.0;
+    static_cast<DeviceMotion*>(self)->readings_.push_back(InputEvent::tiltReading(
+        TiltReading{-motion->accelerationIncludingGravityX / kStandardGravity,
+                    -motion->accelerationIncludingGravityY / kStandardGravity,
+                    -motion->accelerationIncludingGravityZ / kStandardGravity, seconds}));
+    return EM_FALSE;
+  }
+
+  bool listening_ = false;
+  std::vector<InputEvent> readings_;
+};
+#endif
 
 RendererPtr makeRenderer(SDL_Window* window) {
   RendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED));
@@ -151,10 +210,18 @@ class DesktopBackend final : public Backend {
     if (!window_) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) translate(event, out);
+#ifdef __EMSCRIPTEN__
+    deviceMotion_.takeReadings(out);
+#endif
   }
 
   // A phone sends no readings while the game is not listening; neither do the arrow keys.
-  void setAccelerometerEnabled(bool enabled) override { accelerometerEnabled_ = enabled; }
+  void setAccelerometerEnabled(bool enabled) override {
+    accelerometerEnabled_ = enabled;
+#ifdef __EMSCRIPTEN__
+    deviceMotion_.listen(enabled);
+#endif
+  }
 
   void waitForNextFrame(double frameIntervalSeconds) override {
     if (frameIntervalSeconds <= 0.0) return;
@@ -238,7 +305,7 @@ class DesktopBackend final : public Backend {
   }
 
   void onWindowEvent(Uint8 windowEvent, std::vector<InputEvent>& out) {
-    if (windowEvent == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+    if (isGoingAway(windowEvent) && !minimised_) {
       minimised_ = true;
       out.push_back(InputEvent::lifecycle(InputType::Background));
     } else if (isComingBack(windowEvent) && minimised_) {
@@ -258,6 +325,9 @@ class DesktopBackend final : public Backend {
   ArrowAxis tiltX_{SDLK_LEFT, SDLK_RIGHT};
   ArrowAxis tiltY_{SDLK_DOWN, SDLK_UP};
   Uint64 nextFrameDue_ = 0;
+#ifdef __EMSCRIPTEN__
+  DeviceMotion deviceMotion_;
+#endif
 };
 
 }  // namespace

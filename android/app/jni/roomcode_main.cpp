@@ -1,0 +1,28 @@
+// The game's native entry point on the phone. SDL's Java activity loads this library (Android
+// calls JNI_OnLoad, which hands the engine the VM) and then calls SDL_main on a Java thread of
+// its own, which is the game's thread from then on. The host calls run there: the thread is
+// attached to the VM already, and FindClass sees the app's classes, because the thread entered
+// native code from a class the app's own class loader loaded.
+
+#include <jni.h>
+
+#include <memory>
+
+#include "engine/app.h"
+#include "engine/backend/backend.h"
+#include "engine/host/jni_host_calls.h"
+#include "engine/key_value_store.h"
+#include "game/app/game_application.h"
+
+// SDL's activity looks SDL_main up by name in this library, so it must be exported.
+extern "C" JNIEXPORT int SDL_main(int /*argc*/, char* /*argv*/[]) {
+  std::unique_ptr<engine::Backend> backend = engine::makeDesktopBackend();
+  engine::KeyValueStore store(backend->userDataFolder("RoomCode"));
+  engine::JniHostCalls host(engine::loadedJavaVm());
+  // Relative paths: SDL reads them from the assets packed into the APK.
+  engine::App app({*backend, store, host, ""});
+  if (app.openView("Room Code", 480, 800) == nullptr) return 1;
+  if (!app.launch(roomcode::roomcodeAppInit())) return 1;
+  app.runLoop();
+  return 0;
+}
