@@ -3,8 +3,8 @@
 // tests/host/java/ on its class path.
 //
 // The VM runs with -Xcheck:jni. Its warnings (a JNI call made with an exception pending or
-// left unchecked, more local references alive than were asked for) are collected, and every
-// test requires that there were none.
+// left unchecked) are collected, and every test requires that there were none. Local
+// references are counted exactly, through JVMTI.
 //
 // Sections: the VM; the fixture; the game's calls; absent and failing methods; local
 // references; threads.
@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 #include <jni.h>
+#include <jvmti.h>
 #include <sanitizer/lsan_interface.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <iterator>
@@ -259,31 +261,89 @@ TEST_F(JniHostCallsTest, AMethodThatThrowsWasCalledButGaveNoAnswer) {
 
 // --- local references -------------------------------------------------------------------------
 
-// The checker warns as soon as more local references are alive in a frame than it was pushed
-// for, plus a margin of a few dozen: calls that each leaked one would show long before the end.
+// Counts, for the whole VM, the classes FindClass hands out and the local references deleted:
+// the VM's JNI function table is swapped for one that counts, through JVMTI, and swapped back
+// at the end. Exact on every VM version, unlike the checker's warnings.
+class CountedReferences {
+ public:
+  CountedReferences() {
+    if (testVm()->GetEnv(reinterpret_cast<void**>(&jvmti_), JVMTI_VERSION_1_2) != JNI_OK) {
+      ADD_FAILURE() << "the test VM offers no JVMTI";
+      return;
+    }
+    jniNativeInterface* table = nullptr;
+    if (jvmti_->GetJNIFunctionTable(&table) != JVMTI_ERROR_NONE) {
+      ADD_FAILURE() << "cannot read the JNI function table";
+      return;
+    }
+    real() = *table;
+    jvmti_->Deallocate(reinterpret_cast<unsigned char*>(table));
+    jniNativeInterface counting = real();
+    counting.FindClass = &findClass;
+    counting.DeleteLocalRef = &deleteLocalRef;
+    if (jvmti_->SetJNIFunctionTable(&counting) != JVMTI_ERROR_NONE) ADD_FAILURE() << "cannot count";
+    found() = 0;
+    deleted() = 0;
+  }
+  ~CountedReferences() {
+    if (jvmti_ != nullptr) jvmti_->SetJNIFunctionTable(&real());
+  }
+  CountedReferences(const CountedReferences&) = delete;
+  CountedReferences& operator=(const CountedReferences&) = delete;
+
+  long stillAlive() const { return found() - deleted(); }
+  long classesFound() const { return found(); }
+
+ private:
+  static jniNativeInterface& real() {
+    static jniNativeInterface table;
+    return table;
+  }
+  static std::atomic<long>& found() {
+    static std::atomic<long> count{0};
+    return count;
+  }
+  static std::atomic<long>& deleted() {
+    static std::atomic<long> count{0};
+    return count;
+  }
+  static jclass JNICALL findClass(JNIEnv* env, const char* name) {
+    jclass found_ = real().FindClass(env, name);
+    if (found_ != nullptr) ++found();
+    return found_;
+  }
+  static void JNICALL deleteLocalRef(JNIEnv* env, jobject ref) {
+    if (ref != nullptr) ++deleted();
+    real().DeleteLocalRef(env, ref);
+  }
+
+  jvmtiEnv* jvmti_ = nullptr;
+};
+
 TEST_F(JniHostCallsTest, ThousandsOfCallsLeaveNoLocalReferenceBehind) {
-  ASSERT_EQ(env().PushLocalFrame(1), JNI_OK);
   bool answer = false;
-  for (int i = 0; i < 1000; ++i) {
-    HostBridge::showInterstitial();
-    HostBridge::hasRewardVideo();
-    HostBridge::showRewardVideo();
-    HostBridge::closeApp();
-    HostBridge::rateGame();
-    HostBridge::moreGames();
-    host().callStaticVoid("roomcode/hosttest/SparseActivity", "showInterstital");
-    host().callStaticVoid("roomcode/hosttest/MissingActivity", "closeApp");
-    host().callStaticBoolean("roomcode/hosttest/ThrowingActivity", "hasRewardVideo", &answer);
+  {
+    CountedReferences references;
+    for (int i = 0; i < 1000; ++i) {
+      HostBridge::showInterstitial();
+      HostBridge::hasRewardVideo();
+      HostBridge::showRewardVideo();
+      HostBridge::closeApp();
+      HostBridge::rateGame();
+      HostBridge::moreGames();
+      host().callStaticVoid("roomcode/hosttest/SparseActivity", "showInterstital");
+      host().callStaticVoid("roomcode/hosttest/MissingActivity", "closeApp");
+      host().callStaticBoolean("roomcode/hosttest/ThrowingActivity", "hasRewardVideo", &answer);
+    }
+    EXPECT_GE(references.classesFound(), 8000) << "the counting table was not in use";
+    EXPECT_EQ(references.stillAlive(), 0);
+
+    // The count sees a reference that is not deleted.
+    const jclass leaked = env().FindClass("org/quarlex/cpp/AppActivity");
+    EXPECT_EQ(references.stillAlive(), 1);
+    env().DeleteLocalRef(leaked);
   }
   EXPECT_EQ(vmOutput().take(), "");
-
-  {
-    // The checker is watching: references that are not deleted are reported.
-    TestClass activity(env(), "org/quarlex/cpp/AppActivity");
-    for (int i = 0; i < 40; ++i) env().NewLocalRef(activity.get());
-    EXPECT_NE(vmOutput().take().find("JNI local refs"), std::string::npos);
-  }
-  env().PopLocalFrame(nullptr);
   EXPECT_EQ(calls().size(), 7000u);
 }
 

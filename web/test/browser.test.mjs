@@ -1,0 +1,154 @@
+// The web build in headless Chromium, played as a person would: by mouse, touch, keys and the
+// motion sensor, with the progress kept across a reload. Serves build-web/wasm/site/ on a
+// free port and saves screenshots to build-web/screenshots/.
+
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { serve } from '../serve.mjs';
+import { GamePage, launchBrowser } from './game_page.mjs';
+
+const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const site = path.join(repository, 'build-web/wasm/site');
+const shots = path.join(repository, 'build-web/screenshots');
+
+// Design coordinates of what the player touches.
+const kPlay = [240, 320];
+const kDoor = [244.8, 400];
+const kStairs = [248, 400];
+const kKeypadIcon = [369.6, 440];
+const kKeys = { 0: [171.5, 259], 2: [170, 333], 5: [170.5, 411.5] };
+
+// The middle of level N's cell on its page of level select (three columns, fifteen cells).
+function cell(level) {
+  const index = (level - 1) % 15;
+  return [80 + 150 * (index % 3), 640 - 120 * Math.floor(index / 3)];
+}
+
+let server;
+before(async () => {
+  server = await serve(site);
+});
+after(() => server?.close());
+
+async function withGame(contextOptions, play) {
+  const browser = await launchBrowser(contextOptions);
+  try {
+    const game = await GamePage.open(browser.context, server.url, shots);
+    await play(game);
+    assert.deepEqual(game.errors, [], 'the page reported errors');
+  } finally {
+    await browser.close();
+  }
+}
+
+test('levels 1 and 2 played by mouse keep their progress over a reload', async () => {
+  // A phone's shape, not the design's: x and y are stretched by different scales.
+  await withGame({ viewport: { width: 540, height: 960 } }, async (game) => {
+    await game.waitForLoad();
+    await game.screenshot('01-main-menu');
+    await game.tap(...kPlay);
+    await game.waitForScreen('LevelScene');
+    const cellsAtFirst = [];
+    for (let level = 1; level <= 6; ++level) cellsAtFirst.push(await game.picture(...cell(level)));
+    await game.screenshot('02-level-select-new');
+
+    await game.tap(...cell(1));
+    await game.waitForScreen('Level1');
+    await game.screenshot('03-level1');
+    await game.tap(...kDoor);
+    await game.waitGameSeconds(1);
+    await game.tapUntilLeaving(...kStairs, 'Level1');
+
+    await game.waitForScreen('Level2');
+    await game.tap(...kKeypadIcon);
+    await game.waitGameSeconds(1);
+    for (const digit of '025') {
+      await game.tap(...kKeys[digit]);
+      await game.waitGameSeconds(0.2);
+    }
+    await game.screenshot('04-level2-typing');
+    await game.tap(...kKeys[0]);
+    await game.waitGameSeconds(1.2);
+    await game.tapUntilLeaving(...kStairs, 'Level2');
+    await game.waitForScreen('Level3');
+    await game.screenshot('05-level3');
+    await game.waitForStoredProgress('roomcode-store 1\nBestLevel 3\n');
+
+    await game.page.reload();
+    await game.waitForLoad();
+    await game.tap(...kPlay);
+    await game.waitForScreen('LevelScene');
+    await game.screenshot('06-level-select-after-reload');
+    for (let level = 1; level <= 6; ++level) {
+      const unlockedMeanwhile = level === 2 || level === 3;
+      const unchanged = (await game.picture(...cell(level))).equals(cellsAtFirst[level - 1]);
+      assert.equal(unchanged, !unlockedMeanwhile, `level ${level}'s cell`);
+    }
+    await game.tap(...cell(4));
+    await game.waitGameSeconds(1.5);
+    assert.equal((await game.state()).screen, 'LevelScene', 'level 4 is still locked');
+    await game.tap(...cell(3));
+    await game.waitForScreen('Level3');
+  });
+});
+
+test('on a dense touch screen a touch is the finger; Escape, Backspace the back key', async () => {
+  const viewport = { width: 360, height: 640 };
+  const phone = { viewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+  await withGame(phone, async (game) => {
+    await game.waitForLoad();
+    const canvas = await game.page.evaluate(() => {
+      const element = document.getElementById('canvas');
+      return { width: element.width, height: element.height };
+    });
+    assert.deepEqual(canvas, { width: 1080, height: 1920 }, 'one canvas pixel per screen pixel');
+    for (const backKey of ['Escape', 'Backspace']) {
+      await game.touch(...kPlay);
+      await game.waitForScreen('LevelScene');
+      await game.page.keyboard.press(backKey);
+      await game.waitForScreen('MainMenuScene');
+    }
+    await game.touch(...kPlay);
+    await game.waitForScreen('LevelScene');
+    await game.screenshot('07-level-select-touch');
+  });
+});
+
+test('a tilt level rolls its balls to the lowered side: motion sensor, arrow key', async () => {
+  await withGame({ viewport: { width: 480, height: 800 } }, async (game) => {
+    await game.waitForLoad();
+    // Stands in for a player who has got as far as level 16, as the game itself would save it.
+    await game.page.evaluate(() => {
+      FS.writeFile('/progress/store.txt', 'roomcode-store 1\nBestLevel 16\n');
+      persistProgressFolder();
+    });
+    await game.waitForStoredProgress('roomcode-store 1\nBestLevel 16\n');
+    await game.page.reload();
+    await game.waitForLoad();
+    await game.tap(...kPlay);
+    await game.waitForScreen('LevelScene');
+    await game.tap(...cell(16));
+    await game.waitForScreen('Level16');
+
+    // The right side lowered: the push that holds the device up leans to the left.
+    await game.page.evaluate(() => window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
+      accelerationIncludingGravity: { x: -0.7 * 9.80665, y: 0, z: 0.7 * 9.80665 }, interval: 16,
+    })));
+    await game.waitGameSeconds(3);
+    const rightLowered = await game.colouredPixelsByHalf();
+    await game.screenshot('08-level16-tilted-right');
+
+    await game.page.keyboard.down('ArrowLeft');
+    await game.waitGameSeconds(3);
+    const leftLowered = await game.colouredPixelsByHalf();
+    await game.screenshot('09-level16-tilted-left');
+    await game.page.keyboard.up('ArrowLeft');
+
+    // Most balls lie on the lowered side; the other holds a few and the room's coloured props.
+    const counts = JSON.stringify({ rightLowered, leftLowered });
+    assert.ok(rightLowered.right > 3 * rightLowered.left, counts);
+    assert.ok(leftLowered.left > 3 * leftLowered.right, counts);
+  });
+});

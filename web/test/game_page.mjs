@@ -1,0 +1,189 @@
+// Drives the game's page in headless Chromium the way a player would: taps and keys at design
+// coordinates (480 × 800, origin bottom left, y up), waits measured on the game's own clock.
+//
+//   launchBrowser   Debian's Chromium on a fresh profile, so nothing is stored yet
+//   GamePage        taps, keys, waits, the stored progress, screenshots, the balls' side
+
+import { accessSync, constants } from 'node:fs';
+import { mkdir, mkdtemp, rm } from 'node:fs/promises';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const kDesignWidth = 480;
+const kDesignHeight = 800;
+// The first load compiles the game, which takes a slow machine a while.
+const kLoadTimeoutMs = 90_000;
+const kScreenTimeoutMs = 30_000;
+const kTapHoldSeconds = 0.05;
+
+function findOnPath(names) {
+  for (const folder of (process.env.PATH ?? '').split(path.delimiter)) {
+    for (const name of names) {
+      const candidate = path.join(folder, name);
+      try {
+        accessSync(candidate, constants.X_OK);
+        return candidate;
+      } catch {
+        // not in this folder
+      }
+    }
+  }
+  throw new Error('no chromium on PATH: run scripts/setup-web');
+}
+
+export async function launchBrowser(contextOptions) {
+  const profile = await mkdtemp(path.join(os.tmpdir(), 'roomcode-browser-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  // Chromium will not start its sandbox as root, which is who CI runs as.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findOnPath(['chromium', 'chromium-browser']),
+    args,
+    ...contextOptions,
+  });
+  return {
+    context,
+    close: async () => {
+      await context.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+export class GamePage {
+  constructor(page, shotsFolder, errors) {
+    this.page = page;
+    this.shotsFolder = shotsFolder;
+    this.errors = errors;  // what the page threw
+  }
+
+  static async open(context, url, shotsFolder) {
+    const page = context.pages()[0] ?? (await context.newPage());
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(url);
+    await mkdir(shotsFolder, { recursive: true });
+    return new GamePage(page, shotsFolder, errors);
+  }
+
+  // The page's own coordinates of a design point: the canvas covers the page, stretched.
+  pagePoint(x, y) {
+    const { width, height } = this.page.viewportSize();
+    return { x: (x * width) / kDesignWidth, y: ((kDesignHeight - y) * height) / kDesignHeight };
+  }
+
+  pageRect(centreX, centreY, designWidth, designHeight) {
+    const topLeft = this.pagePoint(centreX - designWidth / 2, centreY + designHeight / 2);
+    const bottomRight = this.pagePoint(centreX + designWidth / 2, centreY - designHeight / 2);
+    return { x: topLeft.x, y: topLeft.y, width: bottomRight.x - topLeft.x,
+      height: bottomRight.y - topLeft.y };
+  }
+
+  async tap(x, y) {
+    const point = this.pagePoint(x, y);
+    await this.page.mouse.move(point.x, point.y);
+    await this.page.mouse.down();
+    await this.waitGameSeconds(kTapHoldSeconds);
+    await this.page.mouse.up();
+  }
+
+  async touch(x, y) {
+    const point = this.pagePoint(x, y);
+    await this.page.touchscreen.tap(point.x, point.y);
+  }
+
+  // What main.cpp publishes: the screen that takes input ('' during a fade) and the game time.
+  state() {
+    return this.page.evaluate(() => globalThis.Module?.gameState ?? null);
+  }
+
+  async waitForScreen(screen, timeout = kScreenTimeoutMs) {
+    await this.page.waitForFunction((name) => globalThis.Module?.gameState?.screen === name,
+      screen, { timeout });
+  }
+
+  waitForLoad() {
+    return this.waitForScreen('MainMenuScene', kLoadTimeoutMs);
+  }
+
+  async waitGameSeconds(seconds) {
+    const { gameTime } = await this.state();
+    await this.page.waitForFunction((until) => globalThis.Module.gameState.gameTime >= until,
+      gameTime + seconds, { timeout: kScreenTimeoutMs });
+  }
+
+  // Taps again while the screen stays, for a target that answers only once an animation has
+  // ended (the stairs behind an opening door).
+  async tapUntilLeaving(x, y, screen, attempts = 8) {
+    for (let attempt = 0; attempt < attempts; ++attempt) {
+      await this.tap(x, y);
+      await this.waitGameSeconds(0.5);
+      if ((await this.state()).screen !== screen) return;
+    }
+    throw new Error(`tapping (${x}, ${y}) never took the game out of ${screen}`);
+  }
+
+  // The progress file as the browser keeps it: IndexedDB, one database per mounted folder.
+  storedProgress() {
+    return this.page.evaluate(() => new Promise((resolve, reject) => {
+      const request = indexedDB.open('/progress');
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const db = request.result;
+        if (!db.objectStoreNames.contains('FILE_DATA')) {
+          db.close();
+          resolve(null);
+          return;
+        }
+        const files = db.transaction('FILE_DATA').objectStore('FILE_DATA');
+        const read = files.get('/progress/store.txt');
+        read.onerror = () => reject(read.error);
+        read.onsuccess = () => {
+          db.close();
+          resolve(read.result ? new TextDecoder().decode(read.result.contents) : null);
+        };
+      };
+    }));
+  }
+
+  async waitForStoredProgress(expected) {
+    for (let attempt = 0; attempt < 50; ++attempt) {
+      if ((await this.storedProgress()) === expected) return;
+      await this.waitGameSeconds(0.1);
+    }
+    throw new Error(`the stored progress never became ${JSON.stringify(expected)}: ` +
+      JSON.stringify(await this.storedProgress()));
+  }
+
+  screenshot(name) {
+    return this.page.screenshot({ path: path.join(this.shotsFolder, `${name}.png`) });
+  }
+
+  // A design square's pixels as PNG bytes: equal bytes, equal pixels.
+  picture(centreX, centreY, side = 100) {
+    return this.page.screenshot({ clip: this.pageRect(centreX, centreY, side, side) });
+  }
+
+  // How many strongly coloured pixels (the balls are pure reds, greens and blues) each half of
+  // the screen shows.
+  async colouredPixelsByHalf() {
+    const png = (await this.page.screenshot()).toString('base64');
+    return this.page.evaluate(async (data) => {
+      const png = await (await fetch(`data:image/png;base64,${data}`)).blob();
+      const bitmap = await createImageBitmap(png);
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const { data: rgba, width } = context.getImageData(0, 0, bitmap.width, bitmap.height);
+      const halves = { left: 0, right: 0 };
+      for (let i = 0; i < rgba.length; i += 4) {
+        const [r, g, b] = [rgba[i], rgba[i + 1], rgba[i + 2]];
+        if (Math.max(r, g, b) - Math.min(r, g, b) < 150) continue;
+        halves[(i / 4) % width < width / 2 ? 'left' : 'right'] += 1;
+      }
+      return halves;
+    }, png);
+  }
+}
