@@ -186,7 +186,7 @@ class BareBalls {
       cpShapeSetElasticity(shape, 1);
       cpShapeSetFriction(shape, 0);
       cpShapeSetFilter(shape, cpShapeFilterNew(CP_NO_GROUP, CP_ALL_CATEGORIES, 1));
-      balls_.push_back({body, cpv(ball.spec->gainX * kHeldTilt.x, ball.spec->gainY * kHeldTilt.y)});
+      balls_.push_back({body, cpv(ball.record->gainX * kHeldTilt.x, ball.record->gainY * kHeldTilt.y)});
     }
   }
   ~BareBalls() {

@@ -35,7 +35,7 @@ constexpr int kBallZ = 3;
 
 }  // namespace
 
-LevelRoom::LevelRoom(const LevelSpec& spec) : spec_(spec), levelNumber(spec.number) {}
+LevelRoom::LevelRoom(const LevelSpec& record) : record_(record), levelNumber(record.number) {}
 
 bool LevelRoom::init() {
   listenForBackKey(*this, [](engine::KeyEvent&) { replaceScreen(LevelScene::createScene()); });
@@ -44,7 +44,7 @@ bool LevelRoom::init() {
   touches.onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
   engine::App::current().events().addTouchListener(this, std::move(touches));
 
-  const bool tilt = spec_.mechanics == Mechanics::Tilt;
+  const bool tilt = record_.mechanics == Mechanics::Tilt;
   if (tilt) addWalls();
   addFixedPictures();
   addProps();
@@ -53,9 +53,9 @@ bool LevelRoom::init() {
   lowerPanel->setPosition(visiblePoint(0.5f, 0.07f));
   addChild(std::move(lowerPanel), 2);
   addHintPanel();
-  if (spec_.hintByVideo) addVideoButton();
-  if (spec_.mechanics != Mechanics::PushDoor) {
-    keypad = std::make_unique<CodeKeypad>(*this, spec_.answerCode);
+  if (record_.hintByVideo) addVideoButton();
+  if (record_.mechanics != Mechanics::PushDoor) {
+    keypad = std::make_unique<CodeKeypad>(*this, record_.answerCode);
     keypad->build();
   }
   if (tilt) listenForTilt();
@@ -74,7 +74,7 @@ void LevelRoom::addWalls() {
 }
 
 void LevelRoom::addBalls() {
-  for (const TiltBall& ball : spec_.tiltBalls) {
+  for (const TiltBall& ball : record_.tiltBalls) {
     auto sprite = engine::Sprite::create("Level1to20/whiteCircle.png");
     sprite->setName("ball");
     sprite->setPosition(visiblePoint(ball.x, ball.y));
@@ -103,7 +103,7 @@ void LevelRoom::listenForTilt() {
 void LevelRoom::pushBalls() {
   for (const Ball& ball : balls_) {
     if (engine::PhysicsBody* body = ball.sprite->physicsBody()) {
-      body->applyImpulse({ball.spec->gainX * tiltX, ball.spec->gainY * tiltY});
+      body->applyImpulse({ball.record->gainX * tiltX, ball.record->gainY * tiltY});
     }
   }
 }
@@ -128,13 +128,13 @@ void LevelRoom::addFixedPictures() {
   doorPicture->setPosition(visiblePoint(0.51f, 0.5f));
   door = addChild(std::move(doorPicture));
   // Above door and stairs: they show only through the room's doorway.
-  auto room = engine::Sprite::create(std::string(spec_.background));
+  auto room = engine::Sprite::create(std::string(record_.background));
   room->setPosition(visiblePoint(0.5f, 0.5f));
   addChild(std::move(room), 2);
 }
 
 void LevelRoom::addProps() {
-  for (const PropSpec& prop : spec_.props) {
+  for (const PropSpec& prop : record_.props) {
     auto picture = engine::Sprite::create(std::string(prop.image));
     picture->setPosition(visiblePoint(prop.x, prop.y));
     picture->setScale(prop.scale);
@@ -149,12 +149,12 @@ void LevelRoom::addHintPanel() {
   panel->setPosition(at);
   hintPanel = addChild(std::move(panel), 5);
   const engine::Vec2 labelAt{at.x + 330.0f, at.y - (hintPanel->contentSize().height + 50.0f)};
-  if (spec_.hintByVideo) {
+  if (record_.hintByVideo) {
     currentHintText = HintPanel::kVideoCaption;
     hintPanel->showLabel(currentHintText, HintPanel::kCaptionScale, labelAt);
   } else {
-    currentHintText = spec_.hintText;
-    hintPanel->showLabel(currentHintText, spec_.hintScale, labelAt);
+    currentHintText = record_.hintText;
+    hintPanel->showLabel(currentHintText, record_.hintScale, labelAt);
   }
 }
 
@@ -174,10 +174,10 @@ void LevelRoom::onVideoButtonTapped() {
   hintPanel->removeLabel();
   videoButton_->removeFromParent();  // it lives on until the end of this frame
   videoButton_ = nullptr;
-  currentHintText = spec_.hintText;
+  currentHintText = record_.hintText;
   // Placed from where the panel is now, so a tap during a slide keeps the label on the panel.
   const engine::Vec2 at = hintPanel->position();
-  hintPanel->showLabel(currentHintText, spec_.hintScale,
+  hintPanel->showLabel(currentHintText, record_.hintScale,
                        {at.x - 50.0f, at.y - (hintPanel->contentSize().height + 50.0f)});
   _watchRewardVideo();
 }
@@ -205,7 +205,7 @@ void LevelRoom::update() {
 }
 
 bool LevelRoom::onTouchBegan(const engine::Touch& touch) {
-  if (spec_.mechanics == Mechanics::PushDoor) {
+  if (record_.mechanics == Mechanics::PushDoor) {
     handlePushDoorTouch(touch.location);
   } else {
     handleKeypadTouch(touch.location);
@@ -280,7 +280,7 @@ void LevelRoom::describeState(nlohmann::json& state) const {
   state["keypadOpen"] = keypad && keypad->keypadOpen();
   state["entryDigits"] = keypad ? keypad->entryText() : "";
   state["keypadPanelX"] = keypad ? nlohmann::json(keypad->panel().position().x) : nlohmann::json();
-  if (spec_.mechanics != Mechanics::Tilt) return;
+  if (record_.mechanics != Mechanics::Tilt) return;
   state["tiltX"] = tiltX;
   state["tiltY"] = tiltY;
   nlohmann::json balls = nlohmann::json::array();

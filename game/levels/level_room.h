@@ -15,7 +15,7 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "game/levels/code_keypad.h"
-#include "game/levels/data/level_spec.h"
+#include "game/levels/data/level_record.h"
 #include "game/levels/hint_panel.h"
 
 namespace roomcode {
@@ -25,7 +25,7 @@ class LevelRoom : public engine::Layer {
   static constexpr double kDoorSlideSeconds = 1.0;
   static constexpr float kDoorSlideDistance = 100.0f;
 
-  explicit LevelRoom(const LevelSpec& spec);
+  explicit LevelRoom(const LevelSpec& record);
 
   bool init() override;
   void describeState(nlohmann::json& state) const override;
@@ -35,7 +35,7 @@ class LevelRoom : public engine::Layer {
   void requestDoor() { doorOpening = true; }
 
   // For tests and tools.
-  const LevelSpec& spec() const { return spec_; }
+  const LevelSpec& record() const { return record_; }
   int levelNumberValue() const { return levelNumber; }
   bool isDoorOpen() const { return doorOpen; }
   const engine::Sprite& doorSprite() const { return *door; }
@@ -46,7 +46,7 @@ class LevelRoom : public engine::Layer {
 
   struct Ball {
     engine::Sprite* sprite;
-    const TiltBall* spec;
+    const TiltBall* record;
   };
   const std::vector<Ball>& balls() const { return balls_; }
   engine::Vec2 tilt() const { return {tiltX, tiltY}; }
@@ -80,7 +80,7 @@ class LevelRoom : public engine::Layer {
   void completeIfStairs(engine::Vec2 location);
   void complete();
 
-  const LevelSpec& spec_;
+  const LevelSpec& record_;
   int levelNumber;
   engine::Sprite* door = nullptr;
   HintPanel* hintPanel = nullptr;

@@ -10,13 +10,13 @@ namespace roomcode {
 
 std::unique_ptr<engine::Scene> createLevelScreen(int level) {
   const std::string name = "Level" + std::to_string(level);
-  const LevelSpec* spec = levelSpec(level);
-  if (spec == nullptr) return engine::Scene::create();
-  if (spec->mechanics != Mechanics::Tilt) return createScreen<LevelRoom>(name, *spec);
+  const LevelSpec* record = levelRecord(level);
+  if (record == nullptr) return engine::Scene::create();
+  if (record->mechanics != Mechanics::Tilt) return createScreen<LevelRoom>(name, *record);
   // The balls roll in a world without gravity: only the tilt pushes them.
   auto scene = engine::Scene::createWithPhysics();
   scene->physicsWorld()->setGravity({0, 0});
-  return createScreenIn<LevelRoom>(std::move(scene), name, *spec);
+  return createScreenIn<LevelRoom>(std::move(scene), name, *record);
 }
 
 }  // namespace roomcode

@@ -362,13 +362,13 @@ TEST(HintFontWrappingTest, EveryHintAndTheCaptionWrapIntoTheLinesThePanelWasLaid
 
 // The table above is what the panel was laid out for; the game must show exactly those texts.
 TEST(HintFontWrappingTest, TheCatalogueHintsAreTheTextsThePanelWasLaidOutFor) {
-  for (const roomcode::LevelSpec& spec : roomcode::kCatalogue) {
-    const std::string label = "level " + std::to_string(spec.number);
+  for (const roomcode::LevelSpec& record : roomcode::kCatalogue) {
+    const std::string label = "level " + std::to_string(record.number);
     const auto wrap = std::find_if(hintWraps().begin(), hintWraps().end(),
                                    [&](const HintWrap& w) { return w.label == label; });
     ASSERT_NE(wrap, hintWraps().end()) << label;
-    EXPECT_EQ(spec.hintText, wrap->text) << label;
-    EXPECT_EQ(spec.hintScale, wrap->scale) << label;
+    EXPECT_EQ(record.hintText, wrap->text) << label;
+    EXPECT_EQ(record.hintScale, wrap->scale) << label;
   }
   EXPECT_EQ(hintWraps().front().text, roomcode::HintPanel::kVideoCaption);
 }

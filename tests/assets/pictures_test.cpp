@@ -191,9 +191,9 @@ TEST(CataloguePictures, EveryPictureALevelNamesIsOneOfTheBuiltOnes) {
     return std::any_of(std::begin(kPictures), std::end(kPictures),
                        [&](const Expected& e) { return e.path == path; });
   };
-  for (const roomcode::LevelSpec& spec : roomcode::kCatalogue) {
-    EXPECT_TRUE(isBuilt(spec.background)) << spec.background;
-    for (const roomcode::PropSpec& prop : spec.props) EXPECT_TRUE(isBuilt(prop.image)) << prop.image;
+  for (const roomcode::LevelSpec& record : roomcode::kCatalogue) {
+    EXPECT_TRUE(isBuilt(record.background)) << record.background;
+    for (const roomcode::PropSpec& prop : record.props) EXPECT_TRUE(isBuilt(prop.image)) << prop.image;
   }
 }
 

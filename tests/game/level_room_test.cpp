@@ -274,21 +274,21 @@ TEST_F(LevelRoomTest, HomeLeadsToTheMainMenuAndBackToLevelSelectAtAnyMoment) {
 // to the next level, the record follows, and the last level leads to the coming-soon screen.
 TEST_F(LevelRoomTest, EveryLevelOfTheCatalogueIsSolvedByItsCodeAndLeadsToTheNext) {
   open(1);
-  for (const roomcode::LevelSpec& spec : roomcode::kCatalogue) {
-    SCOPED_TRACE("level " + std::to_string(spec.number));
-    ASSERT_EQ(running(), "Level" + std::to_string(spec.number));
+  for (const roomcode::LevelSpec& record : roomcode::kCatalogue) {
+    SCOPED_TRACE("level " + std::to_string(record.number));
+    ASSERT_EQ(running(), "Level" + std::to_string(record.number));
     room = layer<LevelRoom>();
-    if (spec.mechanics == roomcode::Mechanics::PushDoor) {
+    if (record.mechanics == roomcode::Mechanics::PushDoor) {
       tapAt(kStairs);
     } else {
       openKeypad();
-      for (char digit : spec.answerCode) tapAt(keyCentre(digit - '0'));
+      for (char digit : record.answerCode) tapAt(keyCentre(digit - '0'));
     }
     t.frames(1);
     ASSERT_TRUE(room->isDoorOpen());
     tapAt(kStairs);
     t.seconds(1.0);
-    EXPECT_EQ(GameScene::bestlevel, std::min(spec.number + 1, 30));
+    EXPECT_EQ(GameScene::bestlevel, std::min(record.number + 1, 30));
   }
   EXPECT_EQ(running(), "ComingScene");
   EXPECT_EQ(stored(), 30);
@@ -341,7 +341,7 @@ TEST_F(VideoHintTest, WithoutAVideoThereIsNoButtonForTheWholeVisit) {
 TEST_F(VideoHintTest, EarlyLevelsShowTheirHintAtOnceAndNeverAskForVideos) {
   for (int level = 1; level <= 5; ++level) {
     open(level);
-    EXPECT_EQ(room->hintTextShown(), roomcode::levelSpec(level)->hintText);
+    EXPECT_EQ(room->hintTextShown(), roomcode::levelRecord(level)->hintText);
     EXPECT_EQ(room->hint().label()->position(), (engine::Vec2{130, 120}));
     EXPECT_EQ(room->videoButton(), nullptr);
   }
@@ -360,7 +360,7 @@ TEST_F(VideoHintTest, ATapDuringTheSlidePlacesTheHintFromThePanelsPositionThen) 
   t.frames(1);
   const engine::Vec2 panelAt = room->hint().position();  // where the click finds it
   t.up(onButton.x, onButton.y);
-  ASSERT_EQ(room->hintTextShown(), roomcode::levelSpec(9)->hintText);
+  ASSERT_EQ(room->hintTextShown(), roomcode::levelRecord(9)->hintText);
   EXPECT_FLOAT_EQ(room->hint().label()->position().x, panelAt.x - 50);
   t.frames(kSlideFrames);
   EXPECT_EQ(hintX(), 200.0f);

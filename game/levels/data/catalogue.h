@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "game/levels/data/level_spec.h"
+#include "game/levels/data/level_record.h"
 
 namespace roomcode {
 namespace catalogue_data {
@@ -168,7 +168,7 @@ inline constexpr std::array kCatalogue = {
 };
 
 // The record of level `number`, or null when there is none.
-constexpr const LevelSpec* levelSpec(int number) {
+constexpr const LevelSpec* levelRecord(int number) {
   if (number < 1 || number > static_cast<int>(kCatalogue.size())) return nullptr;
   return &kCatalogue[static_cast<std::size_t>(number - 1)];
 }
@@ -185,14 +185,14 @@ constexpr bool isDigits(std::string_view text) {
   return true;
 }
 
-constexpr bool recordIsSound(const LevelSpec& spec, std::size_t index) {
-  const bool pushDoor = spec.mechanics == Mechanics::PushDoor;
-  const bool tilt = spec.mechanics == Mechanics::Tilt;
-  return spec.number == static_cast<int>(index) + 1 && isDigits(spec.answerCode) &&
-         spec.tiltBalls.empty() != tilt && spec.answerCode.empty() == pushDoor &&
-         (pushDoor || spec.answerCode.size() <= kLongestEntry) &&
-         spec.hintByVideo == (spec.number >= 6) && !spec.background.empty() &&
-         !spec.hintText.empty();
+constexpr bool recordIsSound(const LevelSpec& record, std::size_t index) {
+  const bool pushDoor = record.mechanics == Mechanics::PushDoor;
+  const bool tilt = record.mechanics == Mechanics::Tilt;
+  return record.number == static_cast<int>(index) + 1 && isDigits(record.answerCode) &&
+         record.tiltBalls.empty() != tilt && record.answerCode.empty() == pushDoor &&
+         (pushDoor || record.answerCode.size() <= kLongestEntry) &&
+         record.hintByVideo == (record.number >= 6) && !record.background.empty() &&
+         !record.hintText.empty();
 }
 
 constexpr bool catalogueIsSound() {
