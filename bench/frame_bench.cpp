@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <filesystem>
@@ -24,7 +23,6 @@
 #include "bench/quad_replay.h"
 #include "engine/app.h"
 #include "engine/backend/backend.h"
-#include "engine/backend/forwarding_backend.h"
 #include "engine/bitmap_label.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"

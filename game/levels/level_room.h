@@ -35,8 +35,6 @@ class LevelRoom : public engine::Layer {
   void requestDoor() { doorOpening = true; }
 
   // For tests and tools.
-  const LevelSpec& record() const { return record_; }
-  int levelNumberValue() const { return levelNumber; }
   bool isDoorOpen() const { return doorOpen; }
   const engine::Sprite& doorSprite() const { return *door; }
   const HintPanel& hint() const { return *hintPanel; }
