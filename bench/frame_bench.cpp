@@ -22,7 +22,7 @@
 #include "bench/headless_app.h"
 #include "bench/quad_replay.h"
 #include "engine/app.h"
-#include "engine/backend/backend.h"
+#include "engine/backend/offscreen/offscreen_backend.h"
 #include "engine/bitmap_label.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
@@ -98,7 +98,7 @@ const Fixture& fixture() {
 
 class BusyScreen {
  public:
-  BusyScreen() : backend_(engine::makeHeadlessBackend()), game_(backend_, fixture().folder.string()) {
+  BusyScreen() : backend_(engine::makeOffscreenBackend()), game_(backend_, fixture().folder.string()) {
     auto scene = engine::Scene::create();
     auto* background = scene->addChild(engine::Sprite::create("background.png"));
     background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
@@ -115,19 +115,16 @@ class BusyScreen {
       label->setPosition(kWidth / 2.0f, 120.0f + i * 180.0f);
     }
     game_.app().runWithScene(std::move(scene));
-    game_.app().stepFrame();
+    game_.frames(1, false);
   }
 
-  void frame() {
-    game_.app().stepFrame();
-    game_.app().render();
-  }
+  void frame() { game_.frames(1, true); }
   bench::QuadRecorder& backend() { return backend_; }
   int drawCalls() const { return backend_.drawCallsLastFrame(); }
 
  private:
   bench::QuadRecorder backend_;
-  bench::HeadlessApp game_;
+  bench::EngineApp game_;
 };
 
 void BM_EngineFrame(benchmark::State& state) {

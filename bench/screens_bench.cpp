@@ -22,6 +22,7 @@
 #include "bench/figures.h"
 #include "bench/headless_app.h"
 #include "bench/quad_replay.h"
+#include "engine/backend/offscreen/offscreen_backend.h"
 #include "engine/input_event.h"
 #include "engine/physics_body.h"
 #include "engine/scene.h"
@@ -83,17 +84,12 @@ struct Counts {
 class Game {
  public:
   Game()
-      : recorder_(engine::makeHeadlessBackend()), game_(recorder_, ROOMCODE_BUILT_ASSETS) {}
+      : recorder_(engine::makeOffscreenBackend()), game_(recorder_, ROOMCODE_BUILT_ASSETS) {}
 
   engine::App& app() { return game_.app(); }
   bench::QuadRecorder& recorder() { return recorder_; }
-  void run(std::unique_ptr<engine::Scene> screen) { app().runWithScene(std::move(screen)); }
-  void frames(int count, bool draw = false) {
-    for (int i = 0; i < count; ++i) {
-      app().stepFrame();
-      if (draw) app().render();
-    }
-  }
+  void run(std::unique_ptr<engine::Scene> screen) { game_.show(std::move(screen)); }
+  void frames(int count, bool draw = false) { game_.frames(count, draw); }
   void tap(engine::Vec2 at) {
     app().dispatch(InputEvent::touch(InputType::TouchBegan, at));
     frames(1);
@@ -111,7 +107,7 @@ class Game {
 
  private:
   bench::QuadRecorder recorder_;
-  bench::HeadlessApp game_;
+  bench::GameApp game_;
 };
 
 constexpr engine::Vec2 kHintButton{316, 57};

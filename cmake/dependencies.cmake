@@ -13,6 +13,13 @@ if(NOT EMSCRIPTEN)
 endif()
 find_package(nlohmann_json 3 REQUIRED)
 
+# libstb-dev: the null backend reads picture sizes from file headers with stb_image.
+if(NOT EMSCRIPTEN)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+  add_library(Stb::Stb ALIAS PkgConfig::STB)
+endif()
+
 # libchipmunk-dev ships neither a CMake config nor a pkg-config file.
 find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)
 find_library(CHIPMUNK_LIBRARY chipmunk REQUIRED)

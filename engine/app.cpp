@@ -245,18 +245,6 @@ bool App::saveScreenshot(const std::string& pngPath, std::string* error) {
   return saved;
 }
 
-bool App::runFrame() {
-  pumpEvents();
-  if (ended_) return false;
-  stepFrame();
-  if (animating_ && services_.backend.drawsEveryFrame()) render();
-  return true;
-}
-
-void App::runLoop() {
-  while (!ended_ && runFrame()) services_.backend.waitForNextFrame(frameInterval_);
-}
-
 View* App::openView(const std::string& name, int widthPixels, int heightPixels) {
   if (!services_.backend.openView(name, widthPixels, heightPixels)) return nullptr;
   view_ = std::make_unique<View>(name, services_.backend.frameSize());

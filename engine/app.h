@@ -12,6 +12,8 @@
 //   6. nodes removed during the frame, and a scene that was replaced, are destroyed
 // While a fade runs neither scene runs and input is dropped, so a screen cannot be left twice.
 //
+// The loop that calls these, paced or not, is the FrameDriver's (frame_driver.h).
+//
 // Application is what a game derives from to hear about its life cycle.
 
 #include <memory>
@@ -105,11 +107,6 @@ class App {
   void render();
   // Draws the current frame and saves it as a PNG file.
   bool saveScreenshot(const std::string& pngPath, std::string* error);
-  // One turn of the loop without its pacing: events, a frame, drawing. Returns false once the
-  // app has ended. A browser, which paces frames itself, calls it on each of its frames.
-  bool runFrame();
-  // Desktop loop: runFrame, then waiting for the next frame to be due, until end().
-  void runLoop();
   std::uint64_t frameCount() const { return frameCount_; }
   double gameTime() const { return static_cast<double>(frameCount_) * frameInterval_; }
 

@@ -1,8 +1,6 @@
 #include "engine/bitmap_font.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <utility>
 
@@ -308,12 +306,12 @@ std::shared_ptr<const BitmapFont> FontCache::get(std::string_view assetPath) {
 }
 
 std::shared_ptr<const BitmapFont> FontCache::load(const std::string& assetPath) {
-  std::ifstream in(textures_.resolve(assetPath), std::ios::binary);
-  if (!in) {
-    textures_.reportProblem("roomcode: cannot use font " + assetPath + ": not found");
+  std::string text;
+  std::string error;
+  if (!textures_.readFile(assetPath, text, &error)) {
+    textures_.reportProblem("roomcode: cannot use font " + assetPath + ": " + error);
     return nullptr;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   FontParseResult result = parseBitmapFont(text, assetPath);
   if (!result.font) {
     // The parser's message starts with the asset path already.

@@ -9,6 +9,14 @@ namespace engine {
 TextureCache::TextureCache(Backend& backend, std::string assetRoot)
     : backend_(backend), assetRoot_(std::move(assetRoot)) {}
 
+TextureCache::~TextureCache() {
+  for (const auto& [path, texture] : textures_) backend_.releaseTexture(texture.id);
+}
+
+bool TextureCache::readFile(std::string_view assetPath, std::string& bytes, std::string* error) {
+  return backend_.readAsset(resolve(assetPath), bytes, error);
+}
+
 std::string TextureCache::resolve(std::string_view assetPath) const {
   if (assetRoot_.empty()) return std::string(assetPath);
   std::string path = assetRoot_;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/app.h"
-#include "engine/backend/backend.h"
+#include "engine/backend/offscreen/offscreen_backend.h"
 #include "engine/bitmap_label.h"
 #include "engine/host_calls.h"
 #include "engine/key_value_store.h"
@@ -117,7 +117,7 @@ bool writeContactSheet(const std::string& picturesDir, const std::string& captio
   const int rows = (static_cast<int>(pictures.size()) + kColumns - 1) / kColumns;
   const engine::Size sheetSize{kColumns * kCellWidth + 2 * kMargin, rows * kCellHeight + 2 * kMargin};
 
-  std::unique_ptr<engine::Backend> backend = engine::makeHeadlessBackend();
+  std::unique_ptr<engine::Backend> backend = engine::makeOffscreenBackend();
   engine::KeyValueStore store("");
   engine::TableHostCalls host;
   engine::App app({*backend, store, host, ""});  // every path below is a file path

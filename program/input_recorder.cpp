@@ -89,9 +89,4 @@ void RecordingBackend::pollEvents(std::vector<engine::InputEvent>& out) {
   }
 }
 
-void RecordingBackend::waitForNextFrame(double frameIntervalSeconds) {
-  recorder_.frame();
-  ForwardingBackend::waitForNextFrame(frameIntervalSeconds);
-}
-
 }  // namespace roomcode

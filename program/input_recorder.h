@@ -23,7 +23,7 @@ class InputRecorder {
 
   // An event as the game receives it, touches in design units.
   void event(const engine::InputEvent& event);
-  // One turn of the frame loop has passed.
+  // One frame has been stepped (the frame driver's afterFrame).
   void frame() { ++framesSinceLastLine_; }
   // Writes the wait up to the end of the session.
   void finish();
@@ -46,7 +46,6 @@ class RecordingBackend : public engine::ForwardingBackend {
   void watch(const engine::View* view) { view_ = view; }
 
   void pollEvents(std::vector<engine::InputEvent>& out) override;
-  void waitForNextFrame(double frameIntervalSeconds) override;
 
  private:
   InputRecorder& recorder_;

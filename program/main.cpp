@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "engine/app.h"
-#include "engine/backend/backend.h"
+#include "engine/backend/offscreen/offscreen_backend.h"
+#include "engine/backend/sdl/sdl_backend.h"
+#include "engine/frame_driver.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
-#include "game/app/game_application.h"
 #include "game/host/desktop_host.h"
+#include "game/start.h"
 #include "program/contact_sheet.h"
 #include "program/input_recorder.h"
 #include "program/monkey.h"
@@ -80,7 +82,7 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   }
 
   std::unique_ptr<engine::Backend> backend =
-      options.headless ? engine::makeHeadlessBackend() : engine::makeDesktopBackend();
+      options.headless ? engine::makeOffscreenBackend() : engine::makeSdlBackend();
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> recording(nullptr, &std::fclose);
   std::unique_ptr<roomcode::InputRecorder> recorder;
   roomcode::RecordingBackend* recordingBackend = nullptr;
@@ -99,32 +101,31 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   if (dataDir.empty()) complain("found no folder for saved progress; progress will not be kept");
   engine::KeyValueStore store(dataDir);
 
-  engine::App* appForHost = nullptr;
-  auto host = roomcode::makeDesktopHost(options.host, [&appForHost] {
-    if (appForHost != nullptr) appForHost->end();
-  });
+  auto host = roomcode::makeDesktopHost(options.host, roomcode::closeRunningGame);
   const std::string assets = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
-  engine::App app({*backend, store, *host, assets});
-  appForHost = &app;
-
-  // On the desktop the window is the view; headless, the game makes its own at launch.
-  if (!options.headless && app.openView("Room Code", 480, 800) == nullptr) {
-    complain("cannot open a window (is there a display? try --headless --script FILE)");
-    return kExitFailure;
-  }
-  roomcode::GameApplication& application = roomcode::roomcodeAppInit();
-  if (!app.launch(application)) {
-    complain("the game could not start");
+  roomcode::StartFailure failure = roomcode::StartFailure::None;
+  std::unique_ptr<engine::App> app = roomcode::startGame({*backend, store, *host, assets}, &failure);
+  if (!app) {
+    complain(failure == roomcode::StartFailure::NoView && !options.headless
+                 ? "cannot open a window (is there a display? try --headless --script FILE)"
+                 : "the game could not start");
     return kExitFailure;
   }
 
+  // A window keeps real time, whether a person or a script plays it.
+  const engine::Pacing pacing = options.headless ? engine::Pacing::Unpaced : engine::Pacing::RealTime;
   if (options.scriptPath.empty()) {
-    if (recordingBackend != nullptr) recordingBackend->watch(app.view());
-    app.runLoop();
+    engine::FrameDriverOptions driving{.pacing = pacing};
+    if (recorder) {
+      recordingBackend->watch(app->view());
+      driving.afterFrame = [&recorder] { recorder->frame(); };
+    }
+    engine::FrameDriver(*app, std::move(driving)).run();
     if (recorder) recorder->finish();
     return 0;
   }
-  roomcode::ScriptResult result = roomcode::ScriptRunner(app, dumpOutput).run(script);
+  engine::FrameDriver driver(*app, {.pacing = pacing});
+  roomcode::ScriptResult result = roomcode::ScriptRunner(*app, driver, dumpOutput).run(script);
   std::fflush(dumpOutput);
   if (!result.ok) {
     std::fprintf(stderr, "script:%d: %s\n", result.line, result.message.c_str());
@@ -134,7 +135,7 @@ int runGame(const roomcode::Options& options, const char* argv0) {
 }
 
 int runMonkey(const roomcode::Options& options, const char* argv0) {
-  std::unique_ptr<engine::Backend> backend = engine::makeHeadlessBackend();
+  std::unique_ptr<engine::Backend> backend = engine::makeOffscreenBackend();
   // In memory unless asked: random play must not touch the player's own progress.
   engine::KeyValueStore store(options.dataDir);
   roomcode::MonkeyOptions monkey;

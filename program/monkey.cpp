@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -10,11 +11,13 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/frame_driver.h"
 #include "engine/input_event.h"
 #include "engine/key_value_store.h"
 #include "engine/scene.h"
 #include "game/app/game_application.h"
 #include "game/host/desktop_host.h"
+#include "game/start.h"
 #include "game/levels/code_keypad.h"
 #include "game/levels/level_room.h"
 #include "game/screens/game_scene.h"
@@ -171,7 +174,12 @@ class Watchdog {
 class Monkey {
  public:
   Monkey(engine::App& app, Dice& dice, Watchdog& watchdog)
-      : app_(app), dice_(dice), watchdog_(watchdog) {}
+      : app_(app),
+        dice_(dice),
+        // Drawn now and then, so that drawing runs under the same checks.
+        driver_(app, {.drawEveryNthFrame = 30,
+                      .beforeFrame = [&watchdog] { watchdog.frameStarts(); },
+                      .afterFrame = [&watchdog] { watchdog.frameEnds(); }}) {}
 
   void playOneEvent() {
     const std::uint64_t roll = dice_.below(100);
@@ -219,19 +227,11 @@ class Monkey {
     }
     app_.dispatch(InputEvent::touch(InputType::TouchEnded, at));
   }
-  void frames(long count) {
-    for (long i = 0; i < count && !app_.hasEnded(); ++i) {
-      watchdog_.frameStarts();
-      app_.stepFrame();
-      // Drawn now and then, so that drawing runs under the same checks.
-      if (app_.frameCount() % 30 == 0) app_.render();
-      watchdog_.frameEnds();
-    }
-  }
+  void frames(long count) { driver_.runFrames(count); }
 
   engine::App& app_;
   Dice& dice_;
-  Watchdog& watchdog_;
+  engine::FrameDriver driver_;
 };
 
 }  // namespace
@@ -247,17 +247,14 @@ MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
     store.setInt(GameScene::kBestLevelKey, static_cast<int>(dice.between(1, GameScene::kLastLevel)));
   }
   while (report.events < options.events && report.failure.empty()) {
-    engine::App* running = nullptr;
-    auto host = makeDesktopHost(DesktopHostKind::Full, [&running] {
-      if (running != nullptr) running->end();
-    });
-    engine::App app({backend, store, *host, options.assetRoot});
-    running = &app;
+    auto host = makeDesktopHost(DesktopHostKind::Full, closeRunningGame);
     ++report.launches;
-    if (!app.launch(roomcodeAppInit())) {
+    std::unique_ptr<engine::App> started = startGame({backend, store, *host, options.assetRoot}, nullptr);
+    if (!started) {
       report.failure = "the game did not start";
       break;
     }
+    engine::App& app = *started;
     Monkey monkey(app, dice, watchdog);
     while (!app.hasEnded() && report.events < options.events) {
       const engine::Scene* scene = app.runningScene();

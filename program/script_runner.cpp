@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/app.h"
+#include "engine/frame_driver.h"
 #include "engine/input_event.h"
 #include "engine/key_value_store.h"
 #include "program/dump.h"
@@ -20,28 +21,17 @@ ScriptResult ScriptRunner::run(const ParsedScript& script) {
   return {};
 }
 
-void ScriptRunner::runFrames(long count) {
-  engine::Backend& backend = app_.backend();
-  for (long i = 0; i < count && !app_.hasEnded(); ++i) {
-    // With a window, the player may still close it (or press keys) while a script plays.
-    app_.pumpEvents();
-    app_.stepFrame();
-    if (backend.drawsEveryFrame() && app_.isAnimating()) app_.render();
-    backend.waitForNextFrame(app_.frameInterval());
-  }
-}
-
 std::string ScriptRunner::runCommand(const ScriptCommand& command) {
   using engine::InputEvent;
   using engine::InputType;
   const engine::Vec2 point{static_cast<float>(command.x), static_cast<float>(command.y)};
   switch (command.op) {
     case ScriptOp::Wait:
-      runFrames(command.frames);
+      driver_.runFrames(command.frames);
       break;
     case ScriptOp::Tap:
       app_.dispatch(InputEvent::touch(InputType::TouchBegan, point));
-      runFrames(1);
+      driver_.runFrames(1);
       app_.dispatch(InputEvent::touch(InputType::TouchEnded, point));
       break;
     case ScriptOp::Down:

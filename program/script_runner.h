@@ -1,6 +1,7 @@
 #pragma once
 // Plays a parsed script against the app. Headless it runs as fast as it can; with a window it
-// paces every frame to real time and draws it, so a script can be watched.
+// paces every frame to real time and draws it, so a script can be watched. Either way the
+// player may still close the window, or press keys, while it plays.
 
 #include <cstdio>
 #include <string>
@@ -9,6 +10,7 @@
 
 namespace engine {
 class App;
+class FrameDriver;
 }
 
 namespace roomcode {
@@ -21,17 +23,18 @@ struct ScriptResult {
 
 class ScriptRunner {
  public:
-  // Dumps go to `dumpOutput`, one JSON object per line.
-  ScriptRunner(engine::App& app, std::FILE* dumpOutput) : app_(app), dumpOutput_(dumpOutput) {}
+  // Frames run through `driver`, which paces them (or not); dumps go to `dumpOutput`, one
+  // JSON object per line.
+  ScriptRunner(engine::App& app, engine::FrameDriver& driver, std::FILE* dumpOutput)
+      : app_(app), driver_(driver), dumpOutput_(dumpOutput) {}
 
   // Stops early, with success, when the app ends (the host closed it or the window was closed).
   ScriptResult run(const ParsedScript& script);
 
  private:
   std::string runCommand(const ScriptCommand& command);
-  void runFrames(long count);
-
   engine::App& app_;
+  engine::FrameDriver& driver_;
   std::FILE* dumpOutput_;
 };
 

@@ -6,13 +6,14 @@
 #include <memory>
 
 #include "engine/app.h"
-#include "engine/backend/backend.h"
+#include "engine/backend/sdl/sdl_backend.h"
+#include "engine/frame_driver.h"
 #include "engine/host_calls.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
 #include "engine/scene.h"
-#include "game/app/game_application.h"
 #include "game/host/desktop_host.h"
+#include "game/start.h"
 
 namespace {
 
@@ -28,35 +29,15 @@ EM_JS(void, persistProgress, (), { persistProgressFolder(); });
 EM_JS(void, publishState, (const char* screen, double gameTime),
       { Module.gameState = {screen : UTF8ToString(screen), gameTime : gameTime}; });
 
-// The browser calls back on every refresh of the display, which may come 120 times a second
-// or more. The game takes one frame of 1/60 s on each call that is due, so it keeps its own
-// speed on any display.
-class FramePacer {
- public:
-  bool isDue(double nowMs, double intervalMs) {
-    // The calls of a 60 Hz display come a little early or late; a third of a frame early
-    // still counts, and the next one is due a whole interval later.
-    if (nowMs + intervalMs / 3.0 < nextDueMs_) return false;
-    // After a stall (a hidden tab, a slow machine) start afresh rather than rush through
-    // the missed frames, as the desktop's pacing does.
-    const bool stalled = nowMs > nextDueMs_ + intervalMs;
-    nextDueMs_ = (stalled ? nowMs : nextDueMs_) + intervalMs;
-    return true;
-  }
-
- private:
-  double nextDueMs_ = 0.0;
-};
-
 void ignoreClosing() { engine::log::debug("host", "a page cannot close itself; the game stays"); }
 
 struct WebGame {
-  std::unique_ptr<engine::Backend> backend = engine::makeDesktopBackend();
+  std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
   engine::KeyValueStore store{kProgressFolder};
   std::unique_ptr<engine::TableHostCalls> host =
       roomcode::makeDesktopHost(roomcode::DesktopHostKind::Full, ignoreClosing);
-  engine::App app{{*backend, store, *host, kAssetFolder}};
-  FramePacer pacer;
+  std::unique_ptr<engine::App> app;
+  std::unique_ptr<engine::FrameDriver> driver;
 };
 
 void publish(const engine::App& app) {
@@ -65,14 +46,17 @@ void publish(const engine::App& app) {
   publishState(takesInput ? running->name().c_str() : "", app.gameTime());
 }
 
-void runFrame(void* data) {
+// The browser calls back on every refresh of the display, which may come 120 times a second
+// or more; the game turns only on those where a frame of 1/60 s is due, so it keeps its own
+// speed on any display.
+void onDisplayRefresh(void* data) {
   WebGame& game = *static_cast<WebGame*>(data);
-  if (!game.pacer.isDue(emscripten_get_now(), game.app.frameInterval() * 1000.0)) return;
-  if (!game.app.runFrame()) {
+  if (!game.driver->isFrameDue()) return;
+  if (!game.driver->turn()) {
     emscripten_cancel_main_loop();
     return;
   }
-  publish(game.app);
+  publish(*game.app);
 }
 
 }  // namespace
@@ -81,14 +65,15 @@ int main() {
   // The frame loop outlives main, so the game must too.
   static WebGame game;
   game.store.setOnSaved(persistProgress);
-  if (game.app.openView("Room Code", 480, 800) == nullptr) {
-    engine::log::error("roomcode: cannot draw on the page");
+  roomcode::StartFailure failure = roomcode::StartFailure::None;
+  game.app = roomcode::startGame({*game.backend, game.store, *game.host, kAssetFolder}, &failure);
+  if (!game.app) {
+    engine::log::error(failure == roomcode::StartFailure::NoView
+                           ? "roomcode: cannot draw on the page"
+                           : "roomcode: the game could not start");
     return 1;
   }
-  if (!game.app.launch(roomcode::roomcodeAppInit())) {
-    engine::log::error("roomcode: the game could not start");
-    return 1;
-  }
-  emscripten_set_main_loop_arg(runFrame, &game, 0, EM_TRUE);
+  game.driver = std::make_unique<engine::FrameDriver>(*game.app);
+  emscripten_set_main_loop_arg(onDisplayRefresh, &game, 0, EM_TRUE);
   return 0;
 }

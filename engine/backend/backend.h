@@ -1,9 +1,13 @@
 #pragma once
-// What a backend must provide, and nothing more. The engine above this seam works in design
-// units; a backend works in frame pixels (origin top left, y down) and never sees a node.
+// What a backend must provide, and nothing more. The engine core above this seam works in
+// design units and includes nothing of the platform; a backend works in frame pixels (origin
+// top left, y down) and never sees a node.
 //
-// Two backends implement it: desktop (an SDL window, real input, 60 Hz pacing) and headless
-// (no window, no input of its own, draws into an offscreen surface only when asked to).
+// Three backends implement it, each a library of its own:
+//   engine/backend/sdl/        a window, real input, the real clock: desktop, browser and phone
+//   engine/backend/offscreen/  no window: draws into a surface of its own for screenshots
+//   engine/backend/null/       for tests: a queue of input events, a recorder of what was drawn,
+//                              picture sizes read from the files' headers, a clock set by hand
 
 #include <cstdint>
 #include <memory>
@@ -53,6 +57,11 @@ class Backend {
 
   // Decodes a PNG or JPEG file. On failure returns an empty TextureInfo and says why in *error.
   virtual TextureInfo loadTexture(const std::string& filePath, std::string* error) = 0;
+  // Frees a picture loaded here; its id is not drawn again. Unknown ids are ignored.
+  virtual void releaseTexture(TextureId id) = 0;
+
+  // Reads a whole asset file (a font's text) into `bytes`. On failure says why in *error.
+  virtual bool readAsset(const std::string& filePath, std::string& bytes, std::string* error) = 0;
 
   // One frame of drawing: beginFrame clears to black, endFrame presents (desktop) or keeps the
   // picture for a screenshot (headless).
@@ -73,15 +82,14 @@ class Backend {
   virtual void pollEvents(std::vector<InputEvent>& out) = 0;
   virtual void setAccelerometerEnabled(bool enabled) = 0;
 
-  // Blocks until the next frame is due (desktop) or returns at once (headless).
-  virtual void waitForNextFrame(double frameIntervalSeconds) = 0;
+  // A steady clock in seconds from an arbitrary start, and a wait until it reads `seconds`
+  // (returning at once when that has passed): what the frame driver paces real time with.
+  virtual double clockSeconds() const = 0;
+  virtual void sleepUntil(double seconds) = 0;
 
   // The folder where an app of this name keeps its files for this user (created if missing).
   // Empty when the platform has none.
   virtual std::string userDataFolder(const std::string& appName) = 0;
 };
-
-std::unique_ptr<Backend> makeDesktopBackend();
-std::unique_ptr<Backend> makeHeadlessBackend();
 
 }  // namespace engine

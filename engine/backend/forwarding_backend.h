@@ -19,6 +19,10 @@ class ForwardingBackend : public Backend {
   TextureInfo loadTexture(const std::string& path, std::string* error) override {
     return inner_->loadTexture(path, error);
   }
+  void releaseTexture(TextureId id) override { inner_->releaseTexture(id); }
+  bool readAsset(const std::string& path, std::string& bytes, std::string* error) override {
+    return inner_->readAsset(path, bytes, error);
+  }
   void beginFrame() override { inner_->beginFrame(); }
   void drawQuad(const Quad& quad) override { inner_->drawQuad(quad); }
   void fillRect(const PixelRect& dest, Color4B color) override { inner_->fillRect(dest, color); }
@@ -30,7 +34,8 @@ class ForwardingBackend : public Backend {
   }
   void pollEvents(std::vector<InputEvent>& out) override { inner_->pollEvents(out); }
   void setAccelerometerEnabled(bool enabled) override { inner_->setAccelerometerEnabled(enabled); }
-  void waitForNextFrame(double interval) override { inner_->waitForNextFrame(interval); }
+  double clockSeconds() const override { return inner_->clockSeconds(); }
+  void sleepUntil(double seconds) override { inner_->sleepUntil(seconds); }
   std::string userDataFolder(const std::string& appName) override {
     return inner_->userDataFolder(appName);
   }

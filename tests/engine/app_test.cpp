@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/backend/null/null_backend.h"
+#include "engine/host_calls.h"
+#include "engine/key_value_store.h"
 #include "engine/scene.h"
+#include "engine/texture_cache.h"
 #include "engine/view.h"
 #include "support/test_app.h"
 
@@ -82,16 +86,23 @@ TEST(AppTest, AStoppedFrameLoopAdvancesNothing) {
   EXPECT_DOUBLE_EQ(t.app().gameTime(), 0.5);
 }
 
-TEST(AppTest, RunFrameAdvancesOneFrameUntilTheAppHasEnded) {
-  testing_support::TestApp t;
-  CountingScene screen;
-  t.app().runWithScene(std::move(screen.scene));
-  EXPECT_TRUE(t.app().runFrame());
-  EXPECT_TRUE(t.app().runFrame());
-  t.app().end();
-  EXPECT_FALSE(t.app().runFrame());
-  EXPECT_EQ(screen.frames, 2);
-  EXPECT_EQ(t.app().frameCount(), 2u);
+// The phone may make the app again in the same process; the pictures of the first must not
+// pile up in the backend.
+TEST(AppTest, PicturesAreFreedWithTheAppThatLoadedThem) {
+  testing_support::TempFolder folder;
+  testing_support::writeSolidPng(folder.file("a.png"), 4, 4, ~0u);
+  testing_support::writeSolidPng(folder.file("b.png"), 2, 2, ~0u);
+  engine::NullBackend backend;
+  engine::KeyValueStore store("");
+  engine::TableHostCalls host;
+  for (int launch = 0; launch < 3; ++launch) {
+    engine::App app({backend, store, host, folder.path().string()});
+    app.textures().get("a.png");
+    app.textures().get("b.png");
+    app.textures().get("a.png");
+    EXPECT_EQ(backend.liveTextureCount(), 2u);
+  }
+  EXPECT_EQ(backend.liveTextureCount(), 0u);
 }
 
 TEST(ViewTest, ExactFitStretchesTheDesignSurfaceOverAnyFrame) {

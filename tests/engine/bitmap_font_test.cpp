@@ -223,7 +223,7 @@ TEST(BitmapFontTest, EveryTruncationGivesAFontOrAReason) {
 class FontCacheTest : public ::testing::Test {
  protected:
   FontCacheTest()
-      : backend_(engine::makeHeadlessBackend()), textures_(*backend_, folder_.path().string()) {
+      : backend_(engine::makeNullBackend()), textures_(*backend_, folder_.path().string()) {
     engine::log::setSink([this](engine::log::Level level, std::string_view, std::string_view line) {
       if (level == engine::log::Level::Error) errors_.emplace_back(line);
     });

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/backend/null/null_backend.h"
 #include "engine/log.h"
 #include "engine/render_context.h"
 #include "engine/view.h"
@@ -166,28 +167,6 @@ TEST(TextLayoutTest, AlignsEachLineWithinTheWidestOne) {
 
 // --- BitmapLabel ------------------------------------------------------------------------------
 
-// Keeps the quads a node draws instead of drawing them.
-class RecordingBackend final : public engine::Backend {
- public:
-  std::vector<engine::Quad> quads;
-
-  bool openView(const std::string&, int, int) override { return true; }
-  bool hasView() const override { return true; }
-  Size frameSize() const override { return {480, 800}; }
-  engine::TextureInfo loadTexture(const std::string&, std::string*) override { return {}; }
-  void beginFrame() override {}
-  void drawQuad(const engine::Quad& quad) override { quads.push_back(quad); }
-  void fillRect(const engine::PixelRect&, engine::Color4B) override {}
-  void endFrame() override {}
-  int drawCallsLastFrame() const override { return static_cast<int>(quads.size()); }
-  bool drawsEveryFrame() const override { return false; }
-  bool saveScreenshot(const std::string&, std::string*) override { return false; }
-  void pollEvents(std::vector<engine::InputEvent>&) override {}
-  void setAccelerometerEnabled(bool) override {}
-  void waitForNextFrame(double) override {}
-  std::string userDataFolder(const std::string&) override { return {}; }
-};
-
 class BitmapLabelTest : public ::testing::Test {
  protected:
   BitmapLabelTest() {
@@ -203,15 +182,16 @@ class BitmapLabelTest : public ::testing::Test {
   void writePage() { testing_support::writeSolidPng(folder_.file("fonts/tiny.png"), 64, 32, ~0u); }
 
   std::vector<engine::Quad> drawn(const engine::Node& node) {
-    recorder_.quads.clear();
+    recorder_.beginFrame();
     engine::RenderContext context(recorder_, view_);
     node.draw(context, node.nodeToWorldTransform());
-    return recorder_.quads;
+    recorder_.endFrame();
+    return recorder_.quadsLastFrame();
   }
 
   testing_support::TempFolder folder_;
   std::vector<std::string> errors_;
-  RecordingBackend recorder_;
+  engine::NullBackend recorder_;  // keeps the quads a node draws instead of drawing them
   engine::View view_{"recording", {480, 800}};
 };
 

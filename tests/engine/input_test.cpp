@@ -138,9 +138,9 @@ TEST_F(InputTest, TiltReadingsArriveOnlyWhileTheAccelerometerIsOn) {
   engine::TiltListener listener;
   listener.onReading = [&](const engine::TiltReading& r) { readings.push_back(r.x); };
   t->app().events().addTiltListener(layer, std::move(listener));
-  t->app().dispatch(engine::InputEvent::tiltReading({0.5, 0, 0, 0}));
+  t->deliver(engine::InputEvent::tiltReading({0.5, 0, 0, 0}));
   t->app().setAccelerometerEnabled(true);
-  t->app().dispatch(engine::InputEvent::tiltReading({-0.5, 0, 0, 0}));
+  t->deliver(engine::InputEvent::tiltReading({-0.5, 0, 0, 0}));
   EXPECT_EQ(readings, (std::vector<double>{-0.5}));
 }
 

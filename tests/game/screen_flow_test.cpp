@@ -50,8 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SplashTest : public testing_support::ScreenTest {
  protected:
-  // Not a frame yet: the letters stand where they start.
-  void SetUp() override { t.app().runWithScene(SplashScene::createScene()); }
+  // The splash the game launched with, not a frame yet: the letters stand where they start.
+  void SetUp() override { ASSERT_EQ(running(), "SplashScene"); }
   const std::array<engine::Sprite*, 7>& letters() { return layer<SplashScene>()->letterSprites(); }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// A headless game with the real pictures (their sizes decide where touches land) and a host
-// that has all six methods and records the calls.
+// The game, started as it always starts, on the null backend with the real pictures (their
+// sizes decide where touches land) and a host that has all six methods and records the calls.
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,13 @@
 #include "engine/scene.h"
 #include "game/host/host_bridge.h"
 #include "game/screens/game_scene.h"
-#include "support/picture.h"
 #include "support/test_app.h"
 
 namespace testing_support {
 
 class ScreenTest : public testing::Test {
  protected:
-  ScreenTest() : t(ROOMCODE_BUILT_ASSETS) {
+  ScreenTest() : t(LaunchTheGame{}, ROOMCODE_BUILT_ASSETS) {
     roomcode::GameScene::bestlevel = 1;
     const std::string activity(roomcode::HostBridge::kActivityClass);
     const std::string info(roomcode::HostBridge::kGameInfoClass);
@@ -28,14 +27,11 @@ class ScreenTest : public testing::Test {
     t.host().addVoidMethod(info, "moreGames", [] {});
   }
 
-  // Runs the screen (in place of the running one, without a fade) and one frame.
+  // Runs the screen in place of the running one (a fade of no time, which takes its frame),
+  // then one frame of the screen's own.
   void start(std::unique_ptr<engine::Scene> screen) {
-    if (t.app().runningScene() == nullptr) {
-      t.app().runWithScene(std::move(screen));
-    } else {
-      t.app().replaceScene(std::move(screen), 0.0);
-    }
-    t.frames(1);
+    t.app().replaceScene(std::move(screen), 0.0);
+    t.frames(2);
   }
 
   std::string running() { return t.app().runningScene()->name(); }

@@ -41,10 +41,10 @@ TEST(GameApplicationTest, ASecondRunOfTheEntryPointLeavesOneApplication) {
 TEST(GameApplicationTest, BackgroundStopsTheFrameLoopAndForegroundRestartsIt) {
   testing_support::TestApp t;
   ASSERT_TRUE(t.app().launch(roomcode::roomcodeAppInit()));
-  t.app().dispatch(engine::InputEvent::lifecycle(engine::InputType::Background));
+  t.deliver(engine::InputEvent::lifecycle(engine::InputType::Background));
   t.frames(60);
   EXPECT_EQ(t.app().gameTime(), 0.0);
-  t.app().dispatch(engine::InputEvent::lifecycle(engine::InputType::Foreground));
+  t.deliver(engine::InputEvent::lifecycle(engine::InputType::Foreground));
   t.frames(60);
   EXPECT_DOUBLE_EQ(t.app().gameTime(), 1.0);
 }

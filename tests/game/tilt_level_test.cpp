@@ -25,7 +25,7 @@ class TiltLevelTest : public testing_support::ScreenTest {
     ASSERT_NE(room, nullptr);
   }
   void tilt(double x, double y) {
-    t.app().dispatch(engine::InputEvent::tiltReading(engine::TiltReading{x, y, 0, 0}));
+    t.deliver(engine::InputEvent::tiltReading(engine::TiltReading{x, y, 0, 0}));
   }
   engine::PhysicsBody& body(std::size_t ball) { return *room->balls()[ball].sprite->physicsBody(); }
 

@@ -9,7 +9,7 @@
 // Sections: the VM; the fixture; the game's calls; absent and failing methods; local
 // references; threads.
 
-#include "engine/host/jni_host_calls.h"
+#include "engine/platform/jni/jni_host_calls.h"
 
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "engine/app.h"
-#include "engine/backend/backend.h"
+#include "engine/backend/null/null_backend.h"
 #include "engine/key_value_store.h"
 #include "game/host/host_bridge.h"
 
@@ -187,7 +187,7 @@ class JniHostCallsTest : public ::testing::Test {
   std::vector<std::string> calls() { return takeCalls(env()); }
 
  private:
-  std::unique_ptr<engine::Backend> backend_ = engine::makeHeadlessBackend();
+  std::unique_ptr<engine::Backend> backend_ = engine::makeNullBackend();
   engine::KeyValueStore store_{""};
   std::unique_ptr<engine::JniHostCalls> host_;
   std::unique_ptr<engine::App> app_;

@@ -10,11 +10,14 @@
 #include <string>
 
 #include "engine/app.h"
+#include "engine/backend/offscreen/offscreen_backend.h"
+#include "engine/frame_driver.h"
 #include "engine/host_calls.h"
 #include "engine/key_value_store.h"
 #include "engine/scene.h"
 #include "engine/state_hash.h"
 #include "game/app/game_application.h"
+#include "game/start.h"
 #include "game/screens/game_scene.h"
 #include "program/script.h"
 #include "program/script_runner.h"
@@ -50,8 +53,8 @@ struct Session {
 
   explicit Session(std::unique_ptr<engine::Backend> chosen) : backend(std::move(chosen)) {
     roomcode::GameScene::bestlevel = 1;
-    app = std::make_unique<engine::App>(engine::AppServices{*backend, store, host, ROOMCODE_BUILT_ASSETS});
-    EXPECT_TRUE(app->launch(roomcode::roomcodeAppInit()));
+    app = roomcode::startGame({*backend, store, host, ROOMCODE_BUILT_ASSETS}, nullptr);
+    EXPECT_NE(app, nullptr);
   }
   std::uint64_t hash() const {
     return engine::stateHash(*app->runningScene()) ^ engine::stateHash(*app->incomingScene());
@@ -67,7 +70,7 @@ TEST(InputRecorderTest, ARecordedSessionReplaysToTheSameScene) {
   std::uint64_t liveFrames = 0;
   {
     roomcode::InputRecorder recorder(file);
-    auto person = std::make_unique<PersonAtTheWindow>(engine::makeHeadlessBackend());
+    auto person = std::make_unique<PersonAtTheWindow>(engine::makeOffscreenBackend());
     PersonAtTheWindow& at = *person;
     auto recording = std::make_unique<roomcode::RecordingBackend>(std::move(person), recorder);
     roomcode::RecordingBackend& recordingBackend = *recording;
@@ -85,11 +88,8 @@ TEST(InputRecorderTest, ARecordedSessionReplaysToTheSameScene) {
                    {440, InputEvent::lifecycle(InputType::Background)},
                    {450, InputEvent::lifecycle(InputType::Foreground)},
                    {455, InputEvent::keyReleased(engine::KeyCode::Back)}};
-    for (int turn = 0; turn < 470; ++turn) {  // the desktop loop, without the pacing
-      live.app->pumpEvents();
-      live.app->stepFrame();
-      live.backend->waitForNextFrame(live.app->frameInterval());
-    }
+    // The desktop loop, without the pacing.
+    engine::FrameDriver(*live.app, {.afterFrame = [&recorder] { recorder.frame(); }}).runFrames(470);
     recorder.finish();
     // Mid-fade out of level 1, its door still sliding: a frame early or late shows in the hash.
     ASSERT_TRUE(live.app->isFading());
@@ -106,8 +106,9 @@ TEST(InputRecorderTest, ARecordedSessionReplaysToTheSameScene) {
   EXPECT_NE(text.find("down 240 320\n"), std::string::npos) << "touches are in design units\n" << text;
   EXPECT_NE(text.find("tilt 0.25 -0.5 0.75\n"), std::string::npos) << text;
 
-  Session replay(engine::makeHeadlessBackend());
-  const roomcode::ScriptResult result = roomcode::ScriptRunner(*replay.app, stdout).run(script);
+  Session replay(engine::makeOffscreenBackend());
+  engine::FrameDriver driver(*replay.app);
+  const roomcode::ScriptResult result = roomcode::ScriptRunner(*replay.app, driver, stdout).run(script);
   ASSERT_TRUE(result.ok) << result.message;
   EXPECT_TRUE(replay.app->isFading());
   EXPECT_EQ(replay.app->frameCount(), liveFrames);

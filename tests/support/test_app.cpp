@@ -1,10 +1,12 @@
 #include "support/test_app.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <stb_image_write.h>
 
 #include <random>
 #include <stdexcept>
+#include <vector>
+
+#include "game/start.h"
 
 namespace testing_support {
 
@@ -28,23 +30,31 @@ TempFolder::~TempFolder() {
 
 void writeSolidPng(const std::string& path, int width, int height, std::uint32_t rgba) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) throw std::runtime_error(SDL_GetError());
-  SDL_FillRect(surface, nullptr,
-               SDL_MapRGBA(surface->format, (rgba >> 24) & 0xff, (rgba >> 16) & 0xff,
-                           (rgba >> 8) & 0xff, rgba & 0xff));
-  const int saved = IMG_SavePNG(surface, path.c_str());
-  SDL_FreeSurface(surface);
-  if (saved != 0) throw std::runtime_error(IMG_GetError());
+  const unsigned char pixel[4] = {static_cast<unsigned char>(rgba >> 24),
+                                  static_cast<unsigned char>(rgba >> 16),
+                                  static_cast<unsigned char>(rgba >> 8),
+                                  static_cast<unsigned char>(rgba)};
+  std::vector<unsigned char> pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), pixel, pixel + 4);
+  if (stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4) == 0) {
+    throw std::runtime_error("could not write " + path);
+  }
 }
 
 TestApp::TestApp(std::string assetRoot, std::string dataDir)
-    : backend_(engine::makeHeadlessBackend()), store_(std::move(dataDir)) {
+    : backend_(engine::makeNullBackend()), store_(std::move(dataDir)) {
   app_ = std::make_unique<engine::App>(
       engine::AppServices{*backend_, store_, host_, std::move(assetRoot)});
   engine::View* view = app_->openView("test", 480, 800);
   if (view == nullptr) throw std::runtime_error("headless view failed");
   view->setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFit);
+}
+
+TestApp::TestApp(LaunchTheGame, std::string assetRoot, std::string dataDir)
+    : backend_(engine::makeNullBackend()), store_(std::move(dataDir)) {
+  app_ = roomcode::startGame({*backend_, store_, host_, std::move(assetRoot)}, nullptr);
+  if (app_ == nullptr) throw std::runtime_error("the game did not start");
 }
 
 void TestApp::frames(int count) {
@@ -57,10 +67,21 @@ void TestApp::tap(float x, float y) {
   up(x, y);
 }
 
-void TestApp::backKey() { app_->dispatch(engine::InputEvent::keyReleased(engine::KeyCode::Back)); }
+void TestApp::backKey() { deliver(engine::InputEvent::keyReleased(engine::KeyCode::Back)); }
 
+void TestApp::deliver(const engine::InputEvent& event) {
+  backend_->queue(event);
+  app_->pumpEvents();
+}
+
+// The design point in the frame's pixels (origin top left, y down), where a finger would be.
 void TestApp::touch(engine::InputType type, float x, float y) {
-  app_->dispatch(engine::InputEvent::touch(type, {x, y}));
+  const engine::Size frame = backend_->frameSize();
+  const engine::Size design = app_->view()->designResolution();
+  const float pixelsPerUnitX = frame.width / design.width;
+  const float pixelsPerUnitY = frame.height / design.height;
+  const engine::Vec2 pixel{x * pixelsPerUnitX, (design.height - y) * pixelsPerUnitY};
+  deliver(engine::InputEvent::touch(type, pixel));
 }
 
 }  // namespace testing_support

@@ -1,13 +1,15 @@
 #pragma once
-// An engine app over the headless backend, with a memory-only store and a recording host:
-// what most engine and game tests stand on.
+// An engine app over the null backend, with a memory-only store and a recording host: what
+// the engine and game tests stand on. Touches and keys enter as a platform delivers them:
+// queued in the backend (touches in frame pixels) and taken in by App::pumpEvents, which maps
+// them to design units as it does a finger's.
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/app.h"
-#include "engine/backend/backend.h"
+#include "engine/backend/null/null_backend.h"
 #include "engine/host_calls.h"
 #include "engine/input_event.h"
 #include "engine/key_value_store.h"
@@ -32,13 +34,18 @@ class TempFolder {
 // Writes a PNG of one colour (RGBA) to `path`, creating folders as needed.
 void writeSolidPng(const std::string& path, int width, int height, std::uint32_t rgba);
 
+// Asks TestApp for the game itself, started as it always starts (its splash screen running).
+struct LaunchTheGame {};
+
 class TestApp {
  public:
-  // An empty asset root resolves pictures as given; an empty data folder keeps the store in
-  // memory only.
+  // A bare engine app with a 480 × 800 view. An empty asset root resolves pictures as given;
+  // an empty data folder keeps the store in memory only.
   explicit TestApp(std::string assetRoot = "", std::string dataDir = "");
+  TestApp(LaunchTheGame, std::string assetRoot, std::string dataDir = "");
 
   engine::App& app() { return *app_; }
+  engine::NullBackend& backend() { return *backend_; }
   engine::TableHostCalls& host() { return host_; }
   engine::KeyValueStore& store() { return store_; }
 
@@ -51,11 +58,13 @@ class TestApp {
   // Down, one frame, up: a quick tap.
   void tap(float x, float y);
   void backKey();
+  // Queues an event in the backend and lets the app take it in at once.
+  void deliver(const engine::InputEvent& event);
 
  private:
   void touch(engine::InputType type, float x, float y);
 
-  std::unique_ptr<engine::Backend> backend_;
+  std::unique_ptr<engine::NullBackend> backend_;
   engine::KeyValueStore store_;
   engine::TableHostCalls host_;
   std::unique_ptr<engine::App> app_;

@@ -8,21 +8,20 @@
 
 #include <memory>
 
-#include "engine/app.h"
-#include "engine/backend/backend.h"
-#include "engine/host/jni_host_calls.h"
+#include "engine/backend/sdl/sdl_backend.h"
+#include "engine/frame_driver.h"
 #include "engine/key_value_store.h"
-#include "game/app/game_application.h"
+#include "engine/platform/jni/jni_host_calls.h"
+#include "game/start.h"
 
 // SDL's activity looks SDL_main up by name in this library, so it must be exported.
 extern "C" JNIEXPORT int SDL_main(int /*argc*/, char* /*argv*/[]) {
-  std::unique_ptr<engine::Backend> backend = engine::makeDesktopBackend();
+  std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
   engine::KeyValueStore store(backend->userDataFolder("RoomCode"));
   engine::JniHostCalls host(engine::loadedJavaVm());
   // Relative paths: SDL reads them from the assets packed into the APK.
-  engine::App app({*backend, store, host, ""});
-  if (app.openView("Room Code", 480, 800) == nullptr) return 1;
-  if (!app.launch(roomcode::roomcodeAppInit())) return 1;
-  app.runLoop();
+  std::unique_ptr<engine::App> app = roomcode::startGame({*backend, store, host, ""}, nullptr);
+  if (!app) return 1;
+  engine::FrameDriver(*app, {.pacing = engine::Pacing::RealTime}).run();
   return 0;
 }

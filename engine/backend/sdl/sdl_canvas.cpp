@@ -43,14 +43,29 @@ TextureInfo SdlCanvas::loadTexture(const std::string& filePath, std::string* err
   // One pixel format for every picture, with alpha, whatever the file held.
   SurfacePtr picture(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!picture) return noTexture(error, SDL_GetError());
-  const TextureInfo info{static_cast<TextureId>(pictures_.size() + 1), picture->w, picture->h};
-  pictures_.push_back(Picture{std::move(picture), nullptr, false});
-  return info;
+  const int width = picture->w;
+  const int height = picture->h;
+  Picture loaded{std::move(picture), nullptr, false};
+  if (!freeIds_.empty()) {
+    const TextureId id = freeIds_.back();
+    freeIds_.pop_back();
+    pictures_[id - 1] = std::move(loaded);
+    return {id, width, height};
+  }
+  pictures_.push_back(std::move(loaded));
+  return {static_cast<TextureId>(pictures_.size()), width, height};
+}
+
+void SdlCanvas::releaseTexture(TextureId id) {
+  if (id == 0 || id > pictures_.size() || !pictures_[id - 1].surface) return;
+  pictures_[id - 1] = Picture{};
+  freeIds_.push_back(id);
 }
 
 SDL_Texture* SdlCanvas::textureFor(TextureId id) {
   if (id == 0 || id > pictures_.size()) return nullptr;
   Picture& picture = pictures_[id - 1];
+  if (!picture.surface) return nullptr;
   if (picture.texture || picture.unusable) return picture.texture.get();
   picture.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), picture.surface.get()));
   if (!picture.texture) {
@@ -127,15 +142,6 @@ bool SdlCanvas::saveScreenshot(const std::string& pngPath, std::string* error) {
   }
   if (IMG_SavePNG(shot.get(), pngPath.c_str()) != 0) return fail(error, IMG_GetError());
   return true;
-}
-
-std::string sdlUserDataFolder(const std::string& appName) {
-  // An empty organisation is left out of the path: ~/.local/share/<app>/ on Linux.
-  char* path = SDL_GetPrefPath("", appName.c_str());
-  if (!path) return {};
-  std::string folder(path);
-  SDL_free(path);
-  return folder;
 }
 
 }  // namespace engine

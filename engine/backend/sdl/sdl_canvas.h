@@ -1,5 +1,5 @@
 #pragma once
-// The drawing half both backends share: an SDL renderer plus the table of decoded pictures.
+// The drawing half the window and the offscreen backend share: an SDL renderer plus the table of decoded pictures.
 // Pictures are kept as surfaces and become textures only when first drawn, so a headless run
 // that only asks for picture sizes never makes a texture, and pictures can be loaded before
 // there is anything to draw on.
@@ -38,6 +38,10 @@ class SdlCanvas {
   bool hasRenderer() const { return renderer_ != nullptr; }
 
   TextureInfo loadTexture(const std::string& filePath, std::string* error);
+  // Frees the picture; its id may be given to a picture loaded later.
+  void releaseTexture(TextureId id);
+  // Pictures loaded and not released.
+  std::size_t liveTextureCount() const { return pictures_.size() - freeIds_.size(); }
 
   // Stretches frameWidth × frameHeight over the renderer's output, which is larger on a
   // high-density screen.
@@ -66,11 +70,9 @@ class SdlCanvas {
   // and they must not be freed twice.
   RendererPtr renderer_;
   std::vector<Picture> pictures_;  // texture id N is pictures_[N - 1]
+  std::vector<TextureId> freeIds_;  // released slots of pictures_
   int drawCalls_ = 0;
   int drawCallsLastFrame_ = 0;
 };
-
-// The per-user folder for this app, made if missing; "" when the platform has none.
-std::string sdlUserDataFolder(const std::string& appName);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// The desktop backend: a resizable window standing in for the phone's screen, the left mouse
-// button for a finger, the arrow keys for tilting the phone and Escape for its back key.
+// The SDL backend: on the desktop a resizable window stands in for the phone's screen, the
+// left mouse button for a finger, the arrow keys for tilting the phone and Escape for its back
+// key.
 //
 // Built for the web it is the same backend over the page's canvas, with two differences: a
 // hidden tab is the background, and the device's motion sensor tilts the phone as well.
@@ -9,12 +10,13 @@
 #include <emscripten/html5.h>
 #endif
 
+#include "engine/backend/sdl/sdl_backend.h"
+
 #include <string>
-#include <thread>
 #include <utility>
 
-#include "engine/backend/backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_services.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -22,8 +24,6 @@ namespace {
 
 // How far one held arrow key tilts the phone, in units of gravity.
 constexpr double kArrowTilt = 0.5;
-// SDL_Delay may oversleep by a scheduler tick, so the last milliseconds are spent yielding.
-constexpr Uint64 kYieldingMilliseconds = 2;
 
 // Starts SDL on first use and stops it when the backend goes, after everything made with it.
 class SdlVideo {
@@ -87,22 +87,6 @@ bool isComingBack(Uint8 windowEvent) {
          windowEvent == SDL_WINDOWEVENT_MAXIMIZED;
 }
 
-void sleepUntil(Uint64 due) {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  for (Uint64 now = SDL_GetPerformanceCounter(); now < due; now = SDL_GetPerformanceCounter()) {
-    const Uint64 remainingMilliseconds = (due - now) * 1000 / frequency;
-    if (remainingMilliseconds > kYieldingMilliseconds) {
-      SDL_Delay(static_cast<Uint32>(remainingMilliseconds - kYieldingMilliseconds));
-    } else {
-      std::this_thread::yield();
-    }
-  }
-}
-
-Uint64 counterTicks(double seconds) {
-  return static_cast<Uint64>(seconds * static_cast<double>(SDL_GetPerformanceFrequency()));
-}
-
 #ifdef __EMSCRIPTEN__
 // The device's motion sensor, heard while the game listens. The browser reports the push that
 // holds the device up (lying face up it reads +9.8 m/s² on z); the game's readings point the
@@ -156,7 +140,7 @@ RendererPtr makeRenderer(SDL_Window* window) {
   return RendererPtr(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
 }
 
-class DesktopBackend final : public Backend {
+class SdlBackend final : public Backend {
  public:
   bool openView(const std::string& title, int widthPixels, int heightPixels) override {
     if (!video_.start()) return failToOpen(SDL_GetError());
@@ -185,6 +169,10 @@ class DesktopBackend final : public Backend {
 
   TextureInfo loadTexture(const std::string& filePath, std::string* error) override {
     return canvas_.loadTexture(filePath, error);
+  }
+  void releaseTexture(TextureId id) override { canvas_.releaseTexture(id); }
+  bool readAsset(const std::string& filePath, std::string& bytes, std::string* error) override {
+    return sdlReadFile(filePath, bytes, error);
   }
 
   void beginFrame() override {
@@ -223,19 +211,8 @@ class DesktopBackend final : public Backend {
 #endif
   }
 
-  void waitForNextFrame(double frameIntervalSeconds) override {
-    if (frameIntervalSeconds <= 0.0) return;
-    const Uint64 step = counterTicks(frameIntervalSeconds);
-    const Uint64 now = SDL_GetPerformanceCounter();
-    if (nextFrameDue_ == 0 || now > nextFrameDue_ + step) {
-      // The first frame, or more than a frame late (a stall, a dragged window): start afresh
-      // rather than rushing through the missed frames.
-      nextFrameDue_ = now + step;
-      return;
-    }
-    sleepUntil(nextFrameDue_);
-    nextFrameDue_ += step;
-  }
+  double clockSeconds() const override { return sdlClockSeconds(); }
+  void sleepUntil(double seconds) override { sdlSleepUntil(seconds); }
 
   std::string userDataFolder(const std::string& appName) override {
     return sdlUserDataFolder(appName);
@@ -324,7 +301,6 @@ class DesktopBackend final : public Backend {
   bool accelerometerEnabled_ = false;
   ArrowAxis tiltX_{SDLK_LEFT, SDLK_RIGHT};
   ArrowAxis tiltY_{SDLK_DOWN, SDLK_UP};
-  Uint64 nextFrameDue_ = 0;
 #ifdef __EMSCRIPTEN__
   DeviceMotion deviceMotion_;
 #endif
@@ -332,6 +308,6 @@ class DesktopBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeDesktopBackend() { return std::make_unique<DesktopBackend>(); }
+std::unique_ptr<Backend> makeSdlBackend() { return std::make_unique<SdlBackend>(); }
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 
 #include <jni.h>
 
-#include "engine/host/jni_host_calls.h"
+#include "engine/platform/jni/jni_host_calls.h"
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
   engine::setLoadedJavaVm(vm);

@@ -1,4 +1,4 @@
-#include "engine/host/jni_host_calls.h"
+#include "engine/platform/jni/jni_host_calls.h"
 
 #include <cassert>
 #include <string>

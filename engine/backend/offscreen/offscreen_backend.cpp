@@ -1,21 +1,23 @@
-// The backend of tests, scripted runs and servers without a screen: it draws with SDL's
+// The backend of scripted runs, screenshots and servers without a screen: it draws with SDL's
 // software renderer into a surface of its own, and only when a picture is asked for.
 
 #include <SDL.h>
 
+#include "engine/backend/offscreen/offscreen_backend.h"
+
 #include <string>
 #include <utility>
 
-#include "engine/backend/backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_services.h"
 #include "engine/log.h"
 
 namespace engine {
 namespace {
 
-class HeadlessBackend final : public Backend {
+class OffscreenBackend final : public Backend {
  public:
-  HeadlessBackend() {
+  OffscreenBackend() {
     // Nothing here needs a display; should anything start SDL's video anyway, it must not go
     // looking for one. An SDL_VIDEODRIVER set in the environment still wins.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -45,6 +47,10 @@ class HeadlessBackend final : public Backend {
   TextureInfo loadTexture(const std::string& filePath, std::string* error) override {
     return canvas_.loadTexture(filePath, error);
   }
+  void releaseTexture(TextureId id) override { canvas_.releaseTexture(id); }
+  bool readAsset(const std::string& filePath, std::string& bytes, std::string* error) override {
+    return sdlReadFile(filePath, bytes, error);
+  }
 
   void beginFrame() override { canvas_.beginFrame(); }
   void drawQuad(const Quad& quad) override { canvas_.drawQuad(quad); }
@@ -57,10 +63,11 @@ class HeadlessBackend final : public Backend {
     return canvas_.saveScreenshot(pngPath, error);
   }
 
-  // Headless input is injected by the caller, never read from a device.
+  // Input is injected by the caller, never read from a device.
   void pollEvents(std::vector<InputEvent>& /*out*/) override {}
   void setAccelerometerEnabled(bool /*enabled*/) override {}
-  void waitForNextFrame(double /*frameIntervalSeconds*/) override {}
+  double clockSeconds() const override { return sdlClockSeconds(); }
+  void sleepUntil(double seconds) override { sdlSleepUntil(seconds); }
 
   std::string userDataFolder(const std::string& appName) override {
     return sdlUserDataFolder(appName);
@@ -78,6 +85,6 @@ class HeadlessBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> makeOffscreenBackend() { return std::make_unique<OffscreenBackend>(); }
 
 }  // namespace engine

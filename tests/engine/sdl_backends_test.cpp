@@ -1,8 +1,9 @@
-// The headless backend is checked through what it saves: pictures are made by the tests, drawn,
-// and the screenshot is read back pixel by pixel. The desktop backend's input translation runs
+// The offscreen backend is checked through what it saves: pictures are made by the tests, drawn,
+// and the screenshot is read back pixel by pixel. The SDL backend's input translation runs
 // here too, on SDL's windowless video driver, fed with events pushed into SDL's queue.
 
-#include "engine/backend/backend.h"
+#include "engine/backend/offscreen/offscreen_backend.h"
+#include "engine/backend/sdl/sdl_backend.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -158,13 +159,13 @@ class CapturedErrors {
 
 // --- loading -------------------------------------------------------------------------------------
 
-TEST(HeadlessBackendLoading, ReportsPictureSizesWithoutAView) {
+TEST(OffscreenBackendLoading, ReportsPictureSizesWithoutAView) {
   TempFolder folder;
   const std::string png = savePng(solidPicture(3, 5, kRed), folder / "tall.png");
   const std::string jpeg = folder / "wide.jpg";
   ASSERT_EQ(IMG_SaveJPG(solidPicture(7, 2, kBlue).get(), jpeg.c_str(), 90), 0) << IMG_GetError();
 
-  auto backend = makeHeadlessBackend();
+  auto backend = makeOffscreenBackend();
   std::string error;
   const TextureInfo first = backend->loadTexture(png, &error);
   const TextureInfo second = backend->loadTexture(jpeg, &error);
@@ -178,7 +179,7 @@ TEST(HeadlessBackendLoading, ReportsPictureSizesWithoutAView) {
   EXPECT_FALSE(backend->hasView());
 }
 
-TEST(HeadlessBackendLoading, UnreadableFilesGiveNoTextureAndSayWhy) {
+TEST(OffscreenBackendLoading, UnreadableFilesGiveNoTextureAndSayWhy) {
   TempFolder folder;
   const std::string png = readBytes(savePng(solidPicture(16, 16, kRed), folder / "good.png"));
   struct Case {
@@ -192,7 +193,7 @@ TEST(HeadlessBackendLoading, UnreadableFilesGiveNoTextureAndSayWhy) {
       {"truncated.png", png.substr(0, png.size() / 2)},
   };
 
-  auto backend = makeHeadlessBackend();
+  auto backend = makeOffscreenBackend();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder / c.name;
@@ -206,10 +207,26 @@ TEST(HeadlessBackendLoading, UnreadableFilesGiveNoTextureAndSayWhy) {
   }
 }
 
+TEST(OffscreenBackendLoading, AReleasedPictureIsFreedAndItsIdServesTheNextOne) {
+  TempFolder folder;
+  const std::string png = savePng(solidPicture(3, 5, kRed), folder / "tall.png");
+  SdlCanvas canvas;
+  std::string error;
+  const TextureInfo first = canvas.loadTexture(png, &error);
+  const TextureInfo second = canvas.loadTexture(png, &error);
+  canvas.releaseTexture(first.id);
+  canvas.releaseTexture(first.id);  // twice is harmless
+  EXPECT_EQ(canvas.liveTextureCount(), 1u);
+  const TextureInfo third = canvas.loadTexture(png, &error);
+  EXPECT_EQ(third.id, first.id) << error;
+  EXPECT_NE(third.id, second.id);
+  EXPECT_EQ(canvas.liveTextureCount(), 2u);
+}
+
 // --- the view ------------------------------------------------------------------------------------
 
-TEST(HeadlessBackendView, OpensAnOffscreenViewOfTheAskedSize) {
-  auto backend = makeHeadlessBackend();
+TEST(OffscreenBackendView, OpensAnOffscreenViewOfTheAskedSize) {
+  auto backend = makeOffscreenBackend();
   EXPECT_FALSE(backend->hasView());
   EXPECT_EQ(backend->frameSize(), (Size{0, 0}));
 
@@ -227,8 +244,8 @@ TEST(HeadlessBackendView, OpensAnOffscreenViewOfTheAskedSize) {
   EXPECT_EQ(backend->frameSize(), (Size{48, 80}));
 }
 
-TEST(HeadlessBackendView, DrawsOnlyWhenAskedAndReadsNoInput) {
-  auto backend = makeHeadlessBackend();
+TEST(OffscreenBackendView, DrawsOnlyWhenAskedAndReadsNoInput) {
+  auto backend = makeOffscreenBackend();
   ASSERT_TRUE(backend->openView("Room Code", 48, 80));
   EXPECT_FALSE(backend->drawsEveryFrame());
 
@@ -239,9 +256,9 @@ TEST(HeadlessBackendView, DrawsOnlyWhenAskedAndReadsNoInput) {
   EXPECT_EQ(events[0].type, InputType::KeyReleased);
 }
 
-TEST(HeadlessBackendView, ScreenshotNeedsAViewAndAWritablePath) {
+TEST(OffscreenBackendView, ScreenshotNeedsAViewAndAWritablePath) {
   TempFolder folder;
-  auto backend = makeHeadlessBackend();
+  auto backend = makeOffscreenBackend();
   std::string error;
   EXPECT_FALSE(backend->saveScreenshot(folder / "shot.png", &error));
   EXPECT_FALSE(error.empty());
@@ -255,13 +272,13 @@ TEST(HeadlessBackendView, ScreenshotNeedsAViewAndAWritablePath) {
 }
 
 #ifdef __linux__
-TEST(HeadlessBackendView, UserDataFolderIsTheAppsOwnFolderUnderXdgDataHome) {
+TEST(OffscreenBackendView, UserDataFolderIsTheAppsOwnFolderUnderXdgDataHome) {
   TempFolder folder;
   const char* previous = std::getenv("XDG_DATA_HOME");
   const std::optional<std::string> saved = previous ? std::optional(previous) : std::nullopt;
   setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
 
-  const std::string dataFolder = makeHeadlessBackend()->userDataFolder("RoomCode");
+  const std::string dataFolder = makeOffscreenBackend()->userDataFolder("RoomCode");
 
   if (saved) {
     setenv("XDG_DATA_HOME", saved->c_str(), 1);
@@ -275,7 +292,7 @@ TEST(HeadlessBackendView, UserDataFolderIsTheAppsOwnFolderUnderXdgDataHome) {
 
 // --- drawing -------------------------------------------------------------------------------------
 
-class HeadlessDrawing : public ::testing::Test {
+class OffscreenDrawing : public ::testing::Test {
  protected:
   static constexpr int kWidth = 40;
   static constexpr int kHeight = 30;
@@ -308,11 +325,11 @@ class HeadlessDrawing : public ::testing::Test {
   }
 
   TempFolder folder_;
-  std::unique_ptr<Backend> backend_ = makeHeadlessBackend();
+  std::unique_ptr<Backend> backend_ = makeOffscreenBackend();
   TextureInfo white_;
 };
 
-TEST_F(HeadlessDrawing, TintsAndStretchesAQuadUnderAHalfBlackFill) {
+TEST_F(OffscreenDrawing, TintsAndStretchesAQuadUnderAHalfBlackFill) {
   backend_->beginFrame();
   // The 4 × 4 picture stretched over x 10..17, y 5..10; the fill covers its right half and
   // goes on past it.
@@ -340,7 +357,7 @@ TEST_F(HeadlessDrawing, TintsAndStretchesAQuadUnderAHalfBlackFill) {
                      });
 }
 
-TEST_F(HeadlessDrawing, TintMultipliesColourAndAlphaOverBlack) {
+TEST_F(OffscreenDrawing, TintMultipliesColourAndAlphaOverBlack) {
   struct Case {
     const char* name;
     Color4B texture;
@@ -366,7 +383,7 @@ TEST_F(HeadlessDrawing, TintMultipliesColourAndAlphaOverBlack) {
   }
 }
 
-TEST_F(HeadlessDrawing, DrawsOnlyTheSourceRectangle) {
+TEST_F(OffscreenDrawing, DrawsOnlyTheSourceRectangle) {
   SurfacePtr halves = solidPicture(4, 2, kRed);
   paint(halves.get(), SDL_Rect{2, 0, 2, 2}, kBlue);
   const TextureInfo texture = load(halves, "halves.png");
@@ -384,7 +401,7 @@ TEST_F(HeadlessDrawing, DrawsOnlyTheSourceRectangle) {
   }
 }
 
-TEST_F(HeadlessDrawing, CountsTheDrawCallsOfEachFrame) {
+TEST_F(OffscreenDrawing, CountsTheDrawCallsOfEachFrame) {
   const PixelRect somewhere{1, 1, 4, 4};
   EXPECT_EQ(backend_->drawCallsLastFrame(), 0);
 
@@ -405,7 +422,7 @@ TEST_F(HeadlessDrawing, CountsTheDrawCallsOfEachFrame) {
   EXPECT_EQ(backend_->drawCallsLastFrame(), 1);
 }
 
-TEST_F(HeadlessDrawing, EveryFrameStartsBlack) {
+TEST_F(OffscreenDrawing, EveryFrameStartsBlack) {
   backend_->beginFrame();
   backend_->fillRect(PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite);
   backend_->drawQuad(wholeTexture(white_, PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite));
@@ -420,7 +437,7 @@ TEST_F(HeadlessDrawing, EveryFrameStartsBlack) {
                       {kWidth - 1, kHeight - 1, kOpaqueBlack}});
 }
 
-TEST_F(HeadlessDrawing, PicturesStillDrawAfterTheViewIsReopened) {
+TEST_F(OffscreenDrawing, PicturesStillDrawAfterTheViewIsReopened) {
   backend_->beginFrame();
   backend_->drawQuad(wholeTexture(white_, PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite));
   backend_->endFrame();
@@ -440,7 +457,7 @@ TEST_F(HeadlessDrawing, PicturesStillDrawAfterTheViewIsReopened) {
 
 // --- the desktop backend's input -----------------------------------------------------------------
 
-class DesktopInput : public ::testing::Test {
+class SdlWindowInput : public ::testing::Test {
  protected:
   void SetUp() override {
     // No display is needed: SDL's dummy driver gives a window that exists only in memory.
@@ -490,10 +507,10 @@ class DesktopInput : public ::testing::Test {
     return events;
   }
 
-  std::unique_ptr<Backend> backend_ = makeDesktopBackend();
+  std::unique_ptr<Backend> backend_ = makeSdlBackend();
 };
 
-TEST_F(DesktopInput, FrameIsTheWindowAndDrawingWorksBeforePresenting) {
+TEST_F(SdlWindowInput, FrameIsTheWindowAndDrawingWorksBeforePresenting) {
   EXPECT_TRUE(backend_->hasView());
   EXPECT_EQ(backend_->frameSize(), (Size{48, 80}));
   EXPECT_TRUE(backend_->drawsEveryFrame());
@@ -510,7 +527,7 @@ TEST_F(DesktopInput, FrameIsTheWindowAndDrawingWorksBeforePresenting) {
   expectPixels(shot, {{0, 0, kBlue}, {23, 79, kBlue}, {24, 0, kOpaqueBlack}});
 }
 
-TEST_F(DesktopInput, LeftButtonActsAsOneFinger) {
+TEST_F(SdlWindowInput, LeftButtonActsAsOneFinger) {
   pushMouseMotion(5, 5);
   pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 6, 6);
   pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
@@ -533,7 +550,7 @@ TEST_F(DesktopInput, LeftButtonActsAsOneFinger) {
   }
 }
 
-TEST_F(DesktopInput, BackKeysCountWhenReleased) {
+TEST_F(SdlWindowInput, BackKeysCountWhenReleased) {
   for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK}) {
     SCOPED_TRACE(SDL_GetKeyName(key));
     pushKey(SDL_KEYDOWN, key);
@@ -549,7 +566,7 @@ TEST_F(DesktopInput, BackKeysCountWhenReleased) {
   EXPECT_TRUE(poll().empty());
 }
 
-TEST_F(DesktopInput, ArrowKeysTiltThePhone) {
+TEST_F(SdlWindowInput, ArrowKeysTiltThePhone) {
   backend_->setAccelerometerEnabled(true);
   struct Step {
     const char* name;
@@ -585,7 +602,7 @@ TEST_F(DesktopInput, ArrowKeysTiltThePhone) {
   }
 }
 
-TEST_F(DesktopInput, ArrowKeysAreSilentWhileTheAccelerometerIsOff) {
+TEST_F(SdlWindowInput, ArrowKeysAreSilentWhileTheAccelerometerIsOff) {
   pushKey(SDL_KEYDOWN, SDLK_LEFT);
   pushKey(SDL_KEYUP, SDLK_LEFT);
   EXPECT_TRUE(poll().empty());
@@ -601,7 +618,7 @@ TEST_F(DesktopInput, ArrowKeysAreSilentWhileTheAccelerometerIsOff) {
   EXPECT_TRUE(poll().empty());
 }
 
-TEST_F(DesktopInput, MinimisingAndComingBackAreToldOnceEach) {
+TEST_F(SdlWindowInput, MinimisingAndComingBackAreToldOnceEach) {
   struct Step {
     const char* name;
     SDL_WindowEventID what;
@@ -630,7 +647,7 @@ TEST_F(DesktopInput, MinimisingAndComingBackAreToldOnceEach) {
   }
 }
 
-TEST_F(DesktopInput, ClosingTheWindowQuits) {
+TEST_F(SdlWindowInput, ClosingTheWindowQuits) {
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   push(quit);

@@ -1,0 +1,84 @@
+#include "engine/backend/null/null_backend.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+bool NullBackend::openView(const std::string& /*title*/, int widthPixels, int heightPixels) {
+  if (widthPixels <= 0 || heightPixels <= 0) return false;
+  resize(widthPixels, heightPixels);
+  hasView_ = true;
+  return true;
+}
+
+void NullBackend::resize(int widthPixels, int heightPixels) {
+  frameSize_ = {static_cast<float>(widthPixels), static_cast<float>(heightPixels)};
+}
+
+TextureInfo NullBackend::loadTexture(const std::string& filePath, std::string* error) {
+  std::string bytes;
+  if (!readAsset(filePath, bytes, error)) return {};
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                            static_cast<int>(bytes.size()), &width, &height, &channels) == 0) {
+    if (error) *error = std::string("not a picture: ") + stbi_failure_reason();
+    return {};
+  }
+  textureLive_.push_back(true);
+  ++liveTextures_;
+  return {static_cast<TextureId>(textureLive_.size()), width, height};
+}
+
+void NullBackend::releaseTexture(TextureId id) {
+  if (id == 0 || id > textureLive_.size() || !textureLive_[id - 1]) return;
+  textureLive_[id - 1] = false;
+  --liveTextures_;
+}
+
+bool NullBackend::readAsset(const std::string& filePath, std::string& bytes, std::string* error) {
+  std::ifstream in(filePath, std::ios::binary);
+  if (!in) {
+    if (error) *error = "not found";
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+void NullBackend::beginFrame() { quads_.clear(); }
+
+void NullBackend::drawQuad(const Quad& quad) { quads_.push_back(quad); }
+
+void NullBackend::fillRect(const PixelRect& dest, Color4B color) {
+  quads_.push_back(Quad{0, {}, dest, color});
+}
+
+void NullBackend::endFrame() {
+  quadsLastFrame_.swap(quads_);
+  ++framesPresented_;
+}
+
+bool NullBackend::saveScreenshot(const std::string& /*pngPath*/, std::string* error) {
+  if (error) *error = "the null backend keeps no pictures";
+  return false;
+}
+
+void NullBackend::pollEvents(std::vector<InputEvent>& out) {
+  out.insert(out.end(), queued_.begin(), queued_.end());
+  queued_.clear();
+}
+
+void NullBackend::sleepUntil(double seconds) { clock_ = std::max(clock_, seconds); }
+
+// Tests name their folders; a test that asks for the player's own would touch real progress.
+std::string NullBackend::userDataFolder(const std::string& /*appName*/) { return {}; }
+
+std::unique_ptr<NullBackend> makeNullBackend() { return std::make_unique<NullBackend>(); }
+
+}  // namespace engine

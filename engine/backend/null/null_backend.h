@@ -1,0 +1,72 @@
+#pragma once
+// The backend tests run on: no window, no SDL. Input is queued by the test in frame pixels and
+// reaches the game through App::pumpEvents, the way a finger's does; what a frame draws is
+// recorded as quads; pictures are never decoded, only their headers read for their sizes; and
+// the clock moves only when the driver sleeps or the test advances it.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend/backend.h"
+
+namespace engine {
+
+class NullBackend final : public Backend {
+ public:
+  // --- what a test controls and reads -------------------------------------------------------
+  // Delivered by the next pollEvents, in order.
+  void queue(const InputEvent& event) { queued_.push_back(event); }
+  void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
+  void advanceClock(double seconds) { clock_ += seconds; }
+  // The quads and filled rectangles of the last frame that ended.
+  const std::vector<Quad>& quadsLastFrame() const { return quadsLastFrame_; }
+  std::size_t liveTextureCount() const { return liveTextures_; }
+  int framesPresented() const { return framesPresented_; }
+  bool isAccelerometerEnabled() const { return accelerometerEnabled_; }
+
+  // --- Backend -------------------------------------------------------------------------------
+  bool openView(const std::string& title, int widthPixels, int heightPixels) override;
+  bool hasView() const override { return hasView_; }
+  Size frameSize() const override { return frameSize_; }
+  // Also what a window resize looks like to the engine.
+  void resize(int widthPixels, int heightPixels);
+
+  TextureInfo loadTexture(const std::string& filePath, std::string* error) override;
+  void releaseTexture(TextureId id) override;
+  bool readAsset(const std::string& filePath, std::string& bytes, std::string* error) override;
+
+  void beginFrame() override;
+  void drawQuad(const Quad& quad) override;
+  void fillRect(const PixelRect& dest, Color4B color) override;
+  void endFrame() override;
+  int drawCallsLastFrame() const override { return static_cast<int>(quadsLastFrame_.size()); }
+  bool drawsEveryFrame() const override { return drawsEveryFrame_; }
+  bool saveScreenshot(const std::string& pngPath, std::string* error) override;
+
+  void pollEvents(std::vector<InputEvent>& out) override;
+  void setAccelerometerEnabled(bool enabled) override { accelerometerEnabled_ = enabled; }
+
+  double clockSeconds() const override { return clock_; }
+  void sleepUntil(double seconds) override;
+
+  std::string userDataFolder(const std::string& appName) override;
+
+ private:
+  bool hasView_ = false;
+  Size frameSize_;
+  std::vector<InputEvent> queued_;
+  std::vector<Quad> quads_;
+  std::vector<Quad> quadsLastFrame_;
+  std::vector<bool> textureLive_;  // texture id N is textureLive_[N - 1]
+  std::size_t liveTextures_ = 0;
+  int framesPresented_ = 0;
+  bool drawsEveryFrame_ = false;
+  bool accelerometerEnabled_ = false;
+  double clock_ = 0.0;
+};
+
+std::unique_ptr<NullBackend> makeNullBackend();
+
+}  // namespace engine

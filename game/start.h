@@ -1,0 +1,33 @@
+#pragma once
+// The one way the game starts, whatever runs it: the desktop program, the web page, the
+// phone's entry point, the tests and the benchmarks all give it their services and get back
+// the running game's app, its first screen up.
+
+#include <memory>
+#include <string>
+
+#include "engine/app.h"
+
+namespace roomcode {
+
+struct GameServices {
+  engine::Backend& backend;
+  engine::KeyValueStore& store;
+  engine::HostCalls& host;
+  std::string assetRoot;  // empty: asset paths are read as they are (the phone's package)
+};
+
+enum class StartFailure {
+  None,
+  NoView,       // the backend could not open its view (no display for a window)
+  NotLaunched,  // the game refused to launch
+};
+
+// Builds the app, opens its view (the window, where the backend has one) and launches the
+// game. On failure returns null and says which step failed in *failure.
+std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailure* failure);
+
+// What the host's closeApp does wherever the game runs: the running app ends its loop.
+void closeRunningGame();
+
+}  // namespace roomcode
