@@ -10,6 +10,10 @@ if(ROOMCODE_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(roomcode_settings INTERFACE -fsanitize=address,undefined)
 endif()
+if(ROOMCODE_SANITIZE_THREAD)
+  target_compile_options(roomcode_settings INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(roomcode_settings INTERFACE -fsanitize=thread)
+endif()
 
 # GCC 12 at -O3 reports -Wrestrict on plain std::string concatenation (a false positive that
 # later GCCs fixed); it is switched off there.
