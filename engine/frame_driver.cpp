@@ -1,5 +1,7 @@
 #include "engine/frame_driver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/app.h"
@@ -7,23 +9,41 @@
 namespace engine {
 namespace {
 
-// A display refresh a little early still counts: a 60 Hz display's callbacks jitter around
-// the due time, and waiting for the next one would drop the frame.
-constexpr double kEarlyFraction = 1.0 / 3.0;
+// A clock read a hair before a frame is due (a sleep that woke on the dot, rounding) still
+// counts the frame, rather than sleeping again for nothing.
+constexpr double kDueTolerance = 1e-6;
 
 }  // namespace
 
 FrameDriver::FrameDriver(App& app, FrameDriverOptions options)
     : app_(app), options_(std::move(options)) {}
 
-bool FrameDriver::turn() {
+std::int64_t FrameDriver::turnAtMost(std::int64_t limit) {
   app_.pumpEvents();
-  if (app_.hasEnded()) return false;
+  if (app_.hasEnded()) return -1;
+  const std::int64_t due = framesDue(limit);
+  for (std::int64_t i = 0; i < due && !app_.hasEnded(); ++i) stepFrame();
+  if (due > 0 && app_.isAnimating() && drawsThisFrame()) app_.render();
+  return due;
+}
+
+std::int64_t FrameDriver::framesDue(std::int64_t limit) {
+  if (options_.pacing == Pacing::Unpaced) return std::min<std::int64_t>(limit, 1);
+  const double interval = app_.frameInterval();
+  const double now = app_.backend().clockSeconds();
+  // The first turn makes its frame at once.
+  owed_ += lastClock_ < 0.0 ? interval : now - lastClock_;
+  lastClock_ = now;
+  owed_ = std::min(owed_, kMaxCatchUpFrames * interval);
+  const auto due = std::min(limit, static_cast<std::int64_t>((owed_ + kDueTolerance) / interval));
+  owed_ = std::max(0.0, owed_ - static_cast<double>(due) * interval);
+  return due;
+}
+
+void FrameDriver::stepFrame() {
   if (options_.beforeFrame) options_.beforeFrame();
   app_.stepFrame();
-  if (app_.isAnimating() && drawsThisFrame()) app_.render();
   if (options_.afterFrame) options_.afterFrame();
-  return true;
 }
 
 bool FrameDriver::drawsThisFrame() const {
@@ -33,34 +53,22 @@ bool FrameDriver::drawsThisFrame() const {
 }
 
 void FrameDriver::run() {
-  while (turn()) waitForNextFrame();
+  while (turn()) sleepUntilAFrameIsDue();
 }
 
 void FrameDriver::runFrames(std::int64_t count) {
-  for (std::int64_t i = 0; i < count && turn(); ++i) waitForNextFrame();
-}
-
-void FrameDriver::waitForNextFrame() {
-  if (options_.pacing != Pacing::RealTime) return;
-  Backend& backend = app_.backend();
-  const double interval = app_.frameInterval();
-  const double now = backend.clockSeconds();
-  if (nextFrameDue_ < 0.0 || now > nextFrameDue_ + interval) {
-    // The first frame, or more than a frame late (a stall, a dragged window): start afresh.
-    nextFrameDue_ = now + interval;
-    return;
+  for (std::int64_t left = count; left > 0;) {
+    const std::int64_t stepped = turnAtMost(left);
+    if (stepped < 0) return;
+    left -= stepped;
+    if (left > 0) sleepUntilAFrameIsDue();
   }
-  backend.sleepUntil(nextFrameDue_);
-  nextFrameDue_ += interval;
 }
 
-bool FrameDriver::isFrameDue() {
-  const double interval = app_.frameInterval();
-  const double now = app_.backend().clockSeconds();
-  if (nextFrameDue_ >= 0.0 && now + interval * kEarlyFraction < nextFrameDue_) return false;
-  const bool stalled = nextFrameDue_ < 0.0 || now > nextFrameDue_ + interval;
-  nextFrameDue_ = (stalled ? now : nextFrameDue_) + interval;
-  return true;
+void FrameDriver::sleepUntilAFrameIsDue() {
+  if (options_.pacing != Pacing::RealTime || lastClock_ < 0.0) return;
+  const double wait = app_.frameInterval() - owed_;
+  if (wait > 0.0) app_.backend().sleepUntil(lastClock_ + wait);
 }
 
 }  // namespace engine

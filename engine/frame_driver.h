@@ -1,14 +1,18 @@
 #pragma once
 // The one frame loop of every way the game runs: a window, a browser page, the phone, a
-// script, the monkey, the recorder and the benchmarks. One turn takes the backend's input,
-// steps one fixed frame of game time and draws it when drawing is due. What differs between
-// them is only where input comes from (the backend's queue, or a script dispatching its own)
-// and the pacing:
-//   Pacing::Unpaced   turns follow each other as fast as they run (headless, tests, benches)
-//   Pacing::RealTime  a turn is due once per frame interval of the backend's clock; after a
-//                     stall of more than one interval the schedule starts afresh rather than
-//                     rushing through the missed frames
-// A browser, which calls back on each display refresh itself, asks isFrameDue() and turns.
+// script, the monkey, the recorder and the benchmarks. A turn takes the backend's input,
+// steps fixed frames of game time and draws the last one. What differs between them is only
+// where input comes from (the backend's queue, or a script dispatching its own) and the
+// pacing:
+//   Pacing::Unpaced   a turn is one frame, and turns follow each other as fast as they run
+//                     (headless runs, tests, benchmarks: exact frame counts)
+//   Pacing::RealTime  the game keeps the wall clock: a turn steps as many frames as the
+//                     backend's clock says are due, then draws once, and the driver sleeps
+//                     until the next frame is due. After a stall (a debugger, a suspended
+//                     laptop) at most kMaxCatchUpFrames are made up: past that the game slows
+//                     down rather than jumping ahead.
+// A browser, which calls back on each display refresh itself, calls turn() there: a refresh
+// with no frame due does nothing.
 
 #include <cstdint>
 #include <functional>
@@ -31,25 +35,30 @@ struct FrameDriverOptions {
 
 class FrameDriver {
  public:
+  static constexpr int kMaxCatchUpFrames = 4;
+
   explicit FrameDriver(App& app, FrameDriverOptions options = {});
 
-  // Input, one frame, and its picture when due. Returns false once the app has ended.
-  bool turn();
-  // Paced turns until the app ends.
+  // Input, the frames due (one when unpaced), and a picture of the last. Returns false once
+  // the app has ended.
+  bool turn() { return turnAtMost(INT64_MAX) >= 0; }
+  // Turns until the app ends, sleeping between them until a frame is due.
   void run();
-  // `count` paced turns, fewer when the app ends first.
+  // Exactly `count` frames (fewer when the app ends first), paced as the driver paces.
   void runFrames(std::int64_t count);
-  // Whether a turn is due now on the real-time schedule; a host that paces itself (a browser's
-  // refresh callback) turns only then.
-  bool isFrameDue();
 
  private:
-  void waitForNextFrame();
+  // Steps up to `limit` frames; returns how many, or -1 once the app has ended.
+  std::int64_t turnAtMost(std::int64_t limit);
+  std::int64_t framesDue(std::int64_t limit);
+  void stepFrame();
+  void sleepUntilAFrameIsDue();
   bool drawsThisFrame() const;
 
   App& app_;
   FrameDriverOptions options_;
-  double nextFrameDue_ = -1.0;  // on the backend's clock; < 0 before the first frame
+  double lastClock_ = -1.0;  // the backend's clock at the last turn; < 0 before the first
+  double owed_ = 0.0;        // wall time not yet turned into frames, in seconds
 };
 
 }  // namespace engine

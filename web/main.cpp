@@ -47,11 +47,10 @@ void publish(const engine::App& app) {
 }
 
 // The browser calls back on every refresh of the display, which may come 120 times a second
-// or more; the game turns only on those where a frame of 1/60 s is due, so it keeps its own
-// speed on any display.
+// or more, or far fewer on a slow phone; the driver steps the frames of 1/60 s that the clock
+// says are due, so the game keeps its own speed on any display.
 void onDisplayRefresh(void* data) {
   WebGame& game = *static_cast<WebGame*>(data);
-  if (!game.driver->isFrameDue()) return;
   if (!game.driver->turn()) {
     emscripten_cancel_main_loop();
     return;
@@ -73,7 +72,8 @@ int main() {
                            : "roomcode: the game could not start");
     return 1;
   }
-  game.driver = std::make_unique<engine::FrameDriver>(*game.app);
+  game.driver = std::make_unique<engine::FrameDriver>(
+      *game.app, engine::FrameDriverOptions{.pacing = engine::Pacing::RealTime});
   emscripten_set_main_loop_arg(onDisplayRefresh, &game, 0, EM_TRUE);
   return 0;
 }

@@ -80,36 +80,50 @@ TEST(FrameDriverTest, RealTimeTurnsComeOneFrameIntervalApartOnTheBackendsClock) 
   }
 }
 
-TEST(FrameDriverTest, AfterAStallTheScheduleStartsAfreshInsteadOfRushing) {
+TEST(FrameDriverTest, RealTimeMakesUpForSlowFramesAndAtMostAFewAfterAStall) {
   testing_support::TestApp t;
   Watched screen(t.app());
-  engine::FrameDriver driver(t.app(), {.pacing = engine::Pacing::RealTime,
-                                       .beforeFrame = [&] {
-                                         if (t.app().frameCount() == 10) t.backend().advanceClock(1.0);
-                                       }});
-  driver.runFrames(20);
-  // Ten turns on schedule (nine waits), the stalled turn, then nine more waits from there.
-  EXPECT_NEAR(t.backend().clockSeconds(), 1.0 + 18 * kFrame, 1e-9);
-  EXPECT_EQ(screen.frames, 20);
+  engine::FrameDriver driver(t.app(), {.pacing = engine::Pacing::RealTime});
+  struct Step {
+    double clockAdvance;
+    int framesStepped;
+  };
+  const Step steps[] = {
+      {0.0, 1},                // the first turn makes its frame at once
+      {0.0, 0},                // no time has passed: nothing is due
+      {2.5 * kFrame, 2},       // a slow frame: the two that fell due
+      {0.5 * kFrame, 1},       // with the half left over, one more
+      {1.0, engine::FrameDriver::kMaxCatchUpFrames},  // a stall: only a few are made up
+      {kFrame, 1},
+  };
+  for (const Step& step : steps) {
+    t.backend().advanceClock(step.clockAdvance);
+    const int before = screen.frames;
+    EXPECT_TRUE(driver.turn());
+    EXPECT_EQ(screen.frames - before, step.framesStepped) << "after " << step.clockAdvance << " s";
+  }
 }
 
-TEST(FrameDriverTest, ARefreshIsDueOncePerFrameIntervalAndALittleEarlyStillCounts) {
+TEST(FrameDriverTest, ASlowScreenStillPlaysTenSecondsOfGameInTenSecondsOfWallTime) {
   testing_support::TestApp t;
-  engine::FrameDriver driver(t.app());
-  EXPECT_TRUE(driver.isFrameDue()) << "the first refresh";
-  EXPECT_FALSE(driver.isFrameDue()) << "the same moment again";
-  t.backend().advanceClock(kFrame / 2);
-  EXPECT_FALSE(driver.isFrameDue()) << "half a frame later (a 120 Hz display)";
-  t.backend().advanceClock(kFrame * 0.2);
-  EXPECT_TRUE(driver.isFrameDue()) << "0.7 of a frame after the first: early, but due";
-  t.backend().advanceClock(kFrame * 0.9);
-  EXPECT_FALSE(driver.isFrameDue()) << "the schedule, not the early refresh, sets the next due time";
-  t.backend().advanceClock(kFrame * 0.1);
-  EXPECT_TRUE(driver.isFrameDue());
-  t.backend().advanceClock(10.0);
-  EXPECT_TRUE(driver.isFrameDue());
-  t.backend().advanceClock(kFrame * 0.5);
-  EXPECT_FALSE(driver.isFrameDue()) << "after a stall the schedule starts from the late refresh";
+  Watched screen(t.app());
+  t.backend().setDrawsEveryFrame(true);
+  t.backend().setPresentCost(2.5 * kFrame);  // a screen that shows 24 pictures a second
+  engine::FrameDriver(t.app(), {.pacing = engine::Pacing::RealTime}).runFrames(600);
+  EXPECT_EQ(screen.frames, 600) << "a script's wait plays exactly its frames";
+  EXPECT_NEAR(t.backend().clockSeconds(), 10.0, 3 * kFrame);
+  EXPECT_LT(t.backend().framesPresented(), 300) << "one picture per turn, not per frame";
+}
+
+TEST(FrameDriverTest, ABrowserRefreshingAt120HzGetsAFrameOnEveryOtherRefresh) {
+  testing_support::TestApp t;
+  Watched screen(t.app());
+  engine::FrameDriver driver(t.app(), {.pacing = engine::Pacing::RealTime});
+  for (int refresh = 0; refresh < 120; ++refresh) {
+    EXPECT_TRUE(driver.turn());
+    t.backend().advanceClock(kFrame / 2);
+  }
+  EXPECT_EQ(screen.frames, 60);
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ void NullBackend::fillRect(const PixelRect& dest, Color4B color) {
 void NullBackend::endFrame() {
   quadsLastFrame_.swap(quads_);
   ++framesPresented_;
+  clock_ += presentCost_;
 }
 
 bool NullBackend::saveScreenshot(const std::string& /*pngPath*/, std::string* error) {

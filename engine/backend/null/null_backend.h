@@ -20,6 +20,8 @@ class NullBackend final : public Backend {
   void queue(const InputEvent& event) { queued_.push_back(event); }
   void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
   void advanceClock(double seconds) { clock_ += seconds; }
+  // How long each present takes on the clock: a slow screen.
+  void setPresentCost(double seconds) { presentCost_ = seconds; }
   // The quads and filled rectangles of the last frame that ended.
   const std::vector<Quad>& quadsLastFrame() const { return quadsLastFrame_; }
   std::size_t liveTextureCount() const { return liveTextures_; }
@@ -65,6 +67,7 @@ class NullBackend final : public Backend {
   bool drawsEveryFrame_ = false;
   bool accelerometerEnabled_ = false;
   double clock_ = 0.0;
+  double presentCost_ = 0.0;
 };
 
 std::unique_ptr<NullBackend> makeNullBackend();

@@ -2,16 +2,9 @@
 
 #include <SDL.h>
 
-#include <thread>
+#include <cmath>
 
 namespace engine {
-namespace {
-
-// SDL_Delay may oversleep by a scheduler tick, so the last milliseconds are spent yielding.
-constexpr double kYieldingSeconds = 0.002;
-
-}  // namespace
-
 std::string sdlUserDataFolder(const std::string& appName) {
   // An empty organisation is left out of the path: ~/.local/share/<app>/ on Linux.
   char* path = SDL_GetPrefPath("", appName.c_str());
@@ -40,15 +33,11 @@ double sdlClockSeconds() {
          static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+// One sleep, never a busy wait: waking a little late costs nothing, as the frame driver turns
+// the late time into frames.
 void sdlSleepUntil(double seconds) {
-  for (double now = sdlClockSeconds(); now < seconds; now = sdlClockSeconds()) {
-    const double remaining = seconds - now;
-    if (remaining > kYieldingSeconds) {
-      SDL_Delay(static_cast<Uint32>((remaining - kYieldingSeconds) * 1000.0));
-    } else {
-      std::this_thread::yield();
-    }
-  }
+  const double remaining = seconds - sdlClockSeconds();
+  if (remaining > 0.0) SDL_Delay(static_cast<Uint32>(std::ceil(remaining * 1000.0)));
 }
 
 }  // namespace engine
