@@ -20,10 +20,12 @@
 
 namespace bench {
 
-// Steps frames of an app through two drivers: one that draws every frame, one that never does.
+// Steps frames of an app through two drivers: one that draws every frame whole, one that never
+// draws.
 class Frames {
  public:
-  explicit Frames(engine::App& app) : drawing_(app, {.drawEveryNthFrame = 1}), logic_(app) {}
+  explicit Frames(engine::App& app)
+      : drawing_(app, {.drawEveryNthFrame = 1, .redraw = engine::App::Redraw::Whole}), logic_(app) {}
   void run(int count, bool draw) { (draw ? drawing_ : logic_).runFrames(count); }
 
  private:

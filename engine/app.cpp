@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/bitmap_font.h"
+#include "engine/damage.h"
 #include "engine/node.h"
 #include "engine/render_context.h"
 #include "engine/scene.h"
@@ -198,7 +199,11 @@ void App::dispatch(const InputEvent& event) {
 }
 
 void App::pumpEvents() {
-  if (view_) view_->setFrameSize(services_.backend.frameSize());
+  if (view_) {
+    const Size frame = services_.backend.frameSize();
+    if (!(frame == view_->frameSize())) pictureLost_ = true;
+    view_->setFrameSize(frame);
+  }
   backendEvents_.clear();
   services_.backend.pollEvents(backendEvents_);
   for (InputEvent event : backendEvents_) {
@@ -207,16 +212,29 @@ void App::pumpEvents() {
   }
 }
 
-void App::render() {
-  if (!view_) return;
+bool App::render(Redraw redraw) {
+  if (!view_) return false;
   Backend& backend = services_.backend;
-  backend.beginFrame();
-  drawFrame();
-  backend.endFrame();
+  nextFrame_.clear();
+  composeFrame(nextFrame_);
+  const bool lost = backend.takeExposure() || pictureLost_;
+  if (redraw == Redraw::Whole || lost || !backend.keepsPictureBetweenFrames()) {
+    // A backend that keeps no picture still skips a frame identical to the last.
+    if (redraw == Redraw::WhatChanged && !lost && nextFrame_ == shownFrame_) return false;
+    present(nextFrame_);
+  } else if (findChangedAreas(shownFrame_, nextFrame_, view_->frameSize(), changedAreas_)) {
+    if (changedAreas_.empty()) return false;
+    presentChanges(nextFrame_, changedAreas_);
+  } else {
+    present(nextFrame_);
+  }
+  pictureLost_ = false;
+  shownFrame_.swap(nextFrame_);
+  return true;
 }
 
-void App::drawFrame() {
-  RenderContext context(services_.backend, *view_);
+void App::composeFrame(std::vector<Quad>& frame) const {
+  RenderContext context(frame, *view_);
   const Transform2D identity;
   if (!incoming_) {
     if (running_) drawTree(*running_, identity, context);
@@ -232,16 +250,55 @@ void App::drawFrame() {
   context.fillFrame(Color4B{0, 0, 0, alpha});
 }
 
+namespace {
+
+void draw(Backend& backend, const Quad& quad) {
+  if (quad.texture == 0) {
+    backend.fillRect(quad.dest, quad.color);
+  } else {
+    backend.drawQuad(quad);
+  }
+}
+
+}  // namespace
+
+void App::present(const std::vector<Quad>& frame) const {
+  Backend& backend = services_.backend;
+  backend.beginFrame();
+  for (const Quad& quad : frame) draw(backend, quad);
+  backend.endFrame();
+}
+
+// Each changed area is cleared and drawn again from every quad that reaches into it, in
+// order, inside its clip: the rest of the last picture stays as it is.
+void App::presentChanges(const std::vector<Quad>& frame, const std::vector<PixelRect>& areas) const {
+  Backend& backend = services_.backend;
+  backend.beginFrameOverLastPicture();
+  for (const PixelRect& area : areas) {
+    backend.setClip(&area);
+    backend.fillRect(area, Color4B{0, 0, 0, 255});
+    for (const Quad& quad : frame) {
+      if (overlaps(quad.dest, area)) draw(backend, quad);
+    }
+  }
+  backend.setClip(nullptr);
+  backend.endFrame();
+}
+
 bool App::saveScreenshot(const std::string& pngPath, std::string* error) {
   if (!view_) {
     *error = "there is no view to take a picture of";
     return false;
   }
   Backend& backend = services_.backend;
+  nextFrame_.clear();
+  composeFrame(nextFrame_);
   backend.beginFrame();
-  drawFrame();
+  for (const Quad& quad : nextFrame_) draw(backend, quad);
   const bool saved = backend.saveScreenshot(pngPath, error);
   backend.endFrame();
+  pictureLost_ = false;
+  shownFrame_.swap(nextFrame_);
   return saved;
 }
 

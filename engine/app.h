@@ -103,8 +103,11 @@ class App {
   void dispatch(const InputEvent& event);
   // Takes the backend's events (frame pixels), converts them and dispatches them.
   void pumpEvents();
-  // Draws the running scene (and the fade) through the backend.
-  void render();
+  // Draws the running scene (and the fade) through the backend: only what changed since the
+  // last picture where the backend keeps it, nothing at all when nothing changed. Returns
+  // whether a picture was presented.
+  enum class Redraw { WhatChanged, Whole };
+  bool render(Redraw redraw = Redraw::WhatChanged);
   // Draws the current frame and saves it as a PNG file.
   bool saveScreenshot(const std::string& pngPath, std::string* error);
   std::uint64_t frameCount() const { return frameCount_; }
@@ -141,7 +144,9 @@ class App {
   void stepPhysics();
   void advanceFade();
   void finishFade();
-  void drawFrame();
+  void composeFrame(std::vector<Quad>& frame) const;
+  void present(const std::vector<Quad>& frame) const;
+  void presentChanges(const std::vector<Quad>& frame, const std::vector<PixelRect>& areas) const;
   void collectRetired();
   bool acceptsInput() const;
 
@@ -159,6 +164,12 @@ class App {
   double fadeElapsed_ = 0.0;
   std::vector<std::unique_ptr<Node>> retired_;
   std::vector<InputEvent> backendEvents_;
+  // The quads of the picture on screen, of the one being made, and where they differ: kept
+  // between frames so that a steady frame allocates nothing.
+  std::vector<Quad> shownFrame_;
+  std::vector<Quad> nextFrame_;
+  std::vector<PixelRect> changedAreas_;
+  bool pictureLost_ = true;  // nothing shown yet, or the frame changed size
 
   double frameInterval_ = 1.0 / 60.0;
   std::uint64_t frameCount_ = 0;

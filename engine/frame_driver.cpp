@@ -23,7 +23,7 @@ std::int64_t FrameDriver::turnAtMost(std::int64_t limit) {
   if (app_.hasEnded()) return -1;
   const std::int64_t due = framesDue(limit);
   for (std::int64_t i = 0; i < due && !app_.hasEnded(); ++i) stepFrame();
-  if (due > 0 && app_.isAnimating() && drawsThisFrame()) app_.render();
+  if (due > 0 && app_.isAnimating() && drawsThisFrame()) app_.render(options_.redraw);
   return due;
 }
 

@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <functional>
 
-namespace engine {
+#include "engine/app.h"
 
-class App;
+namespace engine {
 
 enum class Pacing { Unpaced, RealTime };
 
@@ -28,6 +28,9 @@ struct FrameDriverOptions {
   // Besides the backends that draw every frame, every Nth frame is drawn (0: never), so that
   // drawing runs under a headless run's checks too.
   int drawEveryNthFrame = 0;
+  // Only what changed (nothing when nothing did), or every picture whole: what a benchmark of
+  // drawing measures.
+  App::Redraw redraw = App::Redraw::WhatChanged;
   // Around each stepped frame: what a watchdog or a recorder hooks in.
   std::function<void()> beforeFrame = nullptr;
   std::function<void()> afterFrame = nullptr;

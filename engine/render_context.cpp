@@ -6,7 +6,7 @@ namespace engine {
 
 void RenderContext::drawTexture(const TextureInfo& texture, const PixelRect& source,
                                 const Rect& worldRect, Color4B color) {
-  backend_.drawQuad(Quad{texture.id, source, view_.designToFrame(worldRect), color});
+  frame_.push_back(Quad{texture.id, source, view_.designToFrame(worldRect), color});
 }
 
 void RenderContext::drawPicture(const TextureInfo& texture, const Transform2D& nodeToWorld,
@@ -19,12 +19,12 @@ void RenderContext::drawPicture(const TextureInfo& texture, const Transform2D& n
 }
 
 void RenderContext::fillWorldRect(const Rect& worldRect, Color4B color) {
-  backend_.fillRect(view_.designToFrame(worldRect), color);
+  frame_.push_back(Quad{0, {}, view_.designToFrame(worldRect), color});
 }
 
 void RenderContext::fillFrame(Color4B color) {
   const Size frame = view_.frameSize();
-  backend_.fillRect(PixelRect{0, 0, frame.width, frame.height}, color);
+  frame_.push_back(Quad{0, {}, PixelRect{0, 0, frame.width, frame.height}, color});
 }
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #pragma once
 // Drawing in design units: turns world rectangles (y up) into frame pixels (y down) with the
-// view's exact-fit scale and hands them to the backend.
+// view's exact-fit scale and adds them to the frame's list of quads (a fill is a quad without
+// a texture), which the app compares with the last picture before handing it to the backend.
+
+#include <vector>
 
 #include "engine/backend/backend.h"
 #include "engine/geometry.h"
@@ -11,7 +14,7 @@ class View;
 
 class RenderContext {
  public:
-  RenderContext(Backend& backend, const View& view) : backend_(backend), view_(view) {}
+  RenderContext(std::vector<Quad>& frame, const View& view) : frame_(frame), view_(view) {}
 
   // `source` is in texture pixels (origin top left); `worldRect` in design units.
   void drawTexture(const TextureInfo& texture, const PixelRect& source, const Rect& worldRect,
@@ -23,7 +26,7 @@ class RenderContext {
   void fillFrame(Color4B color);
 
  private:
-  Backend& backend_;
+  std::vector<Quad>& frame_;
   const View& view_;
 };
 

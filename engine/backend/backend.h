@@ -33,6 +33,7 @@ struct PixelRect {
   float y = 0.0f;
   float width = 0.0f;
   float height = 0.0f;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 // One textured rectangle: `source` in texture pixels, `dest` in frame pixels. The colour
@@ -42,6 +43,7 @@ struct Quad {
   PixelRect source;
   PixelRect dest;
   Color4B color;
+  friend bool operator==(const Quad&, const Quad&) = default;
 };
 
 class Backend {
@@ -66,6 +68,15 @@ class Backend {
   // One frame of drawing: beginFrame clears to black, endFrame presents (desktop) or keeps the
   // picture for a screenshot (headless).
   virtual void beginFrame() = 0;
+  // Where the picture stays as it was drawn from one frame to the next (a software renderer's
+  // surface), a frame may instead start over the last picture and redraw only where it
+  // changed, each part inside a clip (frame pixels; null: the whole frame).
+  virtual bool keepsPictureBetweenFrames() const = 0;
+  virtual void beginFrameOverLastPicture() = 0;
+  virtual void setClip(const PixelRect* clip) = 0;
+  // True once after the picture on screen was lost or must be made again (the window was
+  // uncovered or resized, the renderer reset): the next frame is drawn whole.
+  virtual bool takeExposure() = 0;
   virtual void drawQuad(const Quad& quad) = 0;
   virtual void fillRect(const PixelRect& dest, Color4B color) = 0;
   virtual void endFrame() = 0;

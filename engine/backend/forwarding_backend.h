@@ -24,6 +24,10 @@ class ForwardingBackend : public Backend {
     return inner_->readAsset(path, bytes, error);
   }
   void beginFrame() override { inner_->beginFrame(); }
+  bool keepsPictureBetweenFrames() const override { return inner_->keepsPictureBetweenFrames(); }
+  void beginFrameOverLastPicture() override { inner_->beginFrameOverLastPicture(); }
+  void setClip(const PixelRect* clip) override { inner_->setClip(clip); }
+  bool takeExposure() override { return inner_->takeExposure(); }
   void drawQuad(const Quad& quad) override { inner_->drawQuad(quad); }
   void fillRect(const PixelRect& dest, Color4B color) override { inner_->fillRect(dest, color); }
   void endFrame() override { inner_->endFrame(); }

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/backend/null/null_backend.h"
 #include "engine/log.h"
 #include "engine/render_context.h"
 #include "engine/view.h"
@@ -182,16 +181,14 @@ class BitmapLabelTest : public ::testing::Test {
   void writePage() { testing_support::writeSolidPng(folder_.file("fonts/tiny.png"), 64, 32, ~0u); }
 
   std::vector<engine::Quad> drawn(const engine::Node& node) {
-    recorder_.beginFrame();
-    engine::RenderContext context(recorder_, view_);
+    std::vector<engine::Quad> quads;
+    engine::RenderContext context(quads, view_);
     node.draw(context, node.nodeToWorldTransform());
-    recorder_.endFrame();
-    return recorder_.quadsLastFrame();
+    return quads;
   }
 
   testing_support::TempFolder folder_;
   std::vector<std::string> errors_;
-  engine::NullBackend recorder_;  // keeps the quads a node draws instead of drawing them
   engine::View view_{"recording", {480, 800}};
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/event_dispatcher.h"
+#include "engine/render_context.h"
 #include "engine/scene.h"
 #include "support/test_app.h"
 
@@ -13,14 +14,28 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// A running scene whose layer counts its frames and keeps where each touch began.
+// Fills one design unit that moves one unit along with every frame: a picture that changes.
+class Mover : public engine::Node {
+ public:
+  explicit Mover(const int& frames) : frames_(frames) {}
+  void draw(engine::RenderContext& context, const engine::Transform2D&) const override {
+    context.fillWorldRect({static_cast<float>(frames_ % 400), 400, 1, 1}, {255, 255, 255, 255});
+  }
+
+ private:
+  const int& frames_;
+};
+
+// A running scene whose layer counts its frames and keeps where each touch began; it shows a
+// mover unless asked to stand still.
 struct Watched {
   int frames = 0;
   std::vector<engine::Vec2> touches;
 
-  explicit Watched(engine::App& app) {
+  explicit Watched(engine::App& app, bool moving = true) {
     auto scene = engine::Scene::create();
     auto* layer = scene->addChild(std::make_unique<engine::Layer>());
+    if (moving) layer->addChild(std::make_unique<Mover>(frames));
     layer->scheduleUpdate([this](float) { ++frames; });
     engine::TouchListener listener;
     listener.onBegan = [this](const engine::Touch& touch) {
@@ -62,6 +77,40 @@ TEST(FrameDriverTest, DrawsEveryFrameWhereTheBackendDoesOtherwiseOnlyWhenAsked) 
         << "draws every frame: " << c.backendDrawsEveryFrame << ", every Nth: " << c.drawEveryNthFrame;
     EXPECT_EQ(screen.frames, 60);
   }
+}
+
+TEST(FrameDriverTest, AnUnchangedPictureIsPresentedAgainOnlyWhenTheWindowLostIt) {
+  testing_support::TestApp t;
+  Watched still(t.app(), false);
+  t.backend().setDrawsEveryFrame(true);
+  engine::FrameDriver driver(t.app());
+  driver.runFrames(60);
+  EXPECT_EQ(t.backend().framesPresented(), 1);
+  t.backend().expose();
+  driver.runFrames(10);
+  EXPECT_EQ(t.backend().framesPresented(), 2) << "uncovered";
+  t.backend().resize(960, 1600);
+  driver.runFrames(10);
+  EXPECT_EQ(t.backend().framesPresented(), 3) << "resized";
+}
+
+TEST(FrameDriverTest, WhereTheBackendKeepsThePictureOnlyWhatChangedIsDrawnAgain) {
+  testing_support::TestApp t;
+  Watched screen(t.app());
+  t.backend().setDrawsEveryFrame(true);
+  t.backend().setKeepsPicture(true);
+  engine::FrameDriver driver(t.app());
+  driver.runFrames(1);
+  EXPECT_FALSE(t.backend().lastFrameWasPartial()) << "the first picture is whole";
+  driver.runFrames(1);
+  ASSERT_TRUE(t.backend().lastFrameWasPartial());
+  // The mover went from x = 1 to x = 2 at y = 399 in frame pixels: one area holds both, a
+  // pixel wider on each side.
+  EXPECT_EQ(t.backend().clipsLastFrame(), (std::vector<engine::PixelRect>{{0, 398, 4, 3}}));
+  // The area cleared, then the mover drawn into it.
+  ASSERT_EQ(t.backend().quadsLastFrame().size(), 2u);
+  EXPECT_EQ(t.backend().quadsLastFrame()[1].dest, (engine::PixelRect{2, 399, 1, 1}));
+  EXPECT_EQ(t.backend().framesPresented(), 2);
 }
 
 TEST(FrameDriverTest, RealTimeTurnsComeOneFrameIntervalApartOnTheBackendsClock) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace engine {
 
@@ -51,7 +52,22 @@ bool NullBackend::readAsset(const std::string& filePath, std::string& bytes, std
   return true;
 }
 
-void NullBackend::beginFrame() { quads_.clear(); }
+void NullBackend::beginFrame() {
+  quads_.clear();
+  clips_.clear();
+  partial_ = false;
+}
+
+void NullBackend::beginFrameOverLastPicture() {
+  beginFrame();
+  partial_ = true;
+}
+
+void NullBackend::setClip(const PixelRect* clip) {
+  if (clip != nullptr) clips_.push_back(*clip);
+}
+
+bool NullBackend::takeExposure() { return std::exchange(exposed_, false); }
 
 void NullBackend::drawQuad(const Quad& quad) { quads_.push_back(quad); }
 
@@ -61,6 +77,8 @@ void NullBackend::fillRect(const PixelRect& dest, Color4B color) {
 
 void NullBackend::endFrame() {
   quadsLastFrame_.swap(quads_);
+  clipsLastFrame_.swap(clips_);
+  lastFramePartial_ = partial_;
   ++framesPresented_;
   clock_ += presentCost_;
 }

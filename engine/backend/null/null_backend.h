@@ -22,10 +22,17 @@ class NullBackend final : public Backend {
   void advanceClock(double seconds) { clock_ += seconds; }
   // How long each present takes on the clock: a slow screen.
   void setPresentCost(double seconds) { presentCost_ = seconds; }
+  // Behaves as a software renderer's surface, whose picture stays between frames.
+  void setKeepsPicture(bool keeps) { keepsPicture_ = keeps; }
+  // The window was uncovered: the next frame must be whole.
+  void expose() { exposed_ = true; }
   // The quads and filled rectangles of the last frame that ended.
   const std::vector<Quad>& quadsLastFrame() const { return quadsLastFrame_; }
   std::size_t liveTextureCount() const { return liveTextures_; }
   int framesPresented() const { return framesPresented_; }
+  // Whether the last frame was drawn over the last picture, and the clips it was drawn in.
+  bool lastFrameWasPartial() const { return lastFramePartial_; }
+  const std::vector<PixelRect>& clipsLastFrame() const { return clipsLastFrame_; }
   bool isAccelerometerEnabled() const { return accelerometerEnabled_; }
 
   // --- Backend -------------------------------------------------------------------------------
@@ -40,6 +47,10 @@ class NullBackend final : public Backend {
   bool readAsset(const std::string& filePath, std::string& bytes, std::string* error) override;
 
   void beginFrame() override;
+  bool keepsPictureBetweenFrames() const override { return keepsPicture_; }
+  void beginFrameOverLastPicture() override;
+  void setClip(const PixelRect* clip) override;
+  bool takeExposure() override;
   void drawQuad(const Quad& quad) override;
   void fillRect(const PixelRect& dest, Color4B color) override;
   void endFrame() override;
@@ -61,6 +72,12 @@ class NullBackend final : public Backend {
   std::vector<InputEvent> queued_;
   std::vector<Quad> quads_;
   std::vector<Quad> quadsLastFrame_;
+  std::vector<PixelRect> clips_;
+  std::vector<PixelRect> clipsLastFrame_;
+  bool partial_ = false;
+  bool lastFramePartial_ = false;
+  bool keepsPicture_ = false;
+  bool exposed_ = false;
   std::vector<bool> textureLive_;  // texture id N is textureLive_[N - 1]
   std::size_t liveTextures_ = 0;
   int framesPresented_ = 0;

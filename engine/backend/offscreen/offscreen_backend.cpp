@@ -53,12 +53,17 @@ class OffscreenBackend final : public Backend {
   }
 
   void beginFrame() override { canvas_.beginFrame(); }
+  bool keepsPictureBetweenFrames() const override { return canvas_.keepsPictureBetweenFrames(); }
+  void beginFrameOverLastPicture() override { canvas_.beginFrameOverLastPicture(); }
+  void setClip(const PixelRect* clip) override { canvas_.setClip(clip); }
   void drawQuad(const Quad& quad) override { canvas_.drawQuad(quad); }
   void fillRect(const PixelRect& dest, Color4B color) override { canvas_.fillRect(dest, color); }
   void endFrame() override { canvas_.endFrame(); }
   int drawCallsLastFrame() const override { return canvas_.drawCallsLastFrame(); }
 
   bool drawsEveryFrame() const override { return false; }
+  // Nothing on screen can be uncovered.
+  bool takeExposure() override { return false; }
   bool saveScreenshot(const std::string& pngPath, std::string* error) override {
     return canvas_.saveScreenshot(pngPath, error);
   }

@@ -132,23 +132,64 @@ class DeviceMotion {
 };
 #endif
 
-RendererPtr makeRenderer(SDL_Window* window) {
-  RendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED));
-  if (renderer) return renderer;
-  log::debug("backend", std::string("no accelerated renderer, drawing in software: ") +
-                            SDL_GetError());
+// The name of the GL implementation behind the current context, or "" where there is none.
+std::string glRendererName() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return {};
+  constexpr unsigned kGlRenderer = 0x1F01;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+  return name != nullptr ? reinterpret_cast<const char*>(name) : "";
+}
+
+// A "GPU" renderer drawn by the CPU (Mesa's llvmpipe under a virtual X server, a machine
+// without a graphics driver) costs many threads' worth of CPU; SDL's own software renderer
+// does the same frame for a fraction, and lets frames redraw only what changed.
+bool isSoftwareRasteriser(const std::string& glRenderer) {
+  for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+    if (glRenderer.find(name) != std::string::npos) return true;
+  }
+  return false;
+}
+
+RendererPtr makeSoftwareRenderer(SDL_Window* window, const std::string& why) {
+  log::debug("backend", "renderer: SDL's software renderer (" + why + ")");
   return RendererPtr(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+}
+
+RendererPtr makeRenderer(SDL_Window* window, RendererChoice choice) {
+  if (choice == RendererChoice::Software) return makeSoftwareRenderer(window, "asked for");
+  RendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED));
+  if (!renderer) {
+    return makeSoftwareRenderer(window, std::string("no GPU renderer: ") + SDL_GetError());
+  }
+  SDL_RendererInfo info;
+  SDL_GetRendererInfo(renderer.get(), &info);
+  const std::string gl = glRendererName();
+  const std::string gpu = std::string(info.name) + (gl.empty() ? "" : " on " + gl);
+  if (choice == RendererChoice::Automatic && isSoftwareRasteriser(gl)) {
+    renderer.reset();
+    return makeSoftwareRenderer(window, "the GPU renderer, " + gpu + ", is a software rasteriser");
+  }
+  log::debug("backend", "renderer: " + gpu + (choice == RendererChoice::Gpu ? " (asked for)" : ""));
+  return renderer;
 }
 
 class SdlBackend final : public Backend {
  public:
+  explicit SdlBackend(RendererChoice choice) : rendererChoice_(choice) {
+    // A software renderer draws into the window's own framebuffer rather than into a texture
+    // that a (software) GL then copies again.
+    if (choice != RendererChoice::Gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+
   bool openView(const std::string& title, int widthPixels, int heightPixels) override {
     if (!video_.start()) return failToOpen(SDL_GetError());
     WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                       SDL_WINDOWPOS_CENTERED, widthPixels, heightPixels,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return failToOpen(SDL_GetError());
-    RendererPtr renderer = makeRenderer(window.get());
+    RendererPtr renderer = makeRenderer(window.get(), rendererChoice_);
     if (!renderer) return failToOpen(SDL_GetError());
     // The old renderer goes before the old window it draws into.
     canvas_.setRenderer(std::move(renderer));
@@ -181,6 +222,9 @@ class SdlBackend final : public Backend {
     canvas_.scaleToFrame(static_cast<int>(frame.width), static_cast<int>(frame.height));
     canvas_.beginFrame();
   }
+  bool keepsPictureBetweenFrames() const override { return canvas_.keepsPictureBetweenFrames(); }
+  void beginFrameOverLastPicture() override { canvas_.beginFrameOverLastPicture(); }
+  void setClip(const PixelRect* clip) override { canvas_.setClip(clip); }
   void drawQuad(const Quad& quad) override { canvas_.drawQuad(quad); }
   void fillRect(const PixelRect& dest, Color4B color) override { canvas_.fillRect(dest, color); }
   void endFrame() override {
@@ -190,6 +234,7 @@ class SdlBackend final : public Backend {
   int drawCallsLastFrame() const override { return canvas_.drawCallsLastFrame(); }
 
   bool drawsEveryFrame() const override { return true; }
+  bool takeExposure() override { return std::exchange(exposed_, false); }
   bool saveScreenshot(const std::string& pngPath, std::string* error) override {
     return canvas_.saveScreenshot(pngPath, error);
   }
@@ -249,6 +294,10 @@ class SdlBackend final : public Backend {
       case SDL_QUIT:
         out.push_back(InputEvent::lifecycle(InputType::Quit));
         break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        exposed_ = true;
+        break;
       default:
         break;
     }
@@ -282,6 +331,9 @@ class SdlBackend final : public Backend {
   }
 
   void onWindowEvent(Uint8 windowEvent, std::vector<InputEvent>& out) {
+    if (windowEvent == SDL_WINDOWEVENT_EXPOSED || windowEvent == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      exposed_ = true;
+    }
     if (isGoingAway(windowEvent) && !minimised_) {
       minimised_ = true;
       out.push_back(InputEvent::lifecycle(InputType::Background));
@@ -292,11 +344,13 @@ class SdlBackend final : public Backend {
   }
 
   // Members are destroyed in reverse: the canvas, then the window, then SDL itself.
+  RendererChoice rendererChoice_;
   SdlVideo video_;
   WindowPtr window_;
   SdlCanvas canvas_;
 
   bool mouseDown_ = false;
+  bool exposed_ = false;
   bool minimised_ = false;
   bool accelerometerEnabled_ = false;
   ArrowAxis tiltX_{SDLK_LEFT, SDLK_RIGHT};
@@ -308,6 +362,8 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> makeSdlBackend(RendererChoice choice) {
+  return std::make_unique<SdlBackend>(choice);
+}
 
 }  // namespace engine

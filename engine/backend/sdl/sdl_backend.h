@@ -8,6 +8,12 @@
 
 namespace engine {
 
-std::unique_ptr<Backend> makeSdlBackend();
+enum class RendererChoice {
+  Automatic,  // the GPU's, unless the GPU renderer turns out to be a software rasteriser
+  Software,   // SDL's software renderer
+  Gpu,        // the GPU's, whatever draws it
+};
+
+std::unique_ptr<Backend> makeSdlBackend(RendererChoice choice = RendererChoice::Automatic);
 
 }  // namespace engine

@@ -88,11 +88,29 @@ void SdlCanvas::scaleToFrame(int frameWidth, int frameHeight) {
                      static_cast<float>(outputHeight) / frameHeight);
 }
 
+bool SdlCanvas::keepsPictureBetweenFrames() const {
+  SDL_RendererInfo info;
+  if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0) return false;
+  return (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 void SdlCanvas::beginFrame() {
   drawCalls_ = 0;
   if (!renderer_) return;
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
+}
+
+void SdlCanvas::beginFrameOverLastPicture() { drawCalls_ = 0; }
+
+void SdlCanvas::setClip(const PixelRect* clip) {
+  if (!renderer_) return;
+  if (clip == nullptr) {
+    SDL_RenderSetClipRect(renderer_.get(), nullptr);
+    return;
+  }
+  const SDL_Rect rect = toSdlRect(*clip);
+  SDL_RenderSetClipRect(renderer_.get(), &rect);
 }
 
 void SdlCanvas::drawQuad(const Quad& quad) {

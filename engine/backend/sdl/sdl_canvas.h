@@ -47,8 +47,14 @@ class SdlCanvas {
   // high-density screen.
   void scaleToFrame(int frameWidth, int frameHeight);
 
+  // Whether the renderer draws into memory of its own that keeps each picture until it is
+  // drawn over (SDL's software renderer), which makes redrawing only what changed possible.
+  bool keepsPictureBetweenFrames() const;
+
   // Without a renderer these draw nothing.
   void beginFrame();
+  void beginFrameOverLastPicture();
+  void setClip(const PixelRect* clip);
   void drawQuad(const Quad& quad);
   void fillRect(const PixelRect& dest, Color4B color);
   void endFrame();
