@@ -7,9 +7,21 @@ find_package(SDL2_image REQUIRED CONFIG)
 if(NOT TARGET SDL2_image::SDL2_image)
   add_library(SDL2_image::SDL2_image ALIAS SDL2_image::SDL2_image-static)
 endif()
-# Only the font baker, which the web build does not build, uses FreeType.
+# The program's command line (CLI11) and the font baker (FreeType, stb_rect_pack) are not built
+# for the web.
 if(NOT EMSCRIPTEN)
   find_package(Freetype REQUIRED)
+  find_package(CLI11 2 REQUIRED CONFIG)
+  # Debian's libstb-dev builds the stb implementations into one library, libstb, so that no
+  # source file of ours has to compile them; it ships no CMake config.
+  find_path(STB_INCLUDE_DIR stb/stb_rect_pack.h REQUIRED)
+  find_library(STB_LIBRARY stb REQUIRED)
+  if(NOT TARGET Stb::Stb)
+    add_library(Stb::Stb UNKNOWN IMPORTED)
+    set_target_properties(Stb::Stb PROPERTIES
+      IMPORTED_LOCATION "${STB_LIBRARY}"
+      INTERFACE_INCLUDE_DIRECTORIES "${STB_INCLUDE_DIR}")
+  endif()
 endif()
 find_package(nlohmann_json 3 REQUIRED)
 
