@@ -1,7 +1,7 @@
 // The fonts the build bakes, and the baker that bakes them.
 //
 // Sections: the built fonts (metrics, characters, page pictures); the wrapping the hint panel
-// was laid out for; the baker's description parser, packer and use of the face.
+// was laid out for; the baker's description parser, its packing and its use of the face.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,6 @@
 #include "tools/font_baker/bake_error.h"
 #include "tools/font_baker/font_baking.h"
 #include "tools/font_baker/font_description.h"
-#include "tools/font_baker/shelf_packing.h"
 
 namespace {
 
@@ -76,6 +75,44 @@ std::size_t charLineCount(const std::string& fontText) {
   return count;
 }
 
+struct PageRectangle {
+  char32_t code = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// What is wrong with where the glyphs lie: each rectangle with ink must be wholly on the page
+// and kGlyphSpacing or more from every other, so that filtering never reads a neighbour.
+std::vector<std::string> packingFaults(const std::vector<PageRectangle>& rectangles, int pageWidth,
+                                       int pageHeight) {
+  const auto name = [](const PageRectangle& r) { return "char " + std::to_string(r.code); };
+  std::vector<std::string> faults;
+  for (std::size_t i = 0; i < rectangles.size(); ++i) {
+    const PageRectangle& a = rectangles[i];
+    if (a.width == 0) continue;
+    if (a.x < 0 || a.y < 0 || a.x + a.width > pageWidth || a.y + a.height > pageHeight) {
+      faults.push_back(name(a) + " lies off the page");
+    }
+    for (std::size_t j = i + 1; j < rectangles.size(); ++j) {
+      const PageRectangle& b = rectangles[j];
+      constexpr int kGap = roomcode::kGlyphSpacing;
+      const bool apart = b.width == 0 || a.x + a.width + kGap <= b.x ||
+                         b.x + b.width + kGap <= a.x || a.y + a.height + kGap <= b.y ||
+                         b.y + b.height + kGap <= a.y;
+      if (!apart) faults.push_back(name(a) + " is closer than the spacing to " + name(b));
+    }
+  }
+  return faults;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
 TEST(BuiltFontsTest, HaveTheirMetricsPageAndExactlyTheirCharacters) {
   for (const BuiltFont& expected : builtFonts()) {
     SCOPED_TRACE(expected.asset);
@@ -95,6 +132,12 @@ TEST(BuiltFontsTest, HaveTheirMetricsPageAndExactlyTheirCharacters) {
     const engine::Glyph* blank = font.glyph(U' ');
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(*blank, (engine::Glyph{0, 0, 0, 0, 0, 0, blank->xAdvance, 0}));
+    std::vector<PageRectangle> rectangles;
+    for (const char32_t code : expected.characters) {
+      const engine::Glyph& g = *font.glyph(code);
+      rectangles.push_back({code, g.x, g.y, g.width, g.height});
+    }
+    EXPECT_EQ(joined(packingFaults(rectangles, font.scaleW(), font.scaleH())), "");
   }
 }
 
@@ -459,48 +502,45 @@ TEST(FontDescriptionTest, RejectsAFaultNamingItsLine) {
   }
 }
 
-TEST(FontPackingTest, FillsRowsInOrderAndStartsANewOneBelowTheTallest) {
-  const roomcode::BoxToPack boxes[] = {
-      {'a', 8, 4},   // first row
-      {'b', 10, 6},  // ends on the page's right edge
-      {'c', 5, 3},   // second row, 2 px below b
-      {' ', 0, 0},   // takes no room
-      {'d', 5, 5},   // beside c
-      {'e', 20, 5},  // third row, ends on the page's bottom edge
-  };
-  const std::vector<roomcode::PagePosition> expected = {{0, 0}, {10, 0}, {0, 8},
-                                                        {0, 0}, {7, 8},  {0, 15}};
-  EXPECT_EQ(roomcode::packShelves(boxes, 20, 20, 2), expected);
-}
-
-TEST(FontPackingTest, NamesTheFirstBoxThatDoesNotFit) {
-  struct Case {
-    std::string_view why;
-    std::vector<roomcode::BoxToPack> boxes;
-    std::string message;
-  };
-  const Case cases[] = {
-      {"wider than the page",
-       {{'a', 21, 4}},
-       "char 97 (21 x 4 px) does not fit on the 20 x 20 page with the glyphs before it; make the "
-       "page larger"},
-      {"one pixel below the page",
-       {{'a', 20, 10}, {'b', 20, 9}, {'c', 1, 1}},
-       "char 98 (20 x 9 px) does not fit on the 20 x 20 page with the glyphs before it; make the "
-       "page larger"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(bakeErrorOf([&] { roomcode::packShelves(c.boxes, 20, 20, 2); }), c.message) << c.why;
-  }
-}
-
 constexpr const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+roomcode::FontDescription onAPage(std::u32string_view characters, int width, int height) {
+  return {kFace,
+          44,
+          "d_0.png",
+          width,
+          height,
+          {0xFF, 0xFF, 0xFF},
+          std::vector<char32_t>(characters.begin(), characters.end())};
+}
+
 roomcode::FontDescription digitsOnAPage(int width, int height) {
-  return roomcode::parseFontDescription("face " + std::string(kFace) + "\nsize 44\npage d_0.png " +
-                                            std::to_string(width) + " " + std::to_string(height) +
-                                            "\ncolour #FFFFFF\ncharacters 32 48-57\n",
-                                        "d.font");
+  return onAPage(U" 0123456789", width, height);
+}
+
+// Pages from roomy to nearly full: wherever the packer puts them, the glyphs keep apart.
+TEST(FontBakingTest, PacksEveryGlyphOnThePageApartFromTheOthers) {
+  struct Case {
+    std::u32string characters;
+    int pageWidth;
+    int pageHeight;
+  };
+  // A few pixels above the smallest pages that hold them, and the one row the digits need.
+  const Case cases[] = {
+      {printableAscii(), 512, 512}, {printableAscii(), 1024, 108}, {printableAscii(), 300, 352},
+      {U" 0123456789", 40, 380},    {U" 0123456789", 384, 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pageWidth) + " x " + std::to_string(c.pageHeight));
+    const roomcode::BakedFont font =
+        roomcode::bakeFont(onAPage(c.characters, c.pageWidth, c.pageHeight), kFace);
+    ASSERT_EQ(font.glyphs.size(), c.characters.size());
+    std::vector<PageRectangle> rectangles;
+    for (const roomcode::BakedGlyph& g : font.glyphs) {
+      rectangles.push_back({g.code, g.x, g.y, g.width, g.height});
+    }
+    EXPECT_EQ(joined(packingFaults(rectangles, c.pageWidth, c.pageHeight)), "");
+  }
 }
 
 TEST(FontBakingTest, RefusesWhatItCannotBake) {
@@ -520,7 +560,9 @@ TEST(FontBakingTest, RefusesWhatItCannotBake) {
       {"a character the face lacks", lacking, kFace,
        std::string(kFace) + " has no glyph for char 1114111"},
       {"a page lower than any digit", digitsOnAPage(256, 20), kFace,
-       "does not fit on the 256 x 20 page"},
+       "px) does not fit on the 256 x 20 page with the other glyphs; make the page larger"},
+      {"a page with room for one digit", digitsOnAPage(40, 60), kFace,
+       "px) does not fit on the 40 x 60 page"},
   };
   for (const Case& c : cases) {
     const std::string message = bakeErrorOf([&] { roomcode::bakeFont(c.description, c.face); });
