@@ -7,18 +7,23 @@ find_package(SDL2_image REQUIRED CONFIG)
 if(NOT TARGET SDL2_image::SDL2_image)
   add_library(SDL2_image::SDL2_image ALIAS SDL2_image::SDL2_image-static)
 endif()
-# Only the font baker, which the web build does not build, uses FreeType.
+# The program's command line (CLI11), the font baker (FreeType, stb_rect_pack) and the null
+# backend of the tests (stb_image) are not built for the web.
 if(NOT EMSCRIPTEN)
   find_package(Freetype REQUIRED)
+  find_package(CLI11 2 REQUIRED CONFIG)
+  # Debian's libstb-dev builds the stb implementations into one library, libstb, so that no
+  # source file of ours has to compile them; it ships no CMake config.
+  find_path(STB_INCLUDE_DIR stb/stb_rect_pack.h REQUIRED)
+  find_library(STB_LIBRARY stb REQUIRED)
+  if(NOT TARGET Stb::Stb)
+    add_library(Stb::Stb UNKNOWN IMPORTED)
+    set_target_properties(Stb::Stb PROPERTIES
+      IMPORTED_LOCATION "${STB_LIBRARY}"
+      INTERFACE_INCLUDE_DIRECTORIES "${STB_INCLUDE_DIR}")
+  endif()
 endif()
 find_package(nlohmann_json 3 REQUIRED)
-
-# libstb-dev: the null backend reads picture sizes from file headers with stb_image.
-if(NOT EMSCRIPTEN)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
-  add_library(Stb::Stb ALIAS PkgConfig::STB)
-endif()
 
 # libchipmunk-dev ships neither a CMake config nor a pkg-config file.
 find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)

@@ -1,144 +1,173 @@
 #include "program/options.h"
 
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <limits>
 
 namespace roomcode {
-
-const char* usageText() {
-  return "usage: roomcode [options]\n"
-         "\n"
-         "Plays Room Code in a 480 x 800 window (mouse = finger; Escape or Backspace = back;\n"
-         "arrow keys tilt the phone; minimising the window sends the game to the background).\n"
-         "\n"
-         "options:\n"
-         "  --headless           no window: run a script with the fixed clock, as fast as possible\n"
-         "  --script FILE        play a script of inputs (in the window, in real time, unless\n"
-         "                       --headless); see the README for its commands\n"
-         "  --data-dir DIR       where progress is stored (default: the per-user data folder)\n"
-         "  --assets DIR         where the pictures and fonts are (default: assets/ beside the\n"
-         "                       program)\n"
-         "  --host KIND          the host the game calls: desktop (default), no-video (no\n"
-         "                       rewarded video is ever ready) or none (the host has no methods)\n"
-         "  --walkthrough        print a script that plays the whole game from launch, as a\n"
-         "                       person would, and exit\n"
-         "  --shots DIR          with --walkthrough: the script saves two screenshots of every\n"
-         "                       room in DIR (hint panel open, keypad open)\n"
-         "  --record FILE        write the input of a session in the window to FILE, as a script\n"
-         "                       that --headless --script replays\n"
-         "  --monkey SEED        with --headless: play seeded random input, checking the game\n"
-         "                       after every event; progress stays in memory unless --data-dir\n"
-         "  --events N           how many events the monkey plays (default 10000)\n"
-         "  --contact-sheet FILE.png\n"
-         "                       draw every picture of the assets folder on one labelled sheet\n"
-         "                       and exit\n"
-         "  --pictures DIR       with --contact-sheet: the pictures of DIR instead (for example\n"
-         "                       the walkthrough's shots)\n"
-         "  --verbose            print debug lines (host requests, missing pictures) on stderr\n"
-         "  --help               show this text\n";
-}
-
 namespace {
 
-std::optional<std::uint64_t> parseCount(const std::string& text) {
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (value > static_cast<std::uint64_t>(std::numeric_limits<long>::max())) return std::nullopt;
-  return value;
+constexpr char kDescription[] =
+    "Plays Room Code in a 480 x 800 window (mouse = finger; Escape or Backspace = back;\n"
+    "arrow keys tilt the phone; minimising the window sends the game to the background).";
+
+// CLI11 reads numbers the way strtoull does, so "010" would be the seed 8 and "-1" a huge
+// count. A seed has to replay exactly as it was typed, so only plain decimal digits pass; the
+// text is rewritten without leading zeros for CLI11's own conversion.
+CLI::Validator wholeNumberUpTo(std::uint64_t largest) {
+  return CLI::Validator(
+      [largest](std::string& text) -> std::string {
+        std::uint64_t value = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (text.empty() || error != std::errc() || stop != end || value > largest) {
+          return "'" + text + "' is not a whole number from 0 to " + std::to_string(largest);
+        }
+        text = std::to_string(value);
+        return "";
+      },
+      "");
 }
 
-// What the options ask for that cannot be done together, or "".
-std::string conflicts(const Options& options) {
-  if (options.monkeySeed && (!options.headless || !options.scriptPath.empty())) {
-    return "--monkey plays headless, instead of a script (add --headless)";
-  }
-  const bool playsScript = !options.scriptPath.empty();
-  if (!options.contactSheetPath.empty() && (playsScript || options.walkthrough)) {
-    return "--contact-sheet draws pictures; it plays nothing";
-  }
-  if (options.walkthrough && playsScript) return "--walkthrough prints a script; it plays nothing";
-  if (!options.shotsDir.empty() && !options.walkthrough) return "--shots goes with --walkthrough";
-  if (!options.picturesDir.empty() && options.contactSheetPath.empty()) {
-    return "--pictures goes with --contact-sheet";
-  }
-  if (!options.recordPath.empty() && (options.headless || playsScript || options.walkthrough)) {
-    return "--record records a session played by hand in the window";
-  }
-  return "";
+std::string checkHostKind(const std::string& kind) {
+  if (parseDesktopHostKind(kind)) return "";
+  return "unknown host '" + kind + "' (desktop, no-video or none)";
 }
+
+// The command line bound to the fields it sets. The host kind and the monkey's seed arrive as
+// text and a number first; finish() turns them into Options' own types once CLI11 is done.
+class CommandLine {
+ public:
+  explicit CommandLine(Options& options) : options_(options) {
+    app_.description(kDescription);
+    app_.get_formatter()->column_width(26);
+    // Anything not understood is collected rather than thrown, so that it can be named.
+    app_.allow_extras();
+    app_.set_help_flag("-h,--help", "show this text");
+    addOptions();
+  }
+
+  // "" when the arguments were understood.
+  std::string parse(const std::vector<std::string>& arguments) {
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+      app_.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+      options_.help = true;
+      return "";
+    } catch (const CLI::ParseError& error) {
+      return error.what();
+    }
+    const std::vector<std::string> extras = app_.remaining();
+    if (!extras.empty()) return "unknown option '" + extras.front() + "'";
+    return finish();
+  }
+
+  std::string help() const { return app_.help(); }
+
+ private:
+  void addOptions() {
+    Options& o = options_;
+    CLI::Option* headless =
+        app_.add_flag("--headless", o.headless,
+                      "no window: run a script with the fixed clock, as fast as possible");
+    CLI::Option* script =
+        app_.add_option("--script", o.scriptPath,
+                        "play a script of inputs (in the window, in real time, unless\n"
+                        "--headless); see the README for its commands")
+            ->type_name("FILE");
+    app_.add_option("--data-dir", o.dataDir,
+                    "where progress is stored (default: the per-user data folder)")
+        ->type_name("DIR");
+    app_.add_option("--assets", o.assetsDir,
+                    "where the pictures and fonts are (default: assets/ beside the program)")
+        ->type_name("DIR");
+    app_.add_option("--host", hostKind_,
+                    "the host the game calls: desktop (default), no-video (no rewarded\n"
+                    "video is ever ready) or none (the host has no methods)")
+        ->type_name("KIND")
+        ->check(checkHostKind);
+    CLI::Option* walkthrough =
+        app_.add_flag("--walkthrough", o.walkthrough,
+                      "print a script that plays the whole game from launch, as a person\n"
+                      "would, and exit");
+    walkthrough->excludes(script);
+    app_.add_option("--shots", o.shotsDir,
+                    "with --walkthrough: the script saves two screenshots of every\n"
+                    "room in DIR (hint panel open, keypad open)")
+        ->type_name("DIR")
+        ->needs(walkthrough);
+    app_.add_option("--record", o.recordPath,
+                    "write the input of a session played by hand in the window to\n"
+                    "FILE, as a script that --headless --script replays")
+        ->type_name("FILE")
+        ->excludes(headless)
+        ->excludes(script)
+        ->excludes(walkthrough);
+    monkey_ = app_.add_option("--monkey", monkeySeed_,
+                              "with --headless: play seeded random input, checking the game\n"
+                              "after every event; progress stays in memory unless --data-dir")
+                  ->type_name("SEED")
+                  ->transform(wholeNumberUpTo(kLargestCount))
+                  ->needs(headless)
+                  ->excludes(script);
+    app_.add_option("--events", monkeyEvents_, "how many events the monkey plays (default 10000)")
+        ->type_name("N")
+        ->transform(wholeNumberUpTo(kLargestCount));
+    CLI::Option* contactSheet =
+        app_.add_option("--contact-sheet", o.contactSheetPath,
+                        "draw every picture of the assets folder on one labelled sheet\n"
+                        "and exit")
+            ->type_name("FILE.png")
+            ->excludes(script)
+            ->excludes(walkthrough);
+    app_.add_option("--pictures", o.picturesDir,
+                    "with --contact-sheet: the pictures of DIR instead (for example\n"
+                    "the walkthrough's shots)")
+        ->type_name("DIR")
+        ->needs(contactSheet);
+    app_.add_flag("--verbose", o.verbose,
+                  "print debug lines (host requests, missing pictures) on stderr");
+  }
+
+  std::string finish() {
+    Options& o = options_;
+    if (!hostKind_.empty()) o.host = *parseDesktopHostKind(hostKind_);
+    if (monkey_->count() > 0) o.monkeySeed = monkeySeed_;
+    o.monkeyEvents = static_cast<long>(monkeyEvents_);
+    // Which of these makes a headless run is more than CLI11's needs and excludes can say.
+    if (o.headless && o.scriptPath.empty() && o.contactSheetPath.empty() && !o.walkthrough &&
+        !o.monkeySeed) {
+      return "--headless needs --script FILE (there is nobody to play)";
+    }
+    return "";
+  }
+
+  // The monkey counts its events in a long.
+  static constexpr std::uint64_t kLargestCount = std::numeric_limits<long>::max();
+
+  Options& options_;
+  CLI::App app_{"", "roomcode"};
+  std::string hostKind_;
+  std::uint64_t monkeySeed_ = 0;
+  std::uint64_t monkeyEvents_ = static_cast<std::uint64_t>(Options().monkeyEvents);
+  CLI::Option* monkey_ = nullptr;
+};
 
 }  // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
   ParsedOptions parsed;
-  Options& options = parsed.options;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= arguments.size()) {
-        parsed.error = "option " + argument + " needs a value";
-        return false;
-      }
-      out = arguments[++i];
-      return true;
-    };
-    if (argument == "--headless") {
-      options.headless = true;
-    } else if (argument == "--help" || argument == "-h") {
-      options.help = true;
-    } else if (argument == "--verbose") {
-      options.verbose = true;
-    } else if (argument == "--script") {
-      if (!value(options.scriptPath)) return parsed;
-    } else if (argument == "--data-dir") {
-      if (!value(options.dataDir)) return parsed;
-    } else if (argument == "--assets") {
-      if (!value(options.assetsDir)) return parsed;
-    } else if (argument == "--walkthrough") {
-      options.walkthrough = true;
-    } else if (argument == "--shots") {
-      if (!value(options.shotsDir)) return parsed;
-    } else if (argument == "--record") {
-      if (!value(options.recordPath)) return parsed;
-    } else if (argument == "--monkey" || argument == "--events") {
-      std::string text;
-      if (!value(text)) return parsed;
-      const std::optional<std::uint64_t> number = parseCount(text);
-      if (!number) {
-        parsed.error = argument + " takes a whole number, not '" + text + "'";
-        return parsed;
-      }
-      if (argument == "--monkey") {
-        options.monkeySeed = *number;
-      } else {
-        options.monkeyEvents = static_cast<long>(*number);
-      }
-    } else if (argument == "--pictures") {
-      if (!value(options.picturesDir)) return parsed;
-    } else if (argument == "--contact-sheet") {
-      if (!value(options.contactSheetPath)) return parsed;
-    } else if (argument == "--host") {
-      std::string kind;
-      if (!value(kind)) return parsed;
-      std::optional<DesktopHostKind> host = parseDesktopHostKind(kind);
-      if (!host) {
-        parsed.error = "unknown host '" + kind + "' (desktop, no-video or none)";
-        return parsed;
-      }
-      options.host = *host;
-    } else {
-      parsed.error = "unknown option '" + argument + "'";
-      return parsed;
-    }
-  }
-  parsed.error = conflicts(options);
-  if (!parsed.error.empty()) return parsed;
-  if (options.headless && options.scriptPath.empty() && options.contactSheetPath.empty() &&
-      !options.walkthrough && !options.monkeySeed) {
-    parsed.error = "--headless needs --script FILE (there is nobody to play)";
-  }
+  parsed.error = CommandLine(parsed.options).parse(arguments);
   return parsed;
+}
+
+const char* usageText() {
+  static const std::string text = [] {
+    Options unused;
+    return CommandLine(unused).help();
+  }();
+  return text.c_str();
 }
 
 }  // namespace roomcode

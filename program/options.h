@@ -15,8 +15,8 @@ struct Options {
   bool help = false;
   bool verbose = false;
   std::string scriptPath;
-  std::string dataDir;    // empty: the platform's per-user folder
-  std::string assetsDir;  // empty: "assets" beside the executable
+  std::string dataDir;           // empty: the platform's per-user folder
+  std::string assetsDir;         // empty: "assets" beside the executable
   std::string contactSheetPath;  // set: draw every picture on one sheet instead of playing
   std::string picturesDir;       // with the contact sheet: another folder than the assets
   bool walkthrough = false;      // print the script that plays the whole game
@@ -25,6 +25,7 @@ struct Options {
   std::optional<std::uint64_t> monkeySeed;  // set: play random input instead of a script
   long monkeyEvents = 10000;
   DesktopHostKind host = DesktopHostKind::Full;
+  friend bool operator==(const Options&, const Options&) = default;
 };
 
 struct ParsedOptions {
@@ -32,7 +33,9 @@ struct ParsedOptions {
   std::string error;  // empty when the command line was understood
 };
 
+// `arguments` without the program's name. On an error the options are incomplete.
 ParsedOptions parseOptions(const std::vector<std::string>& arguments);
+// The --help text, which lists every option.
 const char* usageText();
 
 }  // namespace roomcode

@@ -1,7 +1,7 @@
 // The fonts the build bakes, and the baker that bakes them.
 //
 // Sections: the built fonts (metrics, characters, page pictures); the wrapping the hint panel
-// was laid out for; the baker's description parser, packer and use of the face.
+// was laid out for; the baker's description parser, its packing and its use of the face.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,6 @@
 #include "tools/font_baker/bake_error.h"
 #include "tools/font_baker/font_baking.h"
 #include "tools/font_baker/font_description.h"
-#include "tools/font_baker/shelf_packing.h"
 
 namespace {
 
@@ -76,6 +76,44 @@ std::size_t charLineCount(const std::string& fontText) {
   return count;
 }
 
+struct PageRectangle {
+  char32_t code = 0;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// What is wrong with where the glyphs lie: each rectangle with ink must be wholly on the page
+// and kGlyphSpacing or more from every other, so that filtering never reads a neighbour.
+std::vector<std::string> packingFaults(const std::vector<PageRectangle>& rectangles, int pageWidth,
+                                       int pageHeight) {
+  const auto name = [](const PageRectangle& r) { return "char " + std::to_string(r.code); };
+  std::vector<std::string> faults;
+  for (std::size_t i = 0; i < rectangles.size(); ++i) {
+    const PageRectangle& a = rectangles[i];
+    if (a.width == 0) continue;
+    if (a.x < 0 || a.y < 0 || a.x + a.width > pageWidth || a.y + a.height > pageHeight) {
+      faults.push_back(name(a) + " lies off the page");
+    }
+    for (std::size_t j = i + 1; j < rectangles.size(); ++j) {
+      const PageRectangle& b = rectangles[j];
+      constexpr int kGap = roomcode::kGlyphSpacing;
+      const bool apart = b.width == 0 || a.x + a.width + kGap <= b.x ||
+                         b.x + b.width + kGap <= a.x || a.y + a.height + kGap <= b.y ||
+                         b.y + b.height + kGap <= a.y;
+      if (!apart) faults.push_back(name(a) + " is closer than the spacing to " + name(b));
+    }
+  }
+  return faults;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
 TEST(BuiltFontsTest, HaveTheirMetricsPageAndExactlyTheirCharacters) {
   for (const BuiltFont& expected : builtFonts()) {
     SCOPED_TRACE(expected.asset);
@@ -95,6 +133,12 @@ TEST(BuiltFontsTest, HaveTheirMetricsPageAndExactlyTheirCharacters) {
     const engine::Glyph* blank = font.glyph(U' ');
     ASSERT_NE(blank, nullptr);
     EXPECT_EQ(*blank, (engine::Glyph{0, 0, 0, 0, 0, 0, blank->xAdvance, 0}));
+    std::vector<PageRectangle> rectangles;
+    for (const char32_t code : expected.characters) {
+      const engine::Glyph& g = *font.glyph(code);
+      rectangles.push_back({code, g.x, g.y, g.width, g.height});
+    }
+    EXPECT_EQ(joined(packingFaults(rectangles, font.scaleW(), font.scaleH())), "");
   }
 }
 
@@ -385,122 +429,152 @@ std::string bakeErrorOf(Action action) {
   return "(no error)";
 }
 
-TEST(FontDescriptionTest, ReadsEverySettingWhateverTheBlanksAndLineEnds) {
+TEST(FontDescriptionTest, ReadsEveryField) {
   constexpr std::string_view kText =
-      "# digits\r\n"
-      "\n"
-      "  face   fonts/Some Face.ttf  \r\n"
-      "size 28\n"
-      "page digits_0.png 256 64\n"
-      "colour #69f0AE\n"
-      "characters 48-50 32";
+      "{\r\n"
+      "  \"comment\": \"digits\",\r\n"
+      "  \"face\": \"fonts/Some Face.ttf\",\n"
+      "  \"size\": 28,\n"
+      "  \"page\": {\"height\": 64, \"file\": \"digits_0.png\", \"width\": 256},\n"
+      "  \"colour\": \"#69f0AE\",\n"
+      "  \"characters\": [[48, 50], 32, [51, 51]]\n"
+      "}";
   const roomcode::FontDescription description =
-      roomcode::parseFontDescription(kText, "digits.font");
+      roomcode::parseFontDescription(kText, "digits.font.json");
   EXPECT_EQ(description.facePath, "fonts/Some Face.ttf");
   EXPECT_EQ(description.pixelSize, 28);
   EXPECT_EQ(description.pageFile, "digits_0.png");
   EXPECT_EQ(description.pageWidth, 256);
   EXPECT_EQ(description.pageHeight, 64);
   EXPECT_EQ(description.colour, (roomcode::Rgb{0x69, 0xF0, 0xAE}));
-  EXPECT_EQ(description.characters, (std::vector<char32_t>{32, 48, 49, 50}));
+  EXPECT_EQ(description.characters, (std::vector<char32_t>{32, 48, 49, 50, 51}));
 }
 
-// A valid description with the line of one setting replaced (or dropped, when `line` is
-// empty), or with `line` added at the end when no setting is named.
-std::string describedWith(std::string_view setting, std::string_view line) {
-  const std::vector<std::string> lines = {"face DejaVuSans-Bold.ttf", "size 28",
-                                          "page digits_0.png 256 64", "colour #69F0AE",
-                                          "characters 32 48-57"};
-  std::string text;
-  for (const std::string& original : lines) {
-    const bool match = !setting.empty() && original.starts_with(std::string(setting) + " ");
-    if (match && line.empty()) continue;
-    text += std::string(match ? line : original) + "\n";
+// A valid description with the field at `pointer` set to `value` (JSON text), or removed when
+// `value` is empty.
+std::string describedWith(std::string_view pointer, std::string_view value) {
+  nlohmann::json description = {
+      {"face", "DejaVuSans-Bold.ttf"},
+      {"size", 28},
+      {"page", {{"file", "digits_0.png"}, {"width", 256}, {"height", 64}}},
+      {"colour", "#69F0AE"},
+      {"characters", {32, {48, 57}}},
+  };
+  const nlohmann::json::json_pointer at{std::string(pointer)};
+  if (value.empty()) {
+    description[at.parent_pointer()].erase(at.back());
+  } else {
+    description[at] = nlohmann::json::parse(value);
   }
-  if (setting.empty()) text += std::string(line) + "\n";
-  return text;
+  return description.dump();
 }
 
-TEST(FontDescriptionTest, RejectsAFaultNamingItsLine) {
+TEST(FontDescriptionTest, RejectsAFaultNamingItsField) {
   struct Case {
-    std::string_view setting;
-    std::string_view line;
-    std::string message;
+    std::string text;
+    std::string message;  // after "d.font.json: "
   };
   const Case cases[] = {
-      {"", "weight bold", "d.font:6: unknown setting \"weight\""},
-      {"size", "size28", "d.font:2: unknown setting \"size28\""},
-      {"colour", "", "d.font: no colour line"},
-      {"", "size 30", "d.font:6: size is given twice (first on line 2)"},
-      {"size", "size", "d.font:2: size has no value"},
-      {"size", "size 28 30", "d.font:2: size takes one value"},
-      {"size", "size 4x4", "d.font:2: size must be a whole number from 1 to 1024, not \"4x4\""},
-      {"size", "size 0", "d.font:2: size must be a whole number from 1 to 1024, not \"0\""},
-      {"page", "page digits_0.png 256", "d.font:3: page takes a file name, a width and a height"},
-      {"page", "page digits_0.png 256 -64",
-       "d.font:3: page height must be a whole number from 1 to 8192, not \"-64\""},
-      {"page", "page ../digits_0.png 256 64",
-       "d.font:3: the page file \"../digits_0.png\" must be a plain file name, without a folder"},
-      {"page", "page digits_0.bmp 256 64",
-       "d.font:3: the page file \"digits_0.bmp\" must be named <name>.png"},
-      {"colour", "colour #69F0A", "d.font:4: colour \"#69F0A\" is not of the form #RRGGBB"},
-      {"colour", "colour 69F0AE0", "d.font:4: colour \"69F0AE0\" is not of the form #RRGGBB"},
-      {"colour", "colour #69F0AG", "d.font:4: colour \"#69F0AG\" is not of the form #RRGGBB"},
-      {"characters", "characters 57-48", "d.font:5: the range \"57-48\" ends before it starts"},
-      {"characters", "characters 32 48-57 50", "d.font:5: character 50 is listed twice"},
-      {"characters", "characters 48-", "d.font:5: \"\" is not a code point (0 to 1114111)"},
-      {"characters", "characters 1114112",
-       "d.font:5: \"1114112\" is not a code point (0 to 1114111)"},
+      {"",
+       "not JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected "
+       "end of input; expected '[', '{', or a literal"},
+      {"{\n  \"size\": 28,\n}",
+       "not JSON: parse error at line 3, column 1: syntax error while parsing object key - "
+       "unexpected '}'; expected string literal"},
+      {"[32]", "a font description is a JSON object, not [32]"},
+      {R"({"face": "f.ttf", "size": 28, "colour": "#69F0AE", "size": 30})",
+       "\"size\" is given twice"},
+      {R"({"page": {"file": "d_0.png", "width": 256, "width": 64}})",
+       "\"page.width\" is given twice"},
+      {describedWith("/weight", R"("bold")"), "unknown field \"weight\""},
+      {describedWith("/page/depth", "1"), "unknown field \"page.depth\""},
+      {describedWith("/colour", ""), "no \"colour\" field"},
+      {describedWith("/page/height", ""), "no \"page.height\" field"},
+      {describedWith("/comment", "5"), "\"comment\" must be a string"},
+      {describedWith("/face", R"("")"), "\"face\" must be the face file's path, not \"\""},
+      {describedWith("/size", R"("28")"),
+       "\"size\" must be a whole number from 1 to 1024, not \"28\""},
+      {describedWith("/size", "28.5"), "\"size\" must be a whole number from 1 to 1024, not 28.5"},
+      {describedWith("/size", "0"), "\"size\" must be a whole number from 1 to 1024, not 0"},
+      {describedWith("/size", "1025"), "\"size\" must be a whole number from 1 to 1024, not 1025"},
+      {describedWith("/page", "[256, 64]"),
+       "\"page\" must be an object {\"file\", \"width\", \"height\"}, not [256,64]"},
+      {describedWith("/page/height", "-64"),
+       "\"page.height\" must be a whole number from 1 to 8192, not -64"},
+      {describedWith("/page/width", "18446744073709551616"),
+       "\"page.width\" must be a whole number from 1 to 8192, not 1.8446744073709552e+19"},
+      {describedWith("/page/file", "3"), "\"page.file\" must be a string, not 3"},
+      {describedWith("/page/file", R"("../digits_0.png")"),
+       "\"page.file\" \"../digits_0.png\" must be a plain file name, without a folder"},
+      {describedWith("/page/file", R"("digits_0.bmp")"),
+       "\"page.file\" \"digits_0.bmp\" must be named <name>.png"},
+      {describedWith("/colour", R"("#69F0A")"),
+       "\"colour\" must be a string \"#RRGGBB\", not \"#69F0A\""},
+      {describedWith("/colour", R"("69F0AE0")"),
+       "\"colour\" must be a string \"#RRGGBB\", not \"69F0AE0\""},
+      {describedWith("/colour", R"("#69F0AG")"),
+       "\"colour\" must be a string \"#RRGGBB\", not \"#69F0AG\""},
+      {describedWith("/colour", "6942894"), "\"colour\" must be a string \"#RRGGBB\", not 6942894"},
+      {describedWith("/characters", "[]"),
+       "\"characters\" must be a list of code points and [first, last] ranges, not []"},
+      {describedWith("/characters", "\"32-126\""),
+       "\"characters\" must be a list of code points and [first, last] ranges, not \"32-126\""},
+      {describedWith("/characters", "[[57, 48]]"),
+       "\"characters[0]\" [57,48] ends before it starts"},
+      {describedWith("/characters", "[32, [48, 57], 50]"), "character 50 is listed twice"},
+      {describedWith("/characters", "[32, [48]]"),
+       "\"characters[1]\" must be a code point or a range [first, last], not [48]"},
+      {describedWith("/characters", "[1114112]"),
+       "\"characters[0]\" must be a whole number from 0 to 1114111, not 1114112"},
+      {describedWith("/characters", R"([32, [48, "57"]])"),
+       "\"characters[1][1]\" must be a whole number from 0 to 1114111, not \"57\""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    const std::string text = describedWith(c.setting, c.line);
-    EXPECT_EQ(bakeErrorOf([&] { roomcode::parseFontDescription(text, "d.font"); }), c.message);
-  }
-}
-
-TEST(FontPackingTest, FillsRowsInOrderAndStartsANewOneBelowTheTallest) {
-  const roomcode::BoxToPack boxes[] = {
-      {'a', 8, 4},   // first row
-      {'b', 10, 6},  // ends on the page's right edge
-      {'c', 5, 3},   // second row, 2 px below b
-      {' ', 0, 0},   // takes no room
-      {'d', 5, 5},   // beside c
-      {'e', 20, 5},  // third row, ends on the page's bottom edge
-  };
-  const std::vector<roomcode::PagePosition> expected = {{0, 0}, {10, 0}, {0, 8},
-                                                        {0, 0}, {7, 8},  {0, 15}};
-  EXPECT_EQ(roomcode::packShelves(boxes, 20, 20, 2), expected);
-}
-
-TEST(FontPackingTest, NamesTheFirstBoxThatDoesNotFit) {
-  struct Case {
-    std::string_view why;
-    std::vector<roomcode::BoxToPack> boxes;
-    std::string message;
-  };
-  const Case cases[] = {
-      {"wider than the page",
-       {{'a', 21, 4}},
-       "char 97 (21 x 4 px) does not fit on the 20 x 20 page with the glyphs before it; make the "
-       "page larger"},
-      {"one pixel below the page",
-       {{'a', 20, 10}, {'b', 20, 9}, {'c', 1, 1}},
-       "char 98 (20 x 9 px) does not fit on the 20 x 20 page with the glyphs before it; make the "
-       "page larger"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(bakeErrorOf([&] { roomcode::packShelves(c.boxes, 20, 20, 2); }), c.message) << c.why;
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(bakeErrorOf([&] { roomcode::parseFontDescription(c.text, "d.font.json"); }),
+              "d.font.json: " + c.message);
   }
 }
 
 constexpr const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
+roomcode::FontDescription onAPage(std::u32string_view characters, int width, int height) {
+  return {kFace,
+          44,
+          "d_0.png",
+          width,
+          height,
+          {0xFF, 0xFF, 0xFF},
+          std::vector<char32_t>(characters.begin(), characters.end())};
+}
+
 roomcode::FontDescription digitsOnAPage(int width, int height) {
-  return roomcode::parseFontDescription("face " + std::string(kFace) + "\nsize 44\npage d_0.png " +
-                                            std::to_string(width) + " " + std::to_string(height) +
-                                            "\ncolour #FFFFFF\ncharacters 32 48-57\n",
-                                        "d.font");
+  return onAPage(U" 0123456789", width, height);
+}
+
+// Pages from roomy to nearly full: wherever the packer puts them, the glyphs keep apart.
+TEST(FontBakingTest, PacksEveryGlyphOnThePageApartFromTheOthers) {
+  struct Case {
+    std::u32string characters;
+    int pageWidth;
+    int pageHeight;
+  };
+  // A few pixels above the smallest pages that hold them, and the one row the digits need.
+  const Case cases[] = {
+      {printableAscii(), 512, 512}, {printableAscii(), 1024, 108}, {printableAscii(), 300, 352},
+      {U" 0123456789", 40, 380},    {U" 0123456789", 384, 36},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.pageWidth) + " x " + std::to_string(c.pageHeight));
+    const roomcode::BakedFont font =
+        roomcode::bakeFont(onAPage(c.characters, c.pageWidth, c.pageHeight), kFace);
+    ASSERT_EQ(font.glyphs.size(), c.characters.size());
+    std::vector<PageRectangle> rectangles;
+    for (const roomcode::BakedGlyph& g : font.glyphs) {
+      rectangles.push_back({g.code, g.x, g.y, g.width, g.height});
+    }
+    EXPECT_EQ(joined(packingFaults(rectangles, c.pageWidth, c.pageHeight)), "");
+  }
 }
 
 TEST(FontBakingTest, RefusesWhatItCannotBake) {
@@ -520,7 +594,9 @@ TEST(FontBakingTest, RefusesWhatItCannotBake) {
       {"a character the face lacks", lacking, kFace,
        std::string(kFace) + " has no glyph for char 1114111"},
       {"a page lower than any digit", digitsOnAPage(256, 20), kFace,
-       "does not fit on the 256 x 20 page"},
+       "px) does not fit on the 256 x 20 page with the other glyphs; make the page larger"},
+      {"a page with room for one digit", digitsOnAPage(40, 60), kFace,
+       "px) does not fit on the 40 x 60 page"},
   };
   for (const Case& c : cases) {
     const std::string message = bakeErrorOf([&] { roomcode::bakeFont(c.description, c.face); });

@@ -115,8 +115,8 @@ TEST(RoomcodeBinaryTest, CommandLineMistakesAreReportedClearly) {
   };
   for (const Case c : {Case{"--frobnicate", "roomcode: unknown option '--frobnicate' (see --help)\n"},
                        Case{"--headless", "roomcode: --headless needs --script FILE (there is nobody to play) (see --help)\n"},
-                       Case{"--host alien", "roomcode: unknown host 'alien' (desktop, no-video or none) (see --help)\n"},
-                       Case{"--script", "roomcode: option --script needs a value (see --help)\n"}}) {
+                       Case{"--host alien", "roomcode: --host: unknown host 'alien' (desktop, no-video or none) (see --help)\n"},
+                       Case{"--script", "roomcode: --script: 1 required FILE missing (see --help)\n"}}) {
     const RunResult run = runRoomcode(c.arguments, folder);
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_EQ(run.err, c.message) << c.arguments;

@@ -1,6 +1,6 @@
 #include "support/test_app.h"
 
-#include <stb_image_write.h>
+#include <stb/stb_image_write.h>
 
 #include <random>
 #include <stdexcept>

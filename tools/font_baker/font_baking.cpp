@@ -2,13 +2,13 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <stb/stb_rect_pack.h>
 
 #include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include "tools/font_baker/bake_error.h"
-#include "tools/font_baker/shelf_packing.h"
 
 namespace roomcode {
 namespace {
@@ -128,9 +128,58 @@ class FaceRenderer {
 
 // --- the page ---------------------------------------------------------------------------------
 
-BoxToPack boxOf(const RenderedGlyph& glyph) {
-  if (glyph.ink.empty()) return {glyph.code, 0, 0};
-  return {glyph.code, glyph.ink.width + 2 * kGlyphMargin, glyph.ink.height + 2 * kGlyphMargin};
+// The glyph's rectangle on the page: its ink and the margin round it.
+struct Box {
+  int width = 0;
+  int height = 0;
+};
+
+Box boxOf(const RenderedGlyph& glyph) {
+  if (glyph.ink.empty()) return {};
+  return {glyph.ink.width + 2 * kGlyphMargin, glyph.ink.height + 2 * kGlyphMargin};
+}
+
+struct PagePosition {
+  int x = 0;
+  int y = 0;
+};
+
+[[noreturn]] void failToFit(const RenderedGlyph& glyph, int pageWidth, int pageHeight) {
+  const Box box = boxOf(glyph);
+  throw BakeError("char " + std::to_string(glyph.code) + " (" + std::to_string(box.width) + " x " +
+                  std::to_string(box.height) + " px) does not fit on the " +
+                  std::to_string(pageWidth) + " x " + std::to_string(pageHeight) +
+                  " page with the other glyphs; make the page larger");
+}
+
+// One position per glyph; a glyph without ink takes no room and sits at (0, 0). stb_rect_pack
+// puts rectangles edge to edge, so each is packed kGlyphSpacing larger on a page as much
+// larger: that leaves the spacing between neighbours and none at the page's edges.
+std::vector<PagePosition> packOnPage(const std::vector<RenderedGlyph>& glyphs, int pageWidth,
+                                     int pageHeight) {
+  std::vector<stbrp_rect> rects;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const Box box = boxOf(glyphs[i]);
+    if (box.width == 0) continue;
+    stbrp_rect rect{};
+    rect.id = int(i);
+    rect.w = box.width + kGlyphSpacing;
+    rect.h = box.height + kGlyphSpacing;
+    rects.push_back(rect);
+  }
+  const int packedWidth = pageWidth + kGlyphSpacing;
+  // As many nodes as columns lets the packer use every column.
+  std::vector<stbrp_node> nodes(static_cast<std::size_t>(packedWidth));
+  stbrp_context context;
+  stbrp_init_target(&context, packedWidth, pageHeight + kGlyphSpacing, nodes.data(),
+                    int(nodes.size()));
+  stbrp_pack_rects(&context, rects.data(), int(rects.size()));
+  std::vector<PagePosition> positions(glyphs.size());
+  for (const stbrp_rect& rect : rects) {
+    if (rect.was_packed == 0) failToFit(glyphs[std::size_t(rect.id)], pageWidth, pageHeight);
+    positions[std::size_t(rect.id)] = {rect.x, rect.y};
+  }
+  return positions;
 }
 
 std::vector<std::uint8_t> blankPage(const FontDescription& description) {
@@ -156,7 +205,7 @@ void drawInk(const Ink& ink, PagePosition at, int pageWidth, std::vector<std::ui
 
 BakedGlyph bakedGlyph(const RenderedGlyph& glyph, PagePosition at, int base) {
   if (glyph.ink.empty()) return {.code = glyph.code, .xAdvance = glyph.advance};
-  const BoxToPack box = boxOf(glyph);
+  const Box box = boxOf(glyph);
   return {glyph.code,
           at.x,
           at.y,
@@ -172,13 +221,9 @@ BakedGlyph bakedGlyph(const RenderedGlyph& glyph, PagePosition at, int base) {
 BakedFont bakeFont(const FontDescription& description, const std::string& facePath) {
   const FaceRenderer face(facePath, description.pixelSize);
   std::vector<RenderedGlyph> rendered;
-  std::vector<BoxToPack> boxes;
-  for (const char32_t code : description.characters) {
-    rendered.push_back(face.render(code));
-    boxes.push_back(boxOf(rendered.back()));
-  }
+  for (const char32_t code : description.characters) rendered.push_back(face.render(code));
   const std::vector<PagePosition> positions =
-      packShelves(boxes, description.pageWidth, description.pageHeight, kGlyphSpacing);
+      packOnPage(rendered, description.pageWidth, description.pageHeight);
 
   BakedFont font{face.name(),
                  face.bold(),

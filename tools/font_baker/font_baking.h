@@ -2,9 +2,10 @@
 // A font description rendered with FreeType: the glyphs' coverage masks on one page picture,
 // with the metrics a .fnt file records for each of them.
 //
-// Each glyph's rectangle is its ink box with a transparent margin of kGlyphMargin all round,
-// and rectangles lie kGlyphSpacing apart. Every page pixel has the font's colour; coverage goes
-// to alpha only, so that a filtered edge never turns dark.
+// Each glyph's rectangle is its ink box with a transparent margin of kGlyphMargin all round;
+// stb_rect_pack places the rectangles, kGlyphSpacing or more apart and inside the page. Every page
+// pixel has the font's colour; coverage goes to alpha only, so that a filtered edge never turns
+// dark.
 
 #include <cstdint>
 #include <string>

@@ -2,186 +2,233 @@
 
 #include <algorithm>
 #include <charconv>
-#include <map>
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 
 #include "tools/font_baker/bake_error.h"
 
 namespace roomcode {
 namespace {
 
+using Json = nlohmann::json;
+
 // Anything larger is a typo, and its page alone would take gigabytes.
-constexpr int kLargestPixelSize = 1024;
-constexpr int kLargestPageSide = 8192;
-constexpr long kLastCodePoint = 0x10FFFF;
+constexpr std::uint64_t kLargestPixelSize = 1024;
+constexpr std::uint64_t kLargestPageSide = 8192;
+constexpr std::uint64_t kLastCodePoint = 0x10FFFF;
 
-constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::vector<std::string_view> wordsOf(std::string_view text) {
-  std::vector<std::string_view> words;
-  for (std::size_t pos = 0; pos < text.size();) {
-    while (pos < text.size() && isBlank(text[pos])) ++pos;
-    const std::size_t start = pos;
-    while (pos < text.size() && !isBlank(text[pos])) ++pos;
-    if (pos > start) words.push_back(text.substr(start, pos - start));
-  }
-  return words;
-}
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-class DescriptionParser {
+// nlohmann-json keeps the last of two equal keys without a word; in a description the second
+// would silently win, so the parse stops at it instead.
+class DuplicateKeyCheck {
  public:
-  explicit DescriptionParser(std::string_view sourceName) : sourceName_(sourceName) {}
+  explicit DuplicateKeyCheck(std::string_view sourceName) : sourceName_(sourceName) {}
 
-  FontDescription parse(std::string_view text) {
-    for (std::size_t start = 0; start <= text.size(); ++lineNumber_) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string_view::npos) end = text.size();
-      parseLine(trimmed(text.substr(start, end - start)));
-      start = end + 1;
+  bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) {
+      objects_.push_back({objects_.empty() ? "" : pathTo(objects_.back().lastKey), {}, {}});
+    } else if (event == Json::parse_event_t::object_end) {
+      objects_.pop_back();
+    } else if (event == Json::parse_event_t::key) {
+      Object& object = objects_.back();
+      object.lastKey = parsed.get<std::string>();
+      if (!object.keys.insert(object.lastKey).second) {
+        throw BakeError(std::string(sourceName_) + ": " + inQuotes(pathTo(object.lastKey)) +
+                        " is given twice");
+      }
     }
-    lineNumber_ = 0;
-    for (const std::string_view key : {"face", "size", "page", "colour", "characters"}) {
-      if (!firstLines_.contains(key)) fail("no " + std::string(key) + " line");
-    }
-    return std::move(description_);
+    return true;
   }
 
  private:
-  using Reader = void (DescriptionParser::*)(std::string_view value);
+  struct Object {
+    std::string path;
+    std::set<std::string> keys;
+    std::string lastKey;
+  };
 
-  static Reader readerFor(std::string_view key) {
-    if (key == "face") return &DescriptionParser::readFace;
-    if (key == "size") return &DescriptionParser::readSize;
-    if (key == "page") return &DescriptionParser::readPage;
-    if (key == "colour") return &DescriptionParser::readColour;
-    if (key == "characters") return &DescriptionParser::readCharacters;
-    return nullptr;
+  std::string pathTo(const std::string& key) const {
+    const std::string& path = objects_.empty() ? "" : objects_.back().path;
+    return path.empty() ? key : path + "." + key;
   }
 
-  void parseLine(std::string_view line) {
-    if (line.empty() || line.front() == '#') return;
-    const std::size_t keyEnd = std::min(line.size(), line.find_first_of(" \t"));
-    const std::string_view key = line.substr(0, keyEnd);
-    const Reader reader = readerFor(key);
-    if (reader == nullptr) fail("unknown setting " + quoted(key));
-    const auto [first, isNew] = firstLines_.emplace(key, lineNumber_);
-    if (!isNew) {
-      fail(std::string(key) + " is given twice (first on line " + std::to_string(first->second) +
-           ")");
+  std::string_view sourceName_;
+  std::vector<Object> objects_;
+};
+
+class DescriptionReader {
+ public:
+  explicit DescriptionReader(std::string_view sourceName) : sourceName_(sourceName) {}
+
+  FontDescription read(std::string_view text) {
+    const Json root = parsed(text);
+    if (!root.is_object()) fail("a font description is a JSON object, not " + root.dump());
+    checkFields(root, "", {"comment", "face", "size", "page", "colour", "characters"});
+    if (root.contains("comment") && !root["comment"].is_string()) {
+      fail(inQuotes("comment") + " must be a string");
     }
-    const std::string_view value = trimmed(line.substr(keyEnd));
-    if (value.empty()) fail(std::string(key) + " has no value");
-    (this->*reader)(value);
+    FontDescription description;
+    description.facePath = facePath(field(root, "", "face"));
+    description.pixelSize =
+        static_cast<int>(wholeNumber(field(root, "", "size"), "size", 1, kLargestPixelSize));
+    readPage(field(root, "", "page"), description);
+    description.colour = colour(field(root, "", "colour"));
+    description.characters = characters(field(root, "", "characters"));
+    return description;
   }
 
-  // The rest of the line, so that a path may hold blanks.
-  void readFace(std::string_view value) { description_.facePath = std::string(value); }
-
-  void readSize(std::string_view value) {
-    description_.pixelSize = positive(exactlyOne("size", value), "size", kLargestPixelSize);
+ private:
+  Json parsed(std::string_view text) const {
+    try {
+      return Json::parse(text, DuplicateKeyCheck(sourceName_));
+    } catch (const Json::parse_error& error) {
+      // The library's message starts with its own error number, which tells a reader nothing.
+      std::string_view reason = error.what();
+      const std::size_t numberEnd = reason.find("] ");
+      if (numberEnd != std::string_view::npos) reason.remove_prefix(numberEnd + 2);
+      fail("not JSON: " + std::string(reason));
+    }
   }
 
-  void readPage(std::string_view value) {
-    const std::vector<std::string_view> words = wordsOf(value);
-    if (words.size() != 3) fail("page takes a file name, a width and a height");
-    checkPageFile(words[0]);
-    description_.pageFile = std::string(words[0]);
-    description_.pageWidth = positive(words[1], "page width", kLargestPageSide);
-    description_.pageHeight = positive(words[2], "page height", kLargestPageSide);
+  void checkFields(const Json& object, const std::string& path,
+                   std::initializer_list<std::string_view> known) const {
+    for (const auto& item : object.items()) {
+      if (std::find(known.begin(), known.end(), item.key()) == known.end()) {
+        fail("unknown field " + inQuotes(pathOf(path, item.key())));
+      }
+    }
+  }
+
+  const Json& field(const Json& object, const std::string& path, const std::string& key) const {
+    const auto found = object.find(key);
+    if (found == object.end()) fail("no " + inQuotes(pathOf(path, key)) + " field");
+    return *found;
+  }
+
+  static std::string pathOf(const std::string& path, std::string_view key) {
+    return path.empty() ? std::string(key) : path + "." + std::string(key);
+  }
+
+  std::string facePath(const Json& value) const {
+    if (!value.is_string() || value.get<std::string>().empty()) {
+      fail(inQuotes("face") + " must be the face file's path, not " + value.dump());
+    }
+    return value.get<std::string>();
+  }
+
+  void readPage(const Json& page, FontDescription& description) const {
+    if (!page.is_object()) {
+      fail(inQuotes("page") + " must be an object {\"file\", \"width\", \"height\"}, not " +
+           page.dump());
+    }
+    checkFields(page, "page", {"file", "width", "height"});
+    description.pageFile = pageFile(field(page, "page", "file"));
+    description.pageWidth = static_cast<int>(
+        wholeNumber(field(page, "page", "width"), "page.width", 1, kLargestPageSide));
+    description.pageHeight = static_cast<int>(
+        wholeNumber(field(page, "page", "height"), "page.height", 1, kLargestPageSide));
   }
 
   // The page goes next to the .fnt file, which names it relative to its own folder.
-  void checkPageFile(std::string_view file) const {
-    if (file.find_first_of("/\\") != std::string_view::npos) {
-      fail("the page file " + quoted(file) + " must be a plain file name, without a folder");
+  std::string pageFile(const Json& value) const {
+    if (!value.is_string()) fail(inQuotes("page.file") + " must be a string, not " + value.dump());
+    const std::string file = value.get<std::string>();
+    if (file.find_first_of("/\\") != std::string::npos) {
+      fail(inQuotes("page.file") + " " + value.dump() +
+           " must be a plain file name, without a folder");
     }
     if (file.size() <= 4 || !file.ends_with(".png")) {
-      fail("the page file " + quoted(file) + " must be named <name>.png");
+      fail(inQuotes("page.file") + " " + value.dump() + " must be named <name>.png");
     }
+    return file;
   }
 
-  void readColour(std::string_view value) {
-    const std::string_view colour = exactlyOne("colour", value);
-    const auto channel = [&](std::size_t at) {
+  Rgb colour(const Json& value) const {
+    const std::string text = value.is_string() ? value.get<std::string>() : "";
+    const auto channel = [&](std::size_t at) -> std::optional<std::uint8_t> {
       unsigned int byte = 0;
-      const char* first = colour.data() + at;
+      const char* first = text.data() + at;
       const auto [end, status] = std::from_chars(first, first + 2, byte, 16);
-      if (status != std::errc{} || end != first + 2) colourFault(colour);
+      if (status != std::errc{} || end != first + 2) return std::nullopt;
       return static_cast<std::uint8_t>(byte);
     };
-    if (colour.size() != 7 || colour.front() != '#') colourFault(colour);
-    description_.colour = {channel(1), channel(3), channel(5)};
+    if (text.size() == 7 && text.front() == '#') {
+      const auto r = channel(1), g = channel(3), b = channel(5);
+      if (r && g && b) return {*r, *g, *b};
+    }
+    fail(inQuotes("colour") + " must be a string \"#RRGGBB\", not " + value.dump());
   }
 
-  [[noreturn]] void colourFault(std::string_view colour) const {
-    fail("colour " + quoted(colour) + " is not of the form #RRGGBB");
-  }
-
-  void readCharacters(std::string_view value) {
-    std::vector<char32_t>& characters = description_.characters;
-    for (const std::string_view word : wordsOf(value)) {
-      const std::size_t dash = word.find('-');
-      const long first = codePoint(word.substr(0, dash));
-      const long last = dash == std::string_view::npos ? first : codePoint(word.substr(dash + 1));
-      if (last < first) fail("the range " + quoted(word) + " ends before it starts");
-      for (long code = first; code <= last; ++code) characters.push_back(char32_t(code));
+  std::vector<char32_t> characters(const Json& value) const {
+    if (!value.is_array() || value.empty()) {
+      fail(inQuotes("characters") +
+           " must be a list of code points and [first, last] ranges, not " + value.dump());
+    }
+    std::vector<char32_t> characters;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      const std::string path = "characters[" + std::to_string(i) + "]";
+      const auto [first, last] = characterRange(value[i], path);
+      for (char32_t code = first; code <= last; ++code) characters.push_back(code);
     }
     std::sort(characters.begin(), characters.end());
     const auto twice = std::adjacent_find(characters.begin(), characters.end());
     if (twice != characters.end()) {
       fail("character " + std::to_string(*twice) + " is listed twice");
     }
+    return characters;
   }
 
-  long codePoint(std::string_view word) const {
-    long code = 0;
-    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), code);
-    if (status != std::errc{} || end != word.data() + word.size() || word.empty() || code < 0 ||
-        code > kLastCodePoint) {
-      fail(quoted(word) + " is not a code point (0 to " + std::to_string(kLastCodePoint) + ")");
+  std::pair<char32_t, char32_t> characterRange(const Json& item, const std::string& path) const {
+    if (!item.is_array()) {
+      const char32_t code = codePoint(item, path);
+      return {code, code};
     }
-    return code;
-  }
-
-  std::string_view exactlyOne(std::string_view key, std::string_view value) const {
-    if (wordsOf(value).size() != 1) fail(std::string(key) + " takes one value");
-    return value;
-  }
-
-  int positive(std::string_view word, std::string_view what, int largest) const {
-    int number = 0;
-    const auto [end, status] = std::from_chars(word.data(), word.data() + word.size(), number);
-    if (status != std::errc{} || end != word.data() + word.size() || number < 1 ||
-        number > largest) {
-      fail(std::string(what) + " must be a whole number from 1 to " + std::to_string(largest) +
-           ", not " + quoted(word));
+    if (item.size() != 2) {
+      fail(inQuotes(path) + " must be a code point or a range [first, last], not " + item.dump());
     }
-    return number;
+    const char32_t first = codePoint(item[0], path + "[0]");
+    const char32_t last = codePoint(item[1], path + "[1]");
+    if (last < first) fail(inQuotes(path) + " " + item.dump() + " ends before it starts");
+    return {first, last};
+  }
+
+  char32_t codePoint(const Json& value, const std::string& path) const {
+    return static_cast<char32_t>(wholeNumber(value, path, 0, kLastCodePoint));
+  }
+
+  // JSON numbers may be fractions or negative; every number here is a count or a code.
+  std::uint64_t wholeNumber(const Json& value, const std::string& path, std::uint64_t smallest,
+                            std::uint64_t largest) const {
+    const std::optional<std::uint64_t> number = nonNegativeInteger(value);
+    if (!number || *number < smallest || *number > largest) {
+      fail(inQuotes(path) + " must be a whole number from " + std::to_string(smallest) + " to " +
+           std::to_string(largest) + ", not " + value.dump());
+    }
+    return *number;
+  }
+
+  static std::optional<std::uint64_t> nonNegativeInteger(const Json& value) {
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+    if (value.is_number_integer() && value.get<std::int64_t>() >= 0) {
+      return static_cast<std::uint64_t>(value.get<std::int64_t>());
+    }
+    return std::nullopt;
   }
 
   [[noreturn]] void fail(const std::string& message) const {
-    std::string where(sourceName_);
-    if (lineNumber_ > 0) where += ":" + std::to_string(lineNumber_);
-    throw BakeError(where + ": " + message);
+    throw BakeError(std::string(sourceName_) + ": " + message);
   }
 
   std::string_view sourceName_;
-  FontDescription description_;
-  std::map<std::string_view, int> firstLines_;  // setting -> the line that gave it
-  int lineNumber_ = 1;
 };
 
 }  // namespace
 
 FontDescription parseFontDescription(std::string_view text, std::string_view sourceName) {
-  return DescriptionParser(sourceName).parse(text);
+  return DescriptionReader(sourceName).read(text);
 }
 
 }  // namespace roomcode

@@ -1,15 +1,18 @@
 #pragma once
-// What to bake: a font description, one setting per line, as in assets/fonts/*.font.
+// What to bake: a font description, a JSON object as in assets/fonts/*.font.json.
 //
-//   # comments and blank lines are ignored
-//   face /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-//   size 44                     the pixel size the face is rendered at
-//   page hint_0.png 512 512     the page picture's file name (next to the .fnt), width, height
-//   colour #FFFFFF              the glyphs' colour; coverage goes to alpha
-//   characters 32-126           code points in decimal, single or as ranges, any order
+//   {
+//     "comment": "why the font is as it is; the baker does not read it",
+//     "face": "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+//     "size": 44,                     the pixel size the face is rendered at
+//     "page": {"file": "hint_0.png", "width": 512, "height": 512},
+//                                     the page picture's file name (next to the .fnt) and size
+//     "colour": "#FFFFFF",            the glyphs' colour; coverage goes to alpha
+//     "characters": [32, [48, 57]]    code points, single or as [first, last] ranges, any order
+//   }
 //
-// Every setting is required and given once. A face path that is not absolute is relative to
-// the description's folder.
+// Every field but "comment" is required, and no other is allowed. A face path that is not
+// absolute is relative to the description's folder.
 
 #include <cstdint>
 #include <string>
@@ -33,7 +36,8 @@ struct FontDescription {
   std::vector<char32_t> characters;  // ascending, each once
 };
 
-// Throws BakeError "<sourceName>:<line>: <reason>" at the first fault.
+// Throws BakeError "<sourceName>: <reason>" at the first fault; the reason names the field,
+// or the line and column where the text stops being JSON.
 FontDescription parseFontDescription(std::string_view text, std::string_view sourceName);
 
 }  // namespace roomcode

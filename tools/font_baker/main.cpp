@@ -1,4 +1,4 @@
-// roomcode_font_baker DESCRIPTION.font OUTPUT.fnt
+// roomcode_font_baker DESCRIPTION.font.json OUTPUT.fnt
 //
 // Bakes the font the description asks for into OUTPUT.fnt and, next to it, the page picture it
 // names. A failed run leaves no part-written file, and never a new .fnt beside an old page or
@@ -94,7 +94,7 @@ void writeOutputs(const BakedFont& font, const fs::path& fontPath) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cerr << "usage: roomcode_font_baker DESCRIPTION.font OUTPUT.fnt\n";
+    std::cerr << "usage: roomcode_font_baker DESCRIPTION.font.json OUTPUT.fnt\n";
     return 2;
   }
   const fs::path fontPath = argv[2];

@@ -1,6 +1,6 @@
 #include "engine/backend/null/null_backend.h"
 
-#include <stb_image.h>
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <fstream>

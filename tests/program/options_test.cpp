@@ -1,0 +1,156 @@
+// roomcode's command line: what each option sets, which go together, and how a mistake reads.
+
+#include "program/options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using roomcode::DesktopHostKind;
+using roomcode::Options;
+
+// The arguments as the shell splits them; none of the cases needs a quoted blank.
+std::vector<std::string> words(const std::string& commandLine) {
+  std::istringstream in(commandLine);
+  std::vector<std::string> arguments;
+  for (std::string word; in >> word;) arguments.push_back(word);
+  return arguments;
+}
+
+TEST(OptionsTest, EachOptionSetsItsField) {
+  struct Case {
+    std::string commandLine;
+    std::function<void(Options&)> expectedChanges;  // to the defaults
+  };
+  const Case cases[] = {
+      {"", [](Options&) {}},
+      {"--headless --script s.txt --data-dir d --assets a --host no-video --verbose",
+       [](Options& o) {
+         o.headless = o.verbose = true;
+         o.scriptPath = "s.txt";
+         o.dataDir = "d";
+         o.assetsDir = "a";
+         o.host = DesktopHostKind::NoVideo;
+       }},
+      {"--script=s.txt --host none",
+       [](Options& o) {
+         o.scriptPath = "s.txt";
+         o.host = DesktopHostKind::None;
+       }},
+      {"--walkthrough --shots shots",
+       [](Options& o) {
+         o.walkthrough = true;
+         o.shotsDir = "shots";
+       }},
+      {"--headless --walkthrough", [](Options& o) { o.headless = o.walkthrough = true; }},
+      {"--contact-sheet c.png --pictures p --assets a",
+       [](Options& o) {
+         o.contactSheetPath = "c.png";
+         o.picturesDir = "p";
+         o.assetsDir = "a";
+       }},
+      {"--headless --contact-sheet c.png",
+       [](Options& o) {
+         o.headless = true;
+         o.contactSheetPath = "c.png";
+       }},
+      {"--record r.txt --data-dir d",
+       [](Options& o) {
+         o.recordPath = "r.txt";
+         o.dataDir = "d";
+       }},
+      // A seed replays exactly as typed: decimal, whatever the leading zeros.
+      {"--headless --monkey 010 --events 0",
+       [](Options& o) {
+         o.headless = true;
+         o.monkeySeed = 10;
+         o.monkeyEvents = 0;
+       }},
+      {"--headless --monkey 9223372036854775807 --events 9223372036854775807",
+       [](Options& o) {
+         o.headless = true;
+         o.monkeySeed = 9223372036854775807u;
+         o.monkeyEvents = 9223372036854775807;
+       }},
+      {"--help", [](Options& o) { o.help = true; }},
+      {"-h --frobnicate", [](Options& o) { o.help = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    Options expected;
+    c.expectedChanges(expected);
+    const roomcode::ParsedOptions parsed = roomcode::parseOptions(words(c.commandLine));
+    EXPECT_EQ(parsed.error, "");
+    EXPECT_TRUE(parsed.options == expected);
+  }
+}
+
+TEST(OptionsTest, AMistakeIsNamedInOneLine) {
+  struct Case {
+    std::string commandLine;
+    std::string error;
+  };
+  const std::string notACount = " is not a whole number from 0 to 9223372036854775807";
+  const Case cases[] = {
+      {"--frobnicate", "unknown option '--frobnicate'"},
+      {"--script s.txt stray", "unknown option 'stray'"},
+      {"--script", "--script: 1 required FILE missing"},
+      {"--headless --host", "--host: 1 required KIND missing"},
+      {"--script a --script b", "--script: At Most 1 required but received 2"},
+      {"--host alien", "--host: unknown host 'alien' (desktop, no-video or none)"},
+      {"--headless --monkey abc", "--monkey: 'abc'" + notACount},
+      {"--headless --monkey -3", "--monkey: '-3'" + notACount},
+      {"--headless --monkey 1 --events 0x10", "--events: '0x10'" + notACount},
+      {"--headless --monkey 1 --events 2.5", "--events: '2.5'" + notACount},
+      {"--headless --monkey 1 --events 9223372036854775808",
+       "--events: '9223372036854775808'" + notACount},
+      {"--headless --monkey 1 --events 99999999999999999999",
+       "--events: '99999999999999999999'" + notACount},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(roomcode::parseOptions(words(c.commandLine)).error, c.error) << c.commandLine;
+  }
+}
+
+TEST(OptionsTest, OptionsThatCannotGoTogetherAreRefused) {
+  struct Case {
+    std::string commandLine;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"--headless", "--headless needs --script FILE (there is nobody to play)"},
+      {"--headless --data-dir d --host none",
+       "--headless needs --script FILE (there is nobody to play)"},
+      {"--monkey 1", "--monkey requires --headless"},
+      {"--headless --monkey 1 --script s", "--script excludes --monkey"},
+      {"--contact-sheet c.png --script s", "--script excludes --contact-sheet"},
+      {"--contact-sheet c.png --walkthrough", "--walkthrough excludes --contact-sheet"},
+      {"--walkthrough --script s", "--script excludes --walkthrough"},
+      {"--shots d", "--shots requires --walkthrough"},
+      {"--pictures p", "--pictures requires --contact-sheet"},
+      {"--record r --headless --script s", "--headless excludes --record"},
+      {"--record r --script s", "--script excludes --record"},
+      {"--record r --walkthrough", "--walkthrough excludes --record"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(roomcode::parseOptions(words(c.commandLine)).error, c.error) << c.commandLine;
+  }
+}
+
+TEST(OptionsTest, TheHelpTextListsEveryOption) {
+  const std::string help = roomcode::usageText();
+  for (const char* option :
+       {"--headless", "--script FILE", "--data-dir DIR", "--assets DIR", "--host KIND",
+        "--walkthrough", "--shots DIR", "--record FILE", "--monkey SEED", "--events N",
+        "--contact-sheet FILE.png", "--pictures DIR", "--verbose", "-h,--help"}) {
+    EXPECT_NE(help.find("\n  " + std::string(option)), std::string::npos) << option;
+  }
+  EXPECT_NE(help.find("480 x 800 window"), std::string::npos) << help;
+}
+
+}  // namespace
