@@ -82,7 +82,7 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   }
 
   std::unique_ptr<engine::Backend> backend =
-      options.headless ? engine::makeOffscreenBackend() : engine::makeSdlBackend();
+      options.headless ? engine::makeOffscreenBackend() : engine::makeSdlBackend(options.renderer);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> recording(nullptr, &std::fclose);
   std::unique_ptr<roomcode::InputRecorder> recorder;
   roomcode::RecordingBackend* recordingBackend = nullptr;

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <limits>
+#include <optional>
 
 namespace roomcode {
 namespace {
@@ -32,6 +33,17 @@ CLI::Validator wholeNumberUpTo(std::uint64_t largest) {
 std::string checkHostKind(const std::string& kind) {
   if (parseDesktopHostKind(kind)) return "";
   return "unknown host '" + kind + "' (desktop, no-video or none)";
+}
+
+std::optional<engine::RendererChoice> parseRendererName(const std::string& name) {
+  if (name == "software") return engine::RendererChoice::Software;
+  if (name == "gpu") return engine::RendererChoice::Gpu;
+  return std::nullopt;
+}
+
+std::string checkRendererName(const std::string& name) {
+  if (parseRendererName(name)) return "";
+  return "unknown renderer '" + name + "' (software or gpu)";
 }
 
 // The command line bound to the fields it sets. The host kind and the monkey's seed arrive as
@@ -126,13 +138,21 @@ class CommandLine {
                     "the walkthrough's shots)")
         ->type_name("DIR")
         ->needs(contactSheet);
+    app_.add_option("--renderer", rendererName_,
+                    "draw the window with SDL's software renderer or the GPU's (default:\n"
+                    "the GPU's, unless it is a software rasteriser)")
+        ->type_name("KIND")
+        ->check(checkRendererName)
+        ->excludes(headless);
     app_.add_flag("--verbose", o.verbose,
-                  "print debug lines (host requests, missing pictures) on stderr");
+                  "print debug lines (host requests, missing pictures, the renderer) on\n"
+                  "stderr");
   }
 
   std::string finish() {
     Options& o = options_;
     if (!hostKind_.empty()) o.host = *parseDesktopHostKind(hostKind_);
+    if (!rendererName_.empty()) o.renderer = *parseRendererName(rendererName_);
     if (monkey_->count() > 0) o.monkeySeed = monkeySeed_;
     o.monkeyEvents = static_cast<long>(monkeyEvents_);
     // Which of these makes a headless run is more than CLI11's needs and excludes can say.
@@ -149,6 +169,7 @@ class CommandLine {
   Options& options_;
   CLI::App app_{"", "roomcode"};
   std::string hostKind_;
+  std::string rendererName_;
   std::uint64_t monkeySeed_ = 0;
   std::uint64_t monkeyEvents_ = static_cast<std::uint64_t>(Options().monkeyEvents);
   CLI::Option* monkey_ = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/sdl_backend.h"
 #include "game/host/desktop_host.h"
 
 namespace roomcode {
@@ -25,6 +26,7 @@ struct Options {
   std::optional<std::uint64_t> monkeySeed;  // set: play random input instead of a script
   long monkeyEvents = 10000;
   DesktopHostKind host = DesktopHostKind::Full;
+  engine::RendererChoice renderer = engine::RendererChoice::Automatic;  // the window's
   friend bool operator==(const Options&, const Options&) = default;
 };
 

@@ -64,6 +64,8 @@ TEST(OptionsTest, EachOptionSetsItsField) {
          o.recordPath = "r.txt";
          o.dataDir = "d";
        }},
+      {"--renderer software", [](Options& o) { o.renderer = engine::RendererChoice::Software; }},
+      {"--renderer gpu", [](Options& o) { o.renderer = engine::RendererChoice::Gpu; }},
       // A seed replays exactly as typed: decimal, whatever the leading zeros.
       {"--headless --monkey 010 --events 0",
        [](Options& o) {
@@ -103,6 +105,7 @@ TEST(OptionsTest, AMistakeIsNamedInOneLine) {
       {"--headless --host", "--host: 1 required KIND missing"},
       {"--script a --script b", "--script: At Most 1 required but received 2"},
       {"--host alien", "--host: unknown host 'alien' (desktop, no-video or none)"},
+      {"--renderer fast", "--renderer: unknown renderer 'fast' (software or gpu)"},
       {"--headless --monkey abc", "--monkey: 'abc'" + notACount},
       {"--headless --monkey -3", "--monkey: '-3'" + notACount},
       {"--headless --monkey 1 --events 0x10", "--events: '0x10'" + notACount},
@@ -136,6 +139,7 @@ TEST(OptionsTest, OptionsThatCannotGoTogetherAreRefused) {
       {"--record r --headless --script s", "--headless excludes --record"},
       {"--record r --script s", "--script excludes --record"},
       {"--record r --walkthrough", "--walkthrough excludes --record"},
+      {"--headless --script s --renderer gpu", "--headless excludes --renderer"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(roomcode::parseOptions(words(c.commandLine)).error, c.error) << c.commandLine;
@@ -147,7 +151,7 @@ TEST(OptionsTest, TheHelpTextListsEveryOption) {
   for (const char* option :
        {"--headless", "--script FILE", "--data-dir DIR", "--assets DIR", "--host KIND",
         "--walkthrough", "--shots DIR", "--record FILE", "--monkey SEED", "--events N",
-        "--contact-sheet FILE.png", "--pictures DIR", "--verbose", "-h,--help"}) {
+        "--contact-sheet FILE.png", "--pictures DIR", "--renderer KIND", "--verbose", "-h,--help"}) {
     EXPECT_NE(help.find("\n  " + std::string(option)), std::string::npos) << option;
   }
   EXPECT_NE(help.find("480 x 800 window"), std::string::npos) << help;
