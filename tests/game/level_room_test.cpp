@@ -1,6 +1,8 @@
 // The level room: door, stairs, hint panel, keypad, video hint and completion, played through
 // touches at the room's own coordinates.
 
+#include "game/levels/level_room.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "game/levels/data/catalogue.h"
-#include "game/levels/level_room.h"
 #include "game/levels/level_screens.h"
 #include "screen_test_support.h"
 
@@ -111,7 +112,8 @@ TEST_P(Level2Entry, OpensOnlyOnTheCodeAsText) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, Level2Entry,
                          testing::Values(EntryCase{{2, 5, 0}, false}, EntryCase{{0, 2, 5, 0}, true},
-                                         EntryCase{{1, 0, 2, 5, 0}, false}, EntryCase{{0, 2, 5}, false}));
+                                         EntryCase{{1, 0, 2, 5, 0}, false},
+                                         EntryCase{{0, 2, 5}, false}));
 
 TEST_F(LevelRoomTest, EveryKeyTypesItsDigitAndTheEntryStopsAtSeven) {
   open(14);
@@ -230,6 +232,29 @@ TEST_F(LevelRoomTest, EnteringTheCodeAgainSlidesTheDoor100Further) {
   type({2, 0, 1, 2});
   t.frames(61);
   EXPECT_FLOAT_EQ(doorX(), 244.8f - 200.0f);
+}
+
+// Level 29's code is the single key 5, so the keypad can be closed by the code, opened again
+// and the key typed once more before the door has finished its first slide: the second
+// request adds its own 100 units instead of cutting the first slide short.
+TEST_F(LevelRoomTest, ACodeEnteredAgainDuringTheDoorsSlideStillSlidesItTwoHundred) {
+  constexpr int kDoorSlideFrames = 60;
+  constexpr int kPanelCoversKey5 = 21;  // frames of the slide-in before key 5 is under the panel
+  open(29);
+  openKeypad();
+  type({5});  // its frame is the door's first
+  t.frames(kSlideFrames - 1);
+  tapAt(kKeypadIcon);
+  t.frames(kPanelCoversKey5);
+  const int slideFramesDone = kSlideFrames + 1 + kPanelCoversKey5;
+  ASSERT_EQ(slideFramesDone, kDoorSlideFrames - 2);
+  ASSERT_FLOAT_EQ(doorX(), 244.8f - 100.0f * slideFramesDone / kDoorSlideFrames);
+  type({5});
+  ASSERT_FALSE(room->codeKeypad()->keypadOpen()) << "the second 5 matched and closed the keypad";
+  t.frames(kDoorSlideFrames);
+  EXPECT_FLOAT_EQ(doorX(), 244.8f - 200.0f);
+  t.frames(10);
+  EXPECT_FLOAT_EQ(doorX(), 244.8f - 200.0f) << "at rest";
 }
 
 TEST_F(LevelRoomTest, CompletingALevelBelowTheRecordLeavesItAlone) {
