@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "game/levels/data/catalogue.h"
 #include "game/levels/level_screens.h"
+#include "program/dump.h"
 #include "screen_test_support.h"
 
 namespace {
@@ -348,6 +351,49 @@ TEST_F(VideoHintTest, TheButtonRevealsTheHintAtOnceAndAsksForTheVideoOnce) {
   EXPECT_EQ(hintX(), 200.0f) << "the tap on the button is not a touch on the hint button's area";
   tapAt({284, 322});
   EXPECT_EQ(t.host().callCount("showRewardVideo"), 1);
+}
+
+// The node of that name in a dump, depth first; null when there is none.
+const nlohmann::json* findDumped(const nlohmann::json& nodes, std::string_view name) {
+  for (const nlohmann::json& node : nodes) {
+    if (node.value("name", "") == name) return &node;
+    if (node.contains("nodes")) {
+      if (const nlohmann::json* found = findDumped(node["nodes"], name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// The label's box is 1.3 panels wide whatever its text, so the dump reports that width, scaled;
+// its height is its lines', which the text and the wrap at that width decide.
+TEST_F(VideoHintTest, TheHintLabelIsDumpedWithItsBoxNotItsTextsWidth) {
+  struct Case {
+    int level;
+    bool tapVideo;
+    int lines;
+  };
+  const Case cases[] = {{3, false, 5}, {11, false, 2}, {11, true, 3}, {29, true, 6}};
+  const auto font = t.app().fonts().get("fonts/hint.fnt");
+  ASSERT_NE(font, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + (c.tapVideo ? ", after the video" : ""));
+    open(c.level);
+    if (c.tapVideo) {
+      openHintAndTapVideo();
+    } else {
+      tapAt(kHintButton);
+      t.frames(kSlideFrames);
+    }
+    const engine::BitmapLabel& label = *room->hint().label();
+    ASSERT_EQ(label.lineCount(), c.lines);
+    const nlohmann::json dump = roomcode::dumpRunningScreen(t.app());
+    const nlohmann::json* dumped = findDumped(dump["nodes"], "hint");
+    ASSERT_NE(dumped, nullptr);
+    EXPECT_FLOAT_EQ((*dumped)["w"].get<float>(),
+                    1.3f * room->hint().contentSize().width * label.scale());
+    EXPECT_FLOAT_EQ((*dumped)["h"].get<float>(),
+                    static_cast<float>(c.lines * font->lineHeight()) * label.scale());
+  }
 }
 
 TEST_F(VideoHintTest, WithoutAVideoThereIsNoButtonForTheWholeVisit) {

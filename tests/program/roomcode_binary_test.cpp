@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -26,8 +26,7 @@ struct RunResult {
 
 RunResult runRoomcode(const std::string& arguments, const testing_support::TempFolder& folder) {
   const std::string errFile = folder.file("stderr.txt");
-  const std::string command =
-      std::string(ROOMCODE_BINARY) + " " + arguments + " 2>" + errFile;
+  const std::string command = std::string(ROOMCODE_BINARY) + " " + arguments + " 2>" + errFile;
   RunResult run;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -53,8 +52,8 @@ TEST(RoomcodeBinaryTest, HeadlessScriptDumpsOneJsonLineNamingTheScreen) {
   testing_support::TempFolder folder;
   const std::string script = writeScript(folder, "wait 1\ndump\n");
   const RunResult run = runRoomcode("--headless --script " + script + " --data-dir " +
-                                  folder.file("data") + " --assets " + folder.file("assets"),
-                              folder);
+                                        folder.file("data") + " --assets " + folder.file("assets"),
+                                    folder);
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
   const nlohmann::json dump = nlohmann::json::parse(run.out);
@@ -72,8 +71,10 @@ TEST(RoomcodeBinaryTest, HeadlessScriptDumpsOneJsonLineNamingTheScreen) {
 
 TEST(RoomcodeBinaryTest, AScriptPlaysFromLaunchThroughTheMenuIntoALevel) {
   testing_support::TempFolder folder;
-  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/launch_to_level.txt"
-                                    " --data-dir " + folder.file("data"),
+  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS
+                                    "/launch_to_level.txt"
+                                    " --data-dir " +
+                                        folder.file("data"),
                                     folder);
   ASSERT_EQ(run.status, 0) << run.err;
   std::istringstream lines(run.out);
@@ -91,8 +92,8 @@ TEST(RoomcodeBinaryTest, StoreCommandSavesLikeTheGameAndTheDumpShowsIt) {
   testing_support::TempFolder folder;
   const std::string script = writeScript(folder, "store BestLevel 16\ndump\n");
   const RunResult run = runRoomcode("--headless --script " + script + " --data-dir " +
-                                  folder.file("data") + " --assets " + folder.file("assets"),
-                              folder);
+                                        folder.file("data") + " --assets " + folder.file("assets"),
+                                    folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(nlohmann::json::parse(run.out)["store"]["BestLevel"], 16);
   EXPECT_EQ(engine::KeyValueStore(folder.file("data")).findInt("BestLevel"), 16);
@@ -113,10 +114,13 @@ TEST(RoomcodeBinaryTest, CommandLineMistakesAreReportedClearly) {
     const char* arguments;
     const char* message;
   };
-  for (const Case c : {Case{"--frobnicate", "roomcode: unknown option '--frobnicate' (see --help)\n"},
-                       Case{"--headless", "roomcode: --headless needs --script FILE (there is nobody to play) (see --help)\n"},
-                       Case{"--host alien", "roomcode: unknown host 'alien' (desktop, no-video or none) (see --help)\n"},
-                       Case{"--script", "roomcode: option --script needs a value (see --help)\n"}}) {
+  for (const Case c :
+       {Case{"--frobnicate", "roomcode: unknown option '--frobnicate' (see --help)\n"},
+        Case{"--headless",
+             "roomcode: --headless needs --script FILE (there is nobody to play) (see --help)\n"},
+        Case{"--host alien",
+             "roomcode: unknown host 'alien' (desktop, no-video or none) (see --help)\n"},
+        Case{"--script", "roomcode: option --script needs a value (see --help)\n"}}) {
     const RunResult run = runRoomcode(c.arguments, folder);
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_EQ(run.err, c.message) << c.arguments;
@@ -150,7 +154,7 @@ std::string walkthroughWithDumps(const std::string& walkthrough) {
 // suite runs in the release and the sanitizer builds): these values are that promise. An
 // intended change of the game's behaviour or pictures changes them; nothing else may.
 constexpr char kWalkthroughEndHash[] = "990354c6bbb607cc";
-constexpr char kTiltSessionHash[] = "66c2abb4e6704c6e";
+constexpr char kTiltSessionHash[] = "81d33bf0339b89ad";
 
 TEST(WalkthroughTest, PlaysEveryLevelInTurnToTheComingSoonScreen) {
   testing_support::TempFolder folder;
@@ -182,8 +186,10 @@ TEST(WalkthroughTest, ShotsPhotographEveryRoomWithItsHintAndItsKeypad) {
   const RunResult run =
       runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
   ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* shot : {"level01-hint.png", "level02-keypad.png", "level30-hint.png", "level30-keypad.png"}) {
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("shots/" + std::string(shot)))) << shot;
+  for (const char* shot :
+       {"level01-hint.png", "level02-keypad.png", "level30-hint.png", "level30-keypad.png"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("shots/" + std::string(shot))))
+        << shot;
   }
   EXPECT_FALSE(std::filesystem::exists(folder.file("shots/level01-keypad.png")))
       << "level 1 has no keypad";
@@ -193,10 +199,10 @@ TEST(DeterminismTest, ATiltSessionOnLevel16EndsOnTheSameStateEveryTime) {
   testing_support::TempFolder folder;
   std::vector<std::string> hashes;
   for (int run = 0; run < 2; ++run) {
-    const RunResult result = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS
-                                         "/tilt_session.txt --data-dir " +
-                                             folder.file("data" + std::to_string(run)),
-                                         folder);
+    const RunResult result =
+        runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/tilt_session.txt --data-dir " +
+                        folder.file("data" + std::to_string(run)),
+                    folder);
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<nlohmann::json> dumps = dumpsOf(result);
     ASSERT_EQ(dumps.size(), 2u);
@@ -231,8 +237,10 @@ TEST_P(BrokenInstallTest, TheGameStillPlaysAndSaysSoInOneLineAtMost) {
                         std::filesystem::copy_options::recursive);
   std::filesystem::create_directories(folder.file("data"));
   GetParam().breakIt(folder);
-  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/play_to_level2.txt"
-                                    " --assets " + folder.file("assets") + " --data-dir " +
+  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS
+                                    "/play_to_level2.txt"
+                                    " --assets " +
+                                        folder.file("assets") + " --data-dir " +
                                         folder.file("data") + " " + GetParam().extraArguments,
                                     folder);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -246,26 +254,29 @@ TEST_P(BrokenInstallTest, TheGameStillPlaysAndSaysSoInOneLineAtMost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenInstallTest,
-    testing::Values(
-        BrokenInstall{"NoAssetsAtAll",
-                      [](const testing_support::TempFolder& f) {
-                        std::filesystem::remove_all(f.file("assets"));
-                        std::filesystem::create_directories(f.file("assets"));
-                      },
-                      "", 1, "cannot load picture Image/lvlbg.jpg"},
-        BrokenInstall{"DamagedFont",
-                      [](const testing_support::TempFolder& f) {
-                        std::ofstream(f.file("assets/fonts/fnt_pub1.fnt")) << "info face=\"x\"\nchar id=";
-                      },
-                      "", 1, "cannot use font fonts/fnt_pub1.fnt"},
-        BrokenInstall{"DamagedSave",
-                      [](const testing_support::TempFolder& f) {
-                        std::ofstream(f.file("data/store.txt")) << "BestLevel=banana\n\x01\x02";
-                      },
-                      "", 1, "store.txt"},
-        BrokenInstall{"HostWithoutMethods", [](const testing_support::TempFolder&) {}, "--host none", 0,
-                      ""}),
-    [](const testing::TestParamInfo<BrokenInstall>& param) { return std::string(param.param.name); });
+    testing::Values(BrokenInstall{"NoAssetsAtAll",
+                                  [](const testing_support::TempFolder& f) {
+                                    std::filesystem::remove_all(f.file("assets"));
+                                    std::filesystem::create_directories(f.file("assets"));
+                                  },
+                                  "", 1, "cannot load picture Image/lvlbg.jpg"},
+                    BrokenInstall{"DamagedFont",
+                                  [](const testing_support::TempFolder& f) {
+                                    std::ofstream(f.file("assets/fonts/fnt_pub1.fnt"))
+                                        << "info face=\"x\"\nchar id=";
+                                  },
+                                  "", 1, "cannot use font fonts/fnt_pub1.fnt"},
+                    BrokenInstall{"DamagedSave",
+                                  [](const testing_support::TempFolder& f) {
+                                    std::ofstream(f.file("data/store.txt"))
+                                        << "BestLevel=banana\n\x01\x02";
+                                  },
+                                  "", 1, "store.txt"},
+                    BrokenInstall{"HostWithoutMethods", [](const testing_support::TempFolder&) {},
+                                  "--host none", 0, ""}),
+    [](const testing::TestParamInfo<BrokenInstall>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(MonkeyTest, TheSameSeedPlaysTheSameRunAndEveryCheckHolds) {
   testing_support::TempFolder folder;
