@@ -369,7 +369,7 @@ void BM_BuildScreens(benchmark::State& state) {
   for (auto _ : state) {
     double slowest = 0;
     int slowestLevel = 0;
-    for (int level = 1; level <= 30; ++level) {
+    for (int level = 1; level <= roomcode::kLevelCount; ++level) {
       roomcode::createLevelScreen(level);  // the first build warms the picture cache
       const double median = medianBuild([level] { return roomcode::createLevelScreen(level); });
       if (median > slowest) {

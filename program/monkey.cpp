@@ -17,7 +17,7 @@
 #include "game/host/desktop_host.h"
 #include "game/levels/code_keypad.h"
 #include "game/levels/level_room.h"
-#include "game/screens/game_scene.h"
+#include "game/app/game_scene.h"
 #include "game/screens/level_scene.h"
 
 // Sections: the random stream · the touch areas of each screen · the invariants · the

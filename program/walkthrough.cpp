@@ -98,7 +98,7 @@ void openDoor(ScriptWriter& script, const LevelSpec& level, const std::string& s
 
 std::string makeWalkthroughScript(const std::string& shotsFolder) {
   ScriptWriter script;
-  script.comment("Room Code, from launch to the coming-soon screen through all thirty levels.");
+  script.comment("Room Code, from launch to the coming-soon screen through every level.");
   script.comment("Play it with: roomcode --headless --script FILE (or without --headless to watch).");
   script.wait(kSplashAndFade);
   script.tap(kPlayButton);

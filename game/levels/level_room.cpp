@@ -4,13 +4,10 @@
 
 #include "engine/actions.h"
 #include "engine/physics_body.h"
+#include "game/app/game_scene.h"
+#include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/host/host_bridge.h"
-#include "game/levels/level_screens.h"
-#include "game/screens/coming_scene.h"
-#include "game/screens/game_scene.h"
-#include "game/screens/level_scene.h"
-#include "game/screens/main_menu_scene.h"
 
 namespace roomcode {
 namespace {
@@ -21,7 +18,9 @@ constexpr float kHintSlideDistance = 400.0f;
 // A fixed touch area of the room; a touch on an edge is outside.
 struct Area {
   float minX, maxX, minY, maxY;
-  bool contains(engine::Vec2 p) const { return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY; }
+  bool contains(engine::Vec2 p) const {
+    return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY;
+  }
 };
 
 constexpr Area kStairs{202, 295, 281, 527};
@@ -38,7 +37,7 @@ constexpr int kBallZ = 3;
 LevelRoom::LevelRoom(const LevelSpec& record) : record_(record), levelNumber(record.number) {}
 
 bool LevelRoom::init() {
-  listenForBackKey(*this, [](engine::KeyEvent&) { replaceScreen(LevelScene::createScene()); });
+  listenForBackKey(*this, [](engine::KeyEvent&) { goTo(ScreenId::levelSelect()); });
   engine::TouchListener touches;
   touches.swallowTouches = true;
   touches.onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
@@ -68,8 +67,8 @@ void LevelRoom::addWalls() {
   auto walls = std::make_unique<engine::Node>();
   walls->setName("walls");
   walls->setPosition(visiblePoint(0.5f, 0.5f));
-  walls->setPhysicsBody(engine::PhysicsBody::createEdgeBox(engine::App::current().visibleSize(),
-                                                           {}, kWallThickness));
+  walls->setPhysicsBody(
+      engine::PhysicsBody::createEdgeBox(engine::App::current().visibleSize(), {}, kWallThickness));
   addChild(std::move(walls));
 }
 
@@ -84,7 +83,7 @@ void LevelRoom::addBalls() {
       body->setCollisionBitmask(kBallCollisionBitmask);
       sprite->setPhysicsBody(std::move(body));
     }
-    sprite->setColor(ball.color);
+    sprite->setColor({ball.color.r, ball.color.g, ball.color.b});
     balls_.push_back({addChild(std::move(sprite), kBallZ), &ball});
   }
 }
@@ -246,7 +245,7 @@ bool LevelRoom::toggleHint(engine::Vec2 location, bool keypadBlocks) {
 }
 
 void LevelRoom::leaveForMainMenuIfHome(engine::Vec2 location) {
-  if (kHomeButton.contains(location)) replaceScreen(MainMenuScene::createScene());
+  if (kHomeButton.contains(location)) goTo(ScreenId::mainMenu());
 }
 
 void LevelRoom::completeIfStairs(engine::Vec2 location) {
@@ -258,11 +257,7 @@ void LevelRoom::complete() {
   // The player goes on whether or not the host can show the advert: a missing advert must
   // not shut the player in an opened room.
   HostBridge::showInterstitial();
-  if (levelNumber >= GameScene::kLastLevel) {
-    replaceScreen(ComingScene::createScene());
-  } else {
-    replaceScreen(createLevelScreen(levelNumber + 1));
-  }
+  goTo(afterLevel(levelNumber));
 }
 
 void LevelRoom::describeState(nlohmann::json& state) const {

@@ -316,10 +316,10 @@ TEST_F(LevelRoomTest, EveryLevelOfTheCatalogueIsSolvedByItsCodeAndLeadsToTheNext
     ASSERT_TRUE(room->isDoorOpen());
     tapAt(kStairs);
     t.seconds(1.0);
-    EXPECT_EQ(GameScene::bestlevel, std::min(record.number + 1, 30));
+    EXPECT_EQ(GameScene::bestlevel, std::min(record.number + 1, GameScene::kLastLevel));
   }
   EXPECT_EQ(running(), "ComingScene");
-  EXPECT_EQ(stored(), 30);
+  EXPECT_EQ(stored(), GameScene::kLastLevel);
 }
 
 class VideoHintTest : public LevelRoomTest {

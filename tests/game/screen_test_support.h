@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/scene.h"
+#include "game/app/game_scene.h"
 #include "game/host/host_bridge.h"
-#include "game/screens/game_scene.h"
 #include "support/picture.h"
 #include "support/test_app.h"
 

@@ -15,7 +15,7 @@
 #include "engine/scene.h"
 #include "engine/state_hash.h"
 #include "game/app/game_application.h"
-#include "game/screens/game_scene.h"
+#include "game/app/game_scene.h"
 #include "program/script.h"
 #include "program/script_runner.h"
 #include "support/picture.h"
@@ -50,7 +50,8 @@ struct Session {
 
   explicit Session(std::unique_ptr<engine::Backend> chosen) : backend(std::move(chosen)) {
     roomcode::GameScene::bestlevel = 1;
-    app = std::make_unique<engine::App>(engine::AppServices{*backend, store, host, ROOMCODE_BUILT_ASSETS});
+    app = std::make_unique<engine::App>(
+        engine::AppServices{*backend, store, host, ROOMCODE_BUILT_ASSETS});
     EXPECT_TRUE(app->launch(roomcode::roomcodeAppInit()));
   }
   std::uint64_t hash() const {
@@ -58,7 +59,9 @@ struct Session {
   }
 };
 
-InputEvent touch(InputType type, float x, float yDown) { return InputEvent::touch(type, {x, yDown}); }
+InputEvent touch(InputType type, float x, float yDown) {
+  return InputEvent::touch(type, {x, yDown});
+}
 
 TEST(InputRecorderTest, ARecordedSessionReplaysToTheSameScene) {
   std::FILE* file = std::tmpfile();
@@ -103,7 +106,8 @@ TEST(InputRecorderTest, ARecordedSessionReplaysToTheSameScene) {
   std::fclose(file);
   const roomcode::ParsedScript script = roomcode::parseScript(text);
   ASSERT_FALSE(script.error) << script.error->message << "\n" << text;
-  EXPECT_NE(text.find("down 240 320\n"), std::string::npos) << "touches are in design units\n" << text;
+  EXPECT_NE(text.find("down 240 320\n"), std::string::npos) << "touches are in design units\n"
+                                                            << text;
   EXPECT_NE(text.find("tilt 0.25 -0.5 0.75\n"), std::string::npos) << text;
 
   Session replay(engine::makeHeadlessBackend());

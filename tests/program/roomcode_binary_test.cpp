@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/levels/data/catalogue.h"
 #include "support/picture.h"
 #include "support/test_app.h"
 
@@ -165,8 +166,9 @@ TEST(WalkthroughTest, PlaysEveryLevelInTurnToTheComingSoonScreen) {
       runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<nlohmann::json> dumps = dumpsOf(run);
-  ASSERT_EQ(dumps.size(), 31u);
-  for (int level = 1; level <= 30; ++level) {
+  constexpr int kLevels = roomcode::kLevelCount;
+  ASSERT_EQ(dumps.size(), static_cast<std::size_t>(kLevels + 1));
+  for (int level = 1; level <= kLevels; ++level) {
     const nlohmann::json& dump = dumps[static_cast<std::size_t>(level - 1)];
     EXPECT_EQ(dump["scene"], "Level" + std::to_string(level));
     EXPECT_EQ(dump["state"]["levelNumber"], level);
@@ -174,7 +176,7 @@ TEST(WalkthroughTest, PlaysEveryLevelInTurnToTheComingSoonScreen) {
     EXPECT_EQ(dump["store"]["BestLevel"], level == 1 ? nlohmann::json() : nlohmann::json(level));
   }
   EXPECT_EQ(dumps.back()["scene"], "ComingScene");
-  EXPECT_EQ(dumps.back()["store"]["BestLevel"], 30);
+  EXPECT_EQ(dumps.back()["store"]["BestLevel"], kLevels);
   EXPECT_EQ(dumps.back()["stateHash"], kWalkthroughEndHash);
 }
 
