@@ -7,6 +7,7 @@
 
 #include "engine/bitmap_label.h"
 #include "engine/sprite.h"
+#include "game/levels/room_layout.h"
 
 namespace roomcode {
 
@@ -15,8 +16,8 @@ class HintPanel : public engine::Sprite {
   static constexpr std::string_view kVideoCaption = " To get hint watch video ";
   static constexpr float kCaptionScale = 0.5f;
   static constexpr float kLabelWidthInPanels = 1.3f;
-  static constexpr float kClosedX = -200.0f;
-  static constexpr float kOpenX = 200.0f;
+  static constexpr float kClosedX = room_layout::kHintPanelClosedX;
+  static constexpr float kOpenX = room_layout::kHintPanelOpenX;
 
   HintPanel();
 

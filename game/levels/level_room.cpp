@@ -15,18 +15,6 @@ namespace {
 constexpr double kHintSlideSeconds = 0.6;
 constexpr float kHintSlideDistance = 400.0f;
 
-// A fixed touch area of the room; a touch on an edge is outside.
-struct Area {
-  float minX, maxX, minY, maxY;
-  bool contains(engine::Vec2 p) const {
-    return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY;
-  }
-};
-
-constexpr Area kStairs{202, 295, 281, 527};
-constexpr Area kHintButton{289, 344, 28, 87};
-constexpr Area kHomeButton{379, 450, 23, 94};
-
 constexpr float kWallThickness = 6.0f;
 constexpr engine::PhysicsMaterial kBallMaterial{0.0f, 1.0f, 0.0f};
 constexpr std::uint32_t kBallCollisionBitmask = 1;
@@ -124,7 +112,7 @@ void LevelRoom::addFixedPictures() {
   addChild(std::move(stairs));
   auto doorPicture = engine::Sprite::create("Level1to20/door1.png");
   doorPicture->setName("door");
-  doorPicture->setPosition(visiblePoint(0.51f, 0.5f));
+  doorPicture->setPosition(visiblePoint(room_layout::kDoor.x, room_layout::kDoor.y));
   door = addChild(std::move(doorPicture));
   // Above door and stairs: they show only through the room's doorway.
   auto room = engine::Sprite::create(std::string(record_.background));
@@ -144,7 +132,7 @@ void LevelRoom::addProps() {
 void LevelRoom::addHintPanel() {
   auto panel = std::make_unique<HintPanel>();
   panel->setName("hintPanel");
-  const engine::Vec2 at{HintPanel::kClosedX, visiblePoint(0, 0.45f).y};
+  const engine::Vec2 at{HintPanel::kClosedX, visiblePoint(0, room_layout::kHintPanelY).y};
   panel->setPosition(at);
   hintPanel = addChild(std::move(panel), 5);
   const engine::Vec2 labelAt{at.x + 330.0f, at.y - (hintPanel->contentSize().height + 50.0f)};
@@ -164,7 +152,8 @@ void LevelRoom::addVideoButton() {
   button->setName("videoButton");
   button->setSwallowTouches(true);
   const engine::Size panel = hintPanel->contentSize();
-  button->setPosition(0.8f * panel.width, 0.3f * panel.height);
+  button->setPosition(room_layout::kVideoButtonOnPanel.x * panel.width,
+                      room_layout::kVideoButtonOnPanel.y * panel.height);
   button->setOnClick([this] { onVideoButtonTapped(); });
   videoButton_ = hintPanel->addChild(std::move(button), 2);
 }
@@ -230,7 +219,7 @@ void LevelRoom::handlePushDoorTouch(engine::Vec2 location) {
 }
 
 bool LevelRoom::toggleHint(engine::Vec2 location, bool keypadBlocks) {
-  if (!kHintButton.contains(location)) return false;
+  if (!room_layout::kHintButton.contains(location.x, location.y)) return false;
   if (hintPanel->isClosed() && !hintMovingIn && !keypadBlocks && !doorOpen) {
     hintMovingIn = true;
     hintOpen = true;
@@ -245,11 +234,11 @@ bool LevelRoom::toggleHint(engine::Vec2 location, bool keypadBlocks) {
 }
 
 void LevelRoom::leaveForMainMenuIfHome(engine::Vec2 location) {
-  if (kHomeButton.contains(location)) goTo(ScreenId::mainMenu());
+  if (room_layout::kHomeButton.contains(location.x, location.y)) goTo(ScreenId::mainMenu());
 }
 
 void LevelRoom::completeIfStairs(engine::Vec2 location) {
-  if (doorOpen && kStairs.contains(location)) complete();
+  if (doorOpen && room_layout::kStairs.contains(location.x, location.y)) complete();
 }
 
 void LevelRoom::complete() {

@@ -18,20 +18,11 @@
 
 namespace {
 
-using roomcode::CodeKeypad;
 using roomcode::GameScene;
 using roomcode::LevelRoom;
+using namespace testing_support::room;
 
-constexpr engine::Vec2 kHintButton{316, 57};
-constexpr engine::Vec2 kHomeButton{415, 58};
-constexpr engine::Vec2 kKeypadIcon{369.6f, 440};
-constexpr engine::Vec2 kStairs{248, 400};
 constexpr int kSlideFrames = 36;  // 0.6 s
-
-engine::Vec2 keyCentre(int digit) {
-  const CodeKeypad::Key& key = CodeKeypad::kKeys[static_cast<std::size_t>(digit)];
-  return {(key.minX + key.maxX) / 2, (key.minY + key.maxY) / 2};
-}
 
 class LevelRoomTest : public testing_support::ScreenTest {
  protected:
@@ -79,7 +70,7 @@ TEST_F(LevelRoomTest, Level1DoorStaysShutWhileTheHintIsOpen) {
   tapAt(kHintButton);
   t.frames(kSlideFrames);
   EXPECT_EQ(hintX(), 200.0f);
-  tapAt({244, 300});  // door, below the hint panel
+  tapAt(kDoor);  // under the open panel
   t.frames(60);
   EXPECT_FALSE(room->isDoorOpen());
   EXPECT_FLOAT_EQ(doorX(), 244.8f);
@@ -139,21 +130,21 @@ TEST_F(LevelRoomTest, EveryKeyTypesItsDigitAndTheEntryStopsAtSeven) {
 
 TEST_F(LevelRoomTest, TouchesOnTheEdgeOfAnAreaAreOutsideIt) {
   open(2);
-  tapAt({289, 57});  // left edge of the hint button
-  tapAt({316, 87});  // top edge
+  tapAt({layout::kHintButton.minX, kHintButton.y});  // left edge of the hint button
+  tapAt({kHintButton.x, layout::kHintButton.maxY});  // top edge
   t.frames(kSlideFrames);
   EXPECT_EQ(hintX(), -200.0f);
   openKeypad();
-  const CodeKeypad::Key& five = CodeKeypad::kKeys[5];
-  tapAt({five.minX, (five.minY + five.maxY) / 2});
-  tapAt({(five.minX + five.maxX) / 2, five.maxY});
+  const layout::Area& five = layout::kKeys[5];
+  tapAt({five.minX, five.centre().y});
+  tapAt({five.centre().x, five.maxY});
   EXPECT_EQ(entry(), "");
   type({0, 2, 5, 0});
   t.frames(1);
-  tapAt({202, 400});  // stairs' left edge, door open
-  tapAt({248, 527});  // top edge
+  tapAt({layout::kStairs.minX, kStairs.y});  // stairs' left edge, door open
+  tapAt({kStairs.x, layout::kStairs.maxY});  // top edge
   EXPECT_FALSE(t.app().isFading());
-  tapAt({203, 282});
+  tapAt({layout::kStairs.minX + 1, layout::kStairs.minY + 1});
   EXPECT_TRUE(t.app().isFading());
 }
 
@@ -329,11 +320,10 @@ class VideoHintTest : public LevelRoomTest {
     t.host().addBooleanMethod(std::string(roomcode::HostBridge::kActivityClass), "hasRewardVideo",
                               [ready] { return ready; });
   }
-  // The button sits at (224, 57) on the panel: (284, 322) with the panel open.
   void openHintAndTapVideo() {
     tapAt(kHintButton);
     t.frames(kSlideFrames);
-    tapAt({284, 322});
+    tapAt(kVideoButton);
   }
 };
 
@@ -349,7 +339,7 @@ TEST_F(VideoHintTest, TheButtonRevealsTheHintAtOnceAndAsksForTheVideoOnce) {
   EXPECT_EQ(room->videoButton(), nullptr);
   EXPECT_EQ(t.host().callCount("showRewardVideo"), 1);
   EXPECT_EQ(hintX(), 200.0f) << "the tap on the button is not a touch on the hint button's area";
-  tapAt({284, 322});
+  tapAt(kVideoButton);
   EXPECT_EQ(t.host().callCount("showRewardVideo"), 1);
 }
 
@@ -425,8 +415,9 @@ TEST_F(VideoHintTest, ATapDuringTheSlidePlacesTheHintFromThePanelsPositionThen) 
   t.frames(30);  // nearly open
   const engine::Vec2 panelNow = room->hint().position();
   const engine::Rect button = room->videoButton()->boundingBox();
-  const engine::Vec2 onButton{panelNow.x - 140 + button.x + button.width / 2,
-                              panelNow.y - 95 + button.y + button.height / 2};
+  const engine::Vec2 onButton{
+      panelNow.x - layout::kHintPanelWidth / 2 + button.x + button.width / 2,
+      panelNow.y - layout::kHintPanelHeight / 2 + button.y + button.height / 2};
   t.down(onButton.x, onButton.y);
   t.frames(1);
   const engine::Vec2 panelAt = room->hint().position();  // where the click finds it

@@ -90,15 +90,16 @@ TEST_F(TiltLevelTest, WithoutAReadingTheBallsOnOnePointStillSeparate) {
 
 TEST_F(TiltLevelTest, ABallOverAButtonOrTheIconDoesNotStopTheTouch) {
   open(16);
-  body(0).setPosition({316, 57});      // hint button
-  body(1).setPosition({369.6f, 440});  // keypad icon
+  using namespace testing_support::room;
+  body(0).setPosition(kHintButton);
+  body(1).setPosition(kKeypadIcon);
   t.frames(1);
-  t.tap(316, 57);
+  t.tap(kHintButton.x, kHintButton.y);
   t.frames(40);
   EXPECT_TRUE(room->isHintOpen());
-  t.tap(316, 57);
+  t.tap(kHintButton.x, kHintButton.y);
   t.frames(40);
-  t.tap(369.6f, 440);
+  t.tap(kKeypadIcon.x, kKeypadIcon.y);
   EXPECT_TRUE(room->codeKeypad()->keypadOpen());
 }
 
