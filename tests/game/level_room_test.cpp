@@ -56,7 +56,7 @@ TEST_F(LevelRoomTest, Level1OpensWhenTheDoorIsTouchedAndEndsOnTheStairs) {
   EXPECT_TRUE(room->isDoorOpen());
   EXPECT_FALSE(t.app().isFading()) << "the touch that opens the door is not a stairs touch";
   t.frames(59);
-  EXPECT_FLOAT_EQ(doorX(), 244.8f - 100.0f);
+  EXPECT_FLOAT_EQ(doorX(), kDoor.x - 100.0f);
   tapAt(kStairs);
   EXPECT_EQ(stored(), 2);
   EXPECT_EQ(GameScene::bestlevel, 2);
@@ -73,7 +73,7 @@ TEST_F(LevelRoomTest, Level1DoorStaysShutWhileTheHintIsOpen) {
   tapAt(kDoor);  // under the open panel
   t.frames(60);
   EXPECT_FALSE(room->isDoorOpen());
-  EXPECT_FLOAT_EQ(doorX(), 244.8f);
+  EXPECT_FLOAT_EQ(doorX(), kDoor.x) << "the door has not moved";
 }
 
 struct EntryCase {
@@ -211,7 +211,7 @@ TEST_F(LevelRoomTest, TheStairsAreLiveFromTheStartOfTheDoorsSlide) {
   EXPECT_FALSE(t.app().isFading()) << "closed door: the stairs are not touchable";
   t.frames(1);
   ASSERT_TRUE(room->isDoorOpen());
-  ASSERT_GT(doorX(), 144.8f) << "still sliding";
+  ASSERT_GT(doorX(), kDoor.x - 100.0f) << "still sliding";
   tapAt(kStairs);
   EXPECT_TRUE(t.app().isFading());
   EXPECT_EQ(t.app().incomingScene()->name(), "Level3");
@@ -225,7 +225,7 @@ TEST_F(LevelRoomTest, EnteringTheCodeAgainSlidesTheDoor100Further) {
   openKeypad();
   type({2, 0, 1, 2});
   t.frames(61);
-  EXPECT_FLOAT_EQ(doorX(), 244.8f - 200.0f);
+  EXPECT_FLOAT_EQ(doorX(), kDoor.x - 200.0f);
 }
 
 // Level 29's code is the single key 5, so the keypad can be closed by the code, opened again
@@ -242,13 +242,13 @@ TEST_F(LevelRoomTest, ACodeEnteredAgainDuringTheDoorsSlideStillSlidesItTwoHundre
   t.frames(kPanelCoversKey5);
   const int slideFramesDone = kSlideFrames + 1 + kPanelCoversKey5;
   ASSERT_EQ(slideFramesDone, kDoorSlideFrames - 2);
-  ASSERT_FLOAT_EQ(doorX(), 244.8f - 100.0f * slideFramesDone / kDoorSlideFrames);
+  ASSERT_FLOAT_EQ(doorX(), kDoor.x - 100.0f * slideFramesDone / kDoorSlideFrames);
   type({5});
   ASSERT_FALSE(room->codeKeypad()->keypadOpen()) << "the second 5 matched and closed the keypad";
   t.frames(kDoorSlideFrames);
-  EXPECT_FLOAT_EQ(doorX(), 244.8f - 200.0f);
+  EXPECT_FLOAT_EQ(doorX(), kDoor.x - 200.0f);
   t.frames(10);
-  EXPECT_FLOAT_EQ(doorX(), 244.8f - 200.0f) << "at rest";
+  EXPECT_FLOAT_EQ(doorX(), kDoor.x - 200.0f) << "at rest";
 }
 
 TEST_F(LevelRoomTest, CompletingALevelBelowTheRecordLeavesItAlone) {
