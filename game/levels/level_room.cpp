@@ -8,6 +8,7 @@
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/host/host_bridge.h"
+#include "game/levels/room_layout.h"
 
 namespace roomcode {
 namespace {
