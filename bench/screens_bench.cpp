@@ -26,10 +26,10 @@
 #include "engine/input_event.h"
 #include "engine/physics_body.h"
 #include "engine/scene.h"
-#include "game/levels/code_keypad.h"
 #include "game/levels/data/catalogue.h"
 #include "game/levels/level_room.h"
 #include "game/levels/level_screens.h"
+#include "game/levels/room_layout.h"
 #include "game/screens/level_scene.h"
 #include "game/screens/main_menu_scene.h"
 #include "game/screens/splash_scene.h"
@@ -110,8 +110,11 @@ class Game {
   bench::GameApp game_;
 };
 
-constexpr engine::Vec2 kHintButton{316, 57};
-constexpr engine::Vec2 kKeypadIcon{369.6f, 440};
+constexpr engine::Vec2 at(roomcode::room_layout::Point p) { return {p.x, p.y}; }
+
+constexpr engine::Vec2 kHintButton = at(roomcode::room_layout::kHintButton.centre());
+constexpr engine::Vec2 kKeypadIcon =
+    at(roomcode::room_layout::onSurface(roomcode::room_layout::kKeypadIcon));
 constexpr engine::TiltReading kHeldTilt{0.3, -0.2, 0.9, 0};
 
 // Level 16 with its hint panel open and the phone held tilted, after the first separation of
@@ -144,9 +147,10 @@ void BM_Level16BareSdl(benchmark::State& state) {
   const Counts before;
   for (auto _ : state) loop.frame();
   // What SDL's software renderer allocates on its own, drawing the same quads.
-  bench::recordFigure("c_allocs_per_frame_level16_bare_sdl",
-                      static_cast<double>(Counts().c - before.c) / static_cast<double>(state.iterations()),
-                      "malloc/frame", bench::noGoal());
+  bench::recordFigure(
+      "c_allocs_per_frame_level16_bare_sdl",
+      static_cast<double>(Counts().c - before.c) / static_cast<double>(state.iterations()),
+      "malloc/frame", bench::noGoal());
 }
 
 void BM_Level16Logic(benchmark::State& state) {
@@ -155,9 +159,10 @@ void BM_Level16Logic(benchmark::State& state) {
   const Counts before;
   for (auto _ : state) game.frames(1);
   // Chipmunk's own, when contacts come and go.
-  bench::recordFigure("c_allocs_per_frame_level16_logic",
-                      static_cast<double>(Counts().c - before.c) / static_cast<double>(state.iterations()),
-                      "malloc/frame", bench::noGoal());
+  bench::recordFigure(
+      "c_allocs_per_frame_level16_logic",
+      static_cast<double>(Counts().c - before.c) / static_cast<double>(state.iterations()),
+      "malloc/frame", bench::noGoal());
 }
 
 // The same sixteen balls, where the game has them, in a bare Chipmunk space with the same
@@ -169,7 +174,8 @@ class BareBalls {
     cpBodySetPosition(walls, cpv(240, 400));
     const cpVect corners[4] = {cpv(-240, -400), cpv(240, -400), cpv(240, 400), cpv(-240, 400)};
     for (int i = 0; i < 4; ++i) {
-      cpShape* wall = cpSpaceAddShape(space_, cpSegmentShapeNew(walls, corners[i], corners[(i + 1) % 4], 3));
+      cpShape* wall =
+          cpSpaceAddShape(space_, cpSegmentShapeNew(walls, corners[i], corners[(i + 1) % 4], 3));
       cpShapeSetElasticity(wall, 0.5);
       cpShapeSetFriction(wall, 0.5);
     }
@@ -182,20 +188,28 @@ class BareBalls {
       cpShapeSetElasticity(shape, 1);
       cpShapeSetFriction(shape, 0);
       cpShapeSetFilter(shape, cpShapeFilterNew(CP_NO_GROUP, CP_ALL_CATEGORIES, 1));
-      balls_.push_back({body, cpv(ball.record->gainX * kHeldTilt.x, ball.record->gainY * kHeldTilt.y)});
+      balls_.push_back(
+          {body, cpv(ball.record->gainX * kHeldTilt.x, ball.record->gainY * kHeldTilt.y)});
     }
   }
   ~BareBalls() {
-    cpSpaceEachShape(space_, [](cpShape* shape, void* space) {
-      cpSpaceAddPostStepCallback(static_cast<cpSpace*>(space), [](cpSpace* s, void* k, void*) {
-        cpSpaceRemoveShape(s, static_cast<cpShape*>(k));
-        cpShapeFree(static_cast<cpShape*>(k));
-      }, shape, nullptr);
-    }, space_);
+    cpSpaceEachShape(
+        space_,
+        [](cpShape* shape, void* space) {
+          cpSpaceAddPostStepCallback(
+              static_cast<cpSpace*>(space),
+              [](cpSpace* s, void* k, void*) {
+                cpSpaceRemoveShape(s, static_cast<cpShape*>(k));
+                cpShapeFree(static_cast<cpShape*>(k));
+              },
+              shape, nullptr);
+        },
+        space_);
     cpSpaceFree(space_);
   }
   void step() {
-    for (const auto& [body, impulse] : balls_) cpBodyApplyImpulseAtLocalPoint(body, impulse, cpvzero);
+    for (const auto& [body, impulse] : balls_)
+      cpBodyApplyImpulseAtLocalPoint(body, impulse, cpvzero);
     cpSpaceStep(space_, 1.0 / 60.0);
   }
 
@@ -238,10 +252,12 @@ void BM_Level16SideBySide(benchmark::State& state) {
     logic += t3 - t2;
     bareStep += t4 - t3;
   }
-  bench::recordFigure("level16_frame_vs_raw", static_cast<double>(frame.count()) / bareFrame.count(),
-                      "ratio", bench::atMost(1.15));
-  bench::recordFigure("level16_logic_vs_chipmunk", static_cast<double>(logic.count()) / bareStep.count(),
-                      "ratio", bench::atMost(2.0));
+  bench::recordFigure("level16_frame_vs_raw",
+                      static_cast<double>(frame.count()) / bareFrame.count(), "ratio",
+                      bench::atMost(1.15));
+  bench::recordFigure("level16_logic_vs_chipmunk",
+                      static_cast<double>(logic.count()) / bareStep.count(), "ratio",
+                      bench::atMost(2.0));
 }
 
 // --- allocations per steady frame --------------------------------------------------------------
@@ -249,10 +265,12 @@ void BM_Level16SideBySide(benchmark::State& state) {
 // a digit, a reading) is part of what is counted where its screen is "busy".
 void reportAllocations(const std::string& screen, const Counts& before, int frames) {
   const Counts after;
-  bench::recordFigure("allocs_per_frame_" + screen, static_cast<double>(after.cpp - before.cpp) / frames,
-                      "new/frame", bench::atMost(0));
-  bench::recordFigure("c_allocs_per_frame_" + screen, static_cast<double>(after.c - before.c) / frames,
-                      "malloc/frame", bench::noGoal());
+  bench::recordFigure("allocs_per_frame_" + screen,
+                      static_cast<double>(after.cpp - before.cpp) / frames, "new/frame",
+                      bench::atMost(0));
+  bench::recordFigure("c_allocs_per_frame_" + screen,
+                      static_cast<double>(after.c - before.c) / frames, "malloc/frame",
+                      bench::noGoal());
 }
 
 constexpr int kCountedFrames = 600;
@@ -289,8 +307,8 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
         cpp += after.cpp - before.cpp;
         c += after.c - before.c;
       }
-      bench::recordFigure("allocs_per_frame_level_select_sliding", static_cast<double>(cpp) / kCountedFrames,
-                          "new/frame", bench::atMost(0));
+      bench::recordFigure("allocs_per_frame_level_select_sliding",
+                          static_cast<double>(cpp) / kCountedFrames, "new/frame", bench::atMost(0));
       bench::recordFigure("c_allocs_per_frame_level_select_sliding",
                           static_cast<double>(c) / kCountedFrames, "malloc/frame", bench::noGoal());
     }
@@ -308,9 +326,8 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
         game.frames(40, true);
         const Counts before;
         for (int digit = 0; digit < 7; ++digit) {
-          const roomcode::CodeKeypad::Key& key =
-              roomcode::CodeKeypad::kKeys[static_cast<std::size_t>((round + digit) % 10)];
-          game.tap({(key.minX + key.maxX) / 2, (key.minY + key.maxY) / 2});
+          const auto& keys = roomcode::room_layout::kKeys;
+          game.tap(at(keys[static_cast<std::size_t>(round + digit) % keys.size()].centre()));
           game.frames(9, true);
         }
         const Counts after;
@@ -365,7 +382,7 @@ void BM_BuildScreens(benchmark::State& state) {
   for (auto _ : state) {
     double slowest = 0;
     int slowestLevel = 0;
-    for (int level = 1; level <= 30; ++level) {
+    for (int level = 1; level <= roomcode::kLevelCount; ++level) {
       roomcode::createLevelScreen(level);  // the first build warms the picture cache
       const double median = medianBuild([level] { return roomcode::createLevelScreen(level); });
       if (median > slowest) {

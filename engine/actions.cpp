@@ -45,11 +45,17 @@ std::unique_ptr<MoveBy> MoveBy::create(double duration, Vec2 delta) {
 void MoveBy::start(Node* target) {
   IntervalAction::start(target);
   startPosition_ = target->position();
+  lastSetPosition_ = startPosition_;
 }
 
 void MoveBy::update(float t) {
+  // Setting the position outright would undo what another action did since this one's last
+  // step: its progress is carried into this move's start instead. Alone, the carried
+  // difference is exactly zero.
+  startPosition_ = startPosition_ + (target()->position() - lastSetPosition_);
   // At t == 1 this is exactly start + delta, so rest positions can be compared with ==.
-  target()->setPosition(t == 1.0f ? startPosition_ + delta_ : startPosition_ + delta_ * t);
+  lastSetPosition_ = t == 1.0f ? startPosition_ + delta_ : startPosition_ + delta_ * t;
+  target()->setPosition(lastSetPosition_);
 }
 
 std::unique_ptr<ScaleTo> ScaleTo::create(double duration, float scale) {

@@ -56,6 +56,8 @@ class IntervalAction : public Action {
   bool done_ = false;
 };
 
+// Relative: whatever else moves the node meanwhile (another move-by, say) is kept, and this
+// move adds its own delta on top, so two move-bys running at once both apply in full.
 class MoveBy : public IntervalAction {
  public:
   static std::unique_ptr<MoveBy> create(double duration, Vec2 delta);
@@ -67,6 +69,7 @@ class MoveBy : public IntervalAction {
  private:
   Vec2 delta_;
   Vec2 startPosition_;
+  Vec2 lastSetPosition_;
 };
 
 class ScaleTo : public IntervalAction {

@@ -238,6 +238,12 @@ void BitmapLabel::setMaxLineWidth(float maxLineWidth) {
   relayout();
 }
 
+void BitmapLabel::setDimensions(Size dimensions) {
+  if (dimensions == dimensions_) return;
+  dimensions_ = dimensions;
+  relayout();
+}
+
 void BitmapLabel::loadFont() {
   App& app = App::current();
   font_ = app.fonts().get(fontPath_);
@@ -252,11 +258,28 @@ void BitmapLabel::loadFont() {
 
 void BitmapLabel::relayout() {
   if (font_) {
-    layouter_.layout(*font_, text_, alignment_, maxLineWidth_, layout_);
+    const float wrapWidth = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
+    layouter_.layout(*font_, text_, alignment_, wrapWidth, layout_);
   } else {
     layout_ = TextLayout{};
   }
-  setContentSize(layout_.size);
+  placeInDimensions();
+}
+
+// The layout aligns the lines within the widest one; a fixed box moves the whole block so that
+// it is aligned within the box instead, and held at the box's top.
+void BitmapLabel::placeInDimensions() {
+  const Size text = layout_.size;
+  const Size box{dimensions_.width > 0 ? dimensions_.width : text.width,
+                 dimensions_.height > 0 ? dimensions_.height : text.height};
+  const Vec2 shift{lineOffset(alignment_, box.width, text.width), box.height - text.height};
+  if (shift != Vec2{}) {
+    for (PlacedGlyph& glyph : layout_.glyphs) {
+      glyph.rect.x += shift.x;
+      glyph.rect.y += shift.y;
+    }
+  }
+  setContentSize(box);
 }
 
 void BitmapLabel::draw(RenderContext& context, const Transform2D& nodeToWorld) const {

@@ -86,6 +86,12 @@ class BitmapLabel : public Node {
   float maxLineWidth() const { return maxLineWidth_; }
   void setMaxLineWidth(float maxLineWidth);
 
+  // A fixed box for the text, in the font's pixels: lines wrap at its width (in place of the
+  // maximum line width) and are aligned within it, and the text stands at its top. The
+  // label's size is the box; a width or height of 0 follows the text instead.
+  Size dimensions() const { return dimensions_; }
+  void setDimensions(Size dimensions);
+
   int lineCount() const { return static_cast<int>(layout_.lines.size()); }
   const std::vector<std::string>& lines() const { return layout_.lines; }
   const std::vector<PlacedGlyph>& placedGlyphs() const { return layout_.glyphs; }
@@ -97,11 +103,13 @@ class BitmapLabel : public Node {
  private:
   void loadFont();
   void relayout();
+  void placeInDimensions();
 
   std::string fontPath_;
   std::string text_;
   TextAlignment alignment_;
   float maxLineWidth_;
+  Size dimensions_;
   std::shared_ptr<const BitmapFont> font_;
   // Fetched with the font, so that drawing neither looks pictures up nor allocates.
   std::vector<TextureInfo> pageTextures_;

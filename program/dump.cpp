@@ -10,7 +10,7 @@
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "engine/state_hash.h"
-#include "game/screens/game_scene.h"
+#include "game/app/game_scene.h"
 
 namespace roomcode {
 namespace {
@@ -30,8 +30,9 @@ nlohmann::json describeNode(const engine::Node& node) {
   if (!node.name().empty()) entry["name"] = node.name();
   node.describe(entry);
 
-  const engine::Vec2 world =
-      node.parent() != nullptr ? node.parent()->convertToWorldSpace(node.position()) : node.position();
+  const engine::Vec2 world = node.parent() != nullptr
+                                 ? node.parent()->convertToWorldSpace(node.position())
+                                 : node.position();
   const engine::Transform2D toWorld = node.nodeToWorldTransform();
   const engine::Size size = node.contentSize();
   entry["x"] = tidy(world.x);
@@ -46,7 +47,8 @@ nlohmann::json describeNode(const engine::Node& node) {
   }
   if (!node.children().empty()) {
     nlohmann::json children = nlohmann::json::array();
-    for (const engine::Node* child : node.childrenInDrawOrder()) children.push_back(describeNode(*child));
+    for (const engine::Node* child : node.childrenInDrawOrder())
+      children.push_back(describeNode(*child));
     entry["nodes"] = std::move(children);
   }
   return entry;
@@ -75,12 +77,14 @@ nlohmann::json dumpRunningScreen(engine::App& app) {
   if (const engine::Scene* incoming = app.incomingScene()) dump["fadingTo"] = incoming->name();
 
   std::optional<int> best = app.store().findInt(GameScene::kBestLevelKey);
-  dump["store"] = {{std::string(GameScene::kBestLevelKey), best ? nlohmann::json(*best) : nlohmann::json()}};
+  dump["store"] = {
+      {std::string(GameScene::kBestLevelKey), best ? nlohmann::json(*best) : nlohmann::json()}};
 
   nlohmann::json nodes = nlohmann::json::array();
   nlohmann::json state = nlohmann::json::object();
   if (scene != nullptr) {
-    for (const engine::Node* child : scene->childrenInDrawOrder()) nodes.push_back(describeNode(*child));
+    for (const engine::Node* child : scene->childrenInDrawOrder())
+      nodes.push_back(describeNode(*child));
     collectState(*scene, state);
   }
   dump["nodes"] = std::move(nodes);

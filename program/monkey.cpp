@@ -16,11 +16,12 @@
 #include "engine/key_value_store.h"
 #include "engine/scene.h"
 #include "game/app/game_application.h"
+#include "game/app/game_scene.h"
 #include "game/host/desktop_host.h"
 #include "game/start.h"
 #include "game/levels/code_keypad.h"
 #include "game/levels/level_room.h"
-#include "game/screens/game_scene.h"
+#include "game/levels/room_layout.h"
 #include "game/screens/level_scene.h"
 
 // Sections: the random stream · the touch areas of each screen · the invariants · the
@@ -40,7 +41,9 @@ class Dice {
  public:
   explicit Dice(std::uint64_t seed) : engine_(seed) {}
   std::uint64_t below(std::uint64_t n) { return engine_() % n; }
-  long between(long lo, long hi) { return lo + static_cast<long>(below(static_cast<std::uint64_t>(hi - lo + 1))); }
+  long between(long lo, long hi) {
+    return lo + static_cast<long>(below(static_cast<std::uint64_t>(hi - lo + 1)));
+  }
   float real(float lo, float hi) {
     return lo + (hi - lo) * static_cast<float>(engine_() >> 40) / static_cast<float>(1ull << 24);
   }
@@ -51,6 +54,23 @@ class Dice {
 };
 
 // --- the touch areas of each screen ----------------------------------------------------------
+Vec2 at(room_layout::Point p) { return {p.x, p.y}; }
+
+// Every target of the room, and the stairs' corners just inside their edges.
+std::vector<Vec2> roomTargets() {
+  using namespace room_layout;
+  std::vector<Vec2> room = {at(onSurface(kDoor)),
+                            at(kStairs.centre()),
+                            at(kHintButton.centre()),
+                            at(kHomeButton.centre()),
+                            at(onSurface(kKeypadIcon)),
+                            at(videoButtonOnOpenPanel()),
+                            {kStairs.minX + 1, kStairs.minY + 1},
+                            {kStairs.maxX - 1, kStairs.maxY - 1}};
+  for (const Area& key : kKeys) room.push_back(at(key.centre()));
+  return room;
+}
+
 std::vector<Vec2> touchAreas(const std::string& screen) {
   if (screen == "MainMenuScene") return {{240, 320}, {144, 200}, {336, 200}};
   if (screen == "LevelScene") {
@@ -60,14 +80,7 @@ std::vector<Vec2> touchAreas(const std::string& screen) {
     }
     return cells;
   }
-  if (screen.rfind("Level", 0) == 0) {
-    std::vector<Vec2> room = {{248, 400}, {244.8f, 400}, {316, 57},  {415, 58},
-                              {369.6f, 440}, {284, 322}, {203, 282}, {294, 526}};
-    for (const CodeKeypad::Key& key : CodeKeypad::kKeys) {
-      room.push_back({(key.minX + key.maxX) / 2, (key.minY + key.maxY) / 2});
-    }
-    return room;
-  }
+  if (screen.rfind("Level", 0) == 0) return roomTargets();
   return {};
 }
 
@@ -86,7 +99,8 @@ class Invariants {
     // Every path from one room to another but the stairs passes another screen, so a room met
     // later at the same address is a new one.
     lastRoom_ = nullptr;
-    if (const auto* levels = dynamic_cast<const LevelScene*>(layer)) return checkLevelSelect(*levels);
+    if (const auto* levels = dynamic_cast<const LevelScene*>(layer))
+      return checkLevelSelect(*levels);
     return "";
   }
 
@@ -115,16 +129,19 @@ class Invariants {
 
   std::string checkRoom(const LevelRoom& room) {
     const float hintX = room.hint().position().x;
-    if (hintX < HintPanel::kClosedX || hintX > HintPanel::kOpenX) return "the hint panel slid too far";
-    const float doorClosedX = 0.51f * 480.0f;
+    if (hintX < HintPanel::kClosedX || hintX > HintPanel::kOpenX)
+      return "the hint panel slid too far";
+    const float doorClosedX = room_layout::onSurface(room_layout::kDoor).x;
     if (room.doorSprite().position().x > doorClosedX) return "the door moved right";
     if (&room == lastRoom_ && wasDoorOpen_ && !room.isDoorOpen()) return "the door closed again";
     lastRoom_ = &room;
     wasDoorOpen_ = room.isDoorOpen();
     if (const CodeKeypad* keypad = room.codeKeypad()) {
       const float x = keypad->panel().position().x;
-      if (x < CodeKeypad::kClosedX || x > CodeKeypad::kOpenX) return "the keypad panel slid too far";
-      if (keypad->entryText().size() > CodeKeypad::kMaxDigits) return "the entry holds too many digits";
+      if (x < CodeKeypad::kClosedX || x > CodeKeypad::kOpenX)
+        return "the keypad panel slid too far";
+      if (keypad->entryText().size() > CodeKeypad::kMaxDigits)
+        return "the entry holds too many digits";
     }
     return "";
   }
@@ -190,8 +207,8 @@ class Monkey {
     } else if (roll < 70) {
       app_.dispatch(InputEvent::keyReleased(engine::KeyCode::Back));
     } else if (roll < 80) {
-      app_.dispatch(InputEvent::tiltReading(
-          {dice_.real(-1.5f, 1.5f), dice_.real(-1.5f, 1.5f), dice_.real(-1.0f, 1.0f), app_.gameTime()}));
+      app_.dispatch(InputEvent::tiltReading({dice_.real(-1.5f, 1.5f), dice_.real(-1.5f, 1.5f),
+                                             dice_.real(-1.0f, 1.0f), app_.gameTime()}));
     } else if (roll < 83) {
       app_.dispatch(InputEvent::lifecycle(InputType::Background));
       frames(dice_.between(1, 30));
@@ -244,7 +261,8 @@ MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
   Invariants invariants;
   // A player somewhere in the game, so that the run meets every room, not only the first.
   if (!store.findInt(GameScene::kBestLevelKey)) {
-    store.setInt(GameScene::kBestLevelKey, static_cast<int>(dice.between(1, GameScene::kLastLevel)));
+    store.setInt(GameScene::kBestLevelKey,
+                 static_cast<int>(dice.between(1, GameScene::kLastLevel)));
   }
   while (report.events < options.events && report.failure.empty()) {
     auto host = makeDesktopHost(DesktopHostKind::Full, closeRunningGame);

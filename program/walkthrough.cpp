@@ -4,20 +4,24 @@
 #include <cstdio>
 
 #include "engine/geometry.h"
-#include "game/levels/code_keypad.h"
 #include "game/levels/data/catalogue.h"
+#include "game/levels/room_layout.h"
 
 namespace roomcode {
 namespace {
 
-// Where a person touches, in design units. They follow the pictures of the level screens.
+constexpr engine::Vec2 at(room_layout::Point p) { return {p.x, p.y}; }
+
+// Where a person touches, in design units. They follow the pictures of the screens; in the
+// room, its layout table.
 constexpr engine::Vec2 kPlayButton{240, 320};
 constexpr engine::Vec2 kEmptyLevelSelect{240, 740};  // above the first row of cells
 constexpr engine::Vec2 kFirstCell{80, 640};          // level 1, on the first page
-constexpr engine::Vec2 kDoorAndStairs{248, 400};
-constexpr engine::Vec2 kHintButton{316, 57};
-constexpr engine::Vec2 kVideoButton{284, 322};  // on the hint panel, open
-constexpr engine::Vec2 kKeypadIcon{369.6f, 440};
+constexpr engine::Vec2 kDoor = at(room_layout::onSurface(room_layout::kDoor));
+constexpr engine::Vec2 kStairs = at(room_layout::kStairs.centre());
+constexpr engine::Vec2 kHintButton = at(room_layout::kHintButton.centre());
+constexpr engine::Vec2 kVideoButton = at(room_layout::videoButtonOnOpenPanel());
+constexpr engine::Vec2 kKeypadIcon = at(room_layout::onSurface(room_layout::kKeypadIcon));
 constexpr int kLevelSelectPages = 4;
 
 // A little longer than each animation, as a person waits to see it end.
@@ -52,8 +56,7 @@ class ScriptWriter {
 };
 
 engine::Vec2 keyCentre(int digit) {
-  const CodeKeypad::Key& key = CodeKeypad::kKeys[static_cast<std::size_t>(digit)];
-  return {(key.minX + key.maxX) / 2, (key.minY + key.maxY) / 2};
+  return at(room_layout::kKeys[static_cast<std::size_t>(digit)].centre());
 }
 
 std::string shotPath(const std::string& folder, int level, const char* what) {
@@ -85,7 +88,7 @@ void readHint(ScriptWriter& script, const LevelSpec& level, const std::string& s
 
 void openDoor(ScriptWriter& script, const LevelSpec& level, const std::string& shots) {
   if (level.mechanics == Mechanics::PushDoor) {
-    script.tap(kDoorAndStairs);
+    script.tap(kDoor);
     return;
   }
   script.tap(kKeypadIcon);
@@ -98,8 +101,9 @@ void openDoor(ScriptWriter& script, const LevelSpec& level, const std::string& s
 
 std::string makeWalkthroughScript(const std::string& shotsFolder) {
   ScriptWriter script;
-  script.comment("Room Code, from launch to the coming-soon screen through all thirty levels.");
-  script.comment("Play it with: roomcode --headless --script FILE (or without --headless to watch).");
+  script.comment("Room Code, from launch to the coming-soon screen through every level.");
+  script.comment(
+      "Play it with: roomcode --headless --script FILE (or without --headless to watch).");
   script.wait(kSplashAndFade);
   script.tap(kPlayButton);
   script.wait(kScreenFade);
@@ -107,12 +111,13 @@ std::string makeWalkthroughScript(const std::string& shotsFolder) {
   script.tap(kFirstCell);
   script.wait(kScreenFade);
   for (const LevelSpec& level : kCatalogue) {
-    script.comment("Level " + std::to_string(level.number) +
-                   (level.answerCode.empty() ? ": push the door" : ": code " + std::string(level.answerCode)));
+    script.comment(
+        "Level " + std::to_string(level.number) +
+        (level.answerCode.empty() ? ": push the door" : ": code " + std::string(level.answerCode)));
     readHint(script, level, shotsFolder);
     openDoor(script, level, shotsFolder);
     script.wait(kScreenFade);  // the door slides away
-    script.tap(kDoorAndStairs);
+    script.tap(kStairs);
     script.wait(kScreenFade);
   }
   script.comment("The coming-soon screen.");

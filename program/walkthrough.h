@@ -1,6 +1,6 @@
 #pragma once
 // The walkthrough: a script that plays the whole game from launch as a person would, made
-// from the level catalogue and the keypad's key rectangles.
+// from the level catalogue and the room's layout table.
 
 #include <string>
 

@@ -4,7 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/view.h"
-#include "game/screens/splash_scene.h"
+#include "game/app/navigation.h"
 
 namespace roomcode {
 namespace {
@@ -27,8 +27,8 @@ GameApplication& roomcodeAppInit() {
 GameApplication::~GameApplication() = default;
 
 void GameApplication::initContextAttributes() {
-  engine::View::setContextAttributes(
-      engine::ContextAttributes{.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8});
+  engine::View::setContextAttributes(engine::ContextAttributes{
+      .red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8});
 }
 
 bool GameApplication::applicationDidFinishLaunching() {
@@ -41,7 +41,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   app.setDisplayStats(false);
   view->setDesignResolution({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ExactFit);
   app.setFrameInterval(kFrameInterval);
-  app.runWithScene(SplashScene::createScene());
+  app.runWithScene(createScreen(ScreenId::splash()));
   return true;
 }
 

@@ -3,13 +3,14 @@
 // runs the first screen, and stops or restarts the frame loop around the background.
 
 #include "engine/app.h"
+#include "game/app/design_surface.h"
 
 namespace roomcode {
 
 class GameApplication : public engine::Application {
  public:
-  static constexpr float kDesignWidth = 480.0f;
-  static constexpr float kDesignHeight = 800.0f;
+  static constexpr float kDesignWidth = kDesignSurfaceWidth;
+  static constexpr float kDesignHeight = kDesignSurfaceHeight;
   static constexpr double kFrameInterval = 1.0 / 60.0;
 
   ~GameApplication() override;

@@ -23,8 +23,8 @@ inline constexpr double kScreenFadeSeconds = 1.0;
 
 // Builds the screen's layer into `scene` (a plain one, or one with a physics world).
 template <class LayerT, class... Args>
-std::unique_ptr<engine::Scene> createScreenIn(std::unique_ptr<engine::Scene> scene,
-                                              std::string_view screenName, Args&&... args) {
+std::unique_ptr<engine::Scene> buildScreenIn(std::unique_ptr<engine::Scene> scene,
+                                             std::string_view screenName, Args&&... args) {
   scene->setName(std::string(screenName));
   std::unique_ptr<LayerT> layer(new (std::nothrow) LayerT(std::forward<Args>(args)...));
   if (layer && layer->init()) scene->addChild(std::move(layer), 0);
@@ -32,8 +32,8 @@ std::unique_ptr<engine::Scene> createScreenIn(std::unique_ptr<engine::Scene> sce
 }
 
 template <class LayerT, class... Args>
-std::unique_ptr<engine::Scene> createScreen(std::string_view screenName, Args&&... args) {
-  return createScreenIn<LayerT>(engine::Scene::create(), screenName, std::forward<Args>(args)...);
+std::unique_ptr<engine::Scene> buildScreen(std::string_view screenName, Args&&... args) {
+  return buildScreenIn<LayerT>(engine::Scene::create(), screenName, std::forward<Args>(args)...);
 }
 
 // The back key (released) calls `onBack` with the key event, which it may consume; other keys
@@ -44,8 +44,7 @@ void listenForBackKey(engine::Node& owner, std::function<void(engine::KeyEvent&)
 // place their pictures.
 engine::Vec2 visiblePoint(float fractionX, float fractionY);
 
-// Replaces the running screen through a fade to black.
-void replaceScreen(std::unique_ptr<engine::Scene> screen,
-                   double fadeSeconds = kScreenFadeSeconds);
+// Replaces the running screen through a fade to black (screens go through goTo, navigation.h).
+void replaceScreen(std::unique_ptr<engine::Scene> screen, double fadeSeconds = kScreenFadeSeconds);
 
 }  // namespace roomcode

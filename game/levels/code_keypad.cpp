@@ -3,6 +3,7 @@
 #include "engine/actions.h"
 #include "game/app/screen.h"
 #include "game/levels/level_room.h"
+#include "game/levels/room_layout.h"
 
 namespace roomcode {
 namespace {
@@ -11,26 +12,7 @@ constexpr double kSlideSeconds = 0.6;
 constexpr float kSlideDistance = 400.0f;
 constexpr char kBlankEntry[] = " ";
 
-bool strictlyInside(const CodeKeypad::Key& key, engine::Vec2 p) {
-  return p.x > key.minX && p.x < key.maxX && p.y > key.minY && p.y < key.maxY;
-}
-
 }  // namespace
-
-// The rectangles follow the keys drawn on the panel picture, not a regular grid: key 8 starts
-// at x 143 and key 6 ends at y 433.
-const std::array<CodeKeypad::Key, 10> CodeKeypad::kKeys = {{
-    {0, 142, 201, 237, 281},
-    {1, 63, 121, 307, 355},
-    {2, 142, 198, 308, 358},
-    {3, 221, 276, 307, 357},
-    {4, 63, 121, 388, 437},
-    {5, 142, 199, 387, 436},
-    {6, 221, 274, 387, 433},
-    {7, 63, 119, 468, 519},
-    {8, 143, 198, 465, 518},
-    {9, 221, 274, 466, 518},
-}};
 
 CodeKeypad::CodeKeypad(LevelRoom& room, std::string_view answerCode)
     : room_(room), answerCode_(answerCode) {}
@@ -38,7 +20,7 @@ CodeKeypad::CodeKeypad(LevelRoom& room, std::string_view answerCode)
 void CodeKeypad::build() {
   auto icon = engine::Sprite::create("Image/keypad.jpg");
   icon->setName("keypadIcon");
-  icon->setPosition(visiblePoint(0.77f, 0.55f));
+  icon->setPosition(visiblePoint(room_layout::kKeypadIcon.x, room_layout::kKeypadIcon.y));
   icon_ = room_.addChild(std::move(icon), 2);
 
   auto panel = engine::Sprite::create("Image/codekeypad.jpg");
@@ -79,9 +61,10 @@ bool CodeKeypad::takeDigit(engine::Vec2 location) {
   // Keys count where the panel is now, so a key already under the finger during the slide-in
   // is taken, and one the panel has not reached yet is not.
   if (!panel_->boundingBox().containsPoint(location)) return true;
-  for (const Key& key : kKeys) {
-    if (strictlyInside(key, location)) {
-      entryDigits_.push_back(key.digit);
+  // Tested in the order 0 … 9; the keys do not overlap.
+  for (int digit = 0; digit < static_cast<int>(room_layout::kKeys.size()); ++digit) {
+    if (room_layout::kKeys[static_cast<std::size_t>(digit)].contains(location.x, location.y)) {
+      entryDigits_.push_back(digit);
       break;
     }
   }

@@ -4,7 +4,6 @@
 // text, is compared with the level's code. A match closes the keypad and asks for the door.
 // There is no clear key: closing the keypad throws the entry away.
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +21,6 @@ class CodeKeypad {
   static constexpr std::size_t kMaxDigits = 7;
   static constexpr float kClosedX = -200.0f;
   static constexpr float kOpenX = 200.0f;
-
-  // A key's touch rectangle, valid for the panel at rest in its open place; edges are outside.
-  struct Key {
-    int digit;
-    float minX, maxX, minY, maxY;
-  };
-  static const std::array<Key, 10> kKeys;  // in the order they are tested: 0 … 9
 
   CodeKeypad(LevelRoom& room, std::string_view answerCode);
 

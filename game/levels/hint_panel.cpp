@@ -6,8 +6,11 @@ HintPanel::HintPanel() : Sprite("Image/hint.png") {}
 
 engine::BitmapLabel* HintPanel::showLabel(std::string text, float scale, engine::Vec2 position) {
   removeLabel();
-  auto label = engine::BitmapLabel::create("fonts/hint.fnt", std::move(text),
-                                           engine::TextAlignment::Center, 1.3f * contentSize().width);
+  auto label =
+      engine::BitmapLabel::create("fonts/hint.fnt", std::move(text), engine::TextAlignment::Center);
+  // Its box is 1.3 panels wide, whatever the text: the label reports that width, wraps at it
+  // and centres its lines in it; its height grows with the lines.
+  label->setDimensions({kLabelWidthInPanels * contentSize().width, 0});
   label->setScale(scale);
   label->setColor({0, 0, 0});
   label->setPosition(position);

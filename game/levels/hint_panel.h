@@ -7,6 +7,7 @@
 
 #include "engine/bitmap_label.h"
 #include "engine/sprite.h"
+#include "game/levels/room_layout.h"
 
 namespace roomcode {
 
@@ -14,13 +15,15 @@ class HintPanel : public engine::Sprite {
  public:
   static constexpr std::string_view kVideoCaption = " To get hint watch video ";
   static constexpr float kCaptionScale = 0.5f;
-  static constexpr float kClosedX = -200.0f;
-  static constexpr float kOpenX = 200.0f;
+  static constexpr float kLabelWidthInPanels = 1.3f;
+  static constexpr float kClosedX = room_layout::kHintPanelClosedX;
+  static constexpr float kOpenX = room_layout::kHintPanelOpenX;
 
   HintPanel();
 
   // Makes the label (the panel holds at most one), centred at `position` in the panel's own
-  // coordinates, black, wrapped at 1.3 × the panel's width in the font's pixels.
+  // coordinates, black, in a box 1.3 × the panel's width wide (in the font's pixels) whose
+  // height follows its lines.
   engine::BitmapLabel* showLabel(std::string text, float scale, engine::Vec2 position);
   void removeLabel();
   engine::BitmapLabel* label() const { return label_; }

@@ -4,29 +4,17 @@
 
 #include "engine/actions.h"
 #include "engine/physics_body.h"
+#include "game/app/game_scene.h"
+#include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/host/host_bridge.h"
-#include "game/levels/level_screens.h"
-#include "game/screens/coming_scene.h"
-#include "game/screens/game_scene.h"
-#include "game/screens/level_scene.h"
-#include "game/screens/main_menu_scene.h"
+#include "game/levels/room_layout.h"
 
 namespace roomcode {
 namespace {
 
 constexpr double kHintSlideSeconds = 0.6;
 constexpr float kHintSlideDistance = 400.0f;
-
-// A fixed touch area of the room; a touch on an edge is outside.
-struct Area {
-  float minX, maxX, minY, maxY;
-  bool contains(engine::Vec2 p) const { return p.x > minX && p.x < maxX && p.y > minY && p.y < maxY; }
-};
-
-constexpr Area kStairs{202, 295, 281, 527};
-constexpr Area kHintButton{289, 344, 28, 87};
-constexpr Area kHomeButton{379, 450, 23, 94};
 
 constexpr float kWallThickness = 6.0f;
 constexpr engine::PhysicsMaterial kBallMaterial{0.0f, 1.0f, 0.0f};
@@ -38,7 +26,7 @@ constexpr int kBallZ = 3;
 LevelRoom::LevelRoom(const LevelSpec& record) : record_(record), levelNumber(record.number) {}
 
 bool LevelRoom::init() {
-  listenForBackKey(*this, [](engine::KeyEvent&) { replaceScreen(LevelScene::createScene()); });
+  listenForBackKey(*this, [](engine::KeyEvent&) { goTo(ScreenId::levelSelect()); });
   engine::TouchListener touches;
   touches.swallowTouches = true;
   touches.onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
@@ -68,8 +56,8 @@ void LevelRoom::addWalls() {
   auto walls = std::make_unique<engine::Node>();
   walls->setName("walls");
   walls->setPosition(visiblePoint(0.5f, 0.5f));
-  walls->setPhysicsBody(engine::PhysicsBody::createEdgeBox(engine::App::current().visibleSize(),
-                                                           {}, kWallThickness));
+  walls->setPhysicsBody(
+      engine::PhysicsBody::createEdgeBox(engine::App::current().visibleSize(), {}, kWallThickness));
   addChild(std::move(walls));
 }
 
@@ -84,7 +72,7 @@ void LevelRoom::addBalls() {
       body->setCollisionBitmask(kBallCollisionBitmask);
       sprite->setPhysicsBody(std::move(body));
     }
-    sprite->setColor(ball.color);
+    sprite->setColor({ball.color.r, ball.color.g, ball.color.b});
     balls_.push_back({addChild(std::move(sprite), kBallZ), &ball});
   }
 }
@@ -125,7 +113,7 @@ void LevelRoom::addFixedPictures() {
   addChild(std::move(stairs));
   auto doorPicture = engine::Sprite::create("Level1to20/door1.png");
   doorPicture->setName("door");
-  doorPicture->setPosition(visiblePoint(0.51f, 0.5f));
+  doorPicture->setPosition(visiblePoint(room_layout::kDoor.x, room_layout::kDoor.y));
   door = addChild(std::move(doorPicture));
   // Above door and stairs: they show only through the room's doorway.
   auto room = engine::Sprite::create(std::string(record_.background));
@@ -145,7 +133,7 @@ void LevelRoom::addProps() {
 void LevelRoom::addHintPanel() {
   auto panel = std::make_unique<HintPanel>();
   panel->setName("hintPanel");
-  const engine::Vec2 at{HintPanel::kClosedX, visiblePoint(0, 0.45f).y};
+  const engine::Vec2 at{HintPanel::kClosedX, visiblePoint(0, room_layout::kHintPanelY).y};
   panel->setPosition(at);
   hintPanel = addChild(std::move(panel), 5);
   const engine::Vec2 labelAt{at.x + 330.0f, at.y - (hintPanel->contentSize().height + 50.0f)};
@@ -165,7 +153,8 @@ void LevelRoom::addVideoButton() {
   button->setName("videoButton");
   button->setSwallowTouches(true);
   const engine::Size panel = hintPanel->contentSize();
-  button->setPosition(0.8f * panel.width, 0.3f * panel.height);
+  button->setPosition(room_layout::kVideoButtonOnPanel.x * panel.width,
+                      room_layout::kVideoButtonOnPanel.y * panel.height);
   button->setOnClick([this] { onVideoButtonTapped(); });
   videoButton_ = hintPanel->addChild(std::move(button), 2);
 }
@@ -231,7 +220,7 @@ void LevelRoom::handlePushDoorTouch(engine::Vec2 location) {
 }
 
 bool LevelRoom::toggleHint(engine::Vec2 location, bool keypadBlocks) {
-  if (!kHintButton.contains(location)) return false;
+  if (!room_layout::kHintButton.contains(location.x, location.y)) return false;
   if (hintPanel->isClosed() && !hintMovingIn && !keypadBlocks && !doorOpen) {
     hintMovingIn = true;
     hintOpen = true;
@@ -246,11 +235,11 @@ bool LevelRoom::toggleHint(engine::Vec2 location, bool keypadBlocks) {
 }
 
 void LevelRoom::leaveForMainMenuIfHome(engine::Vec2 location) {
-  if (kHomeButton.contains(location)) replaceScreen(MainMenuScene::createScene());
+  if (room_layout::kHomeButton.contains(location.x, location.y)) goTo(ScreenId::mainMenu());
 }
 
 void LevelRoom::completeIfStairs(engine::Vec2 location) {
-  if (doorOpen && kStairs.contains(location)) complete();
+  if (doorOpen && room_layout::kStairs.contains(location.x, location.y)) complete();
 }
 
 void LevelRoom::complete() {
@@ -258,11 +247,7 @@ void LevelRoom::complete() {
   // The player goes on whether or not the host can show the advert: a missing advert must
   // not shut the player in an opened room.
   HostBridge::showInterstitial();
-  if (levelNumber >= GameScene::kLastLevel) {
-    replaceScreen(ComingScene::createScene());
-  } else {
-    replaceScreen(createLevelScreen(levelNumber + 1));
-  }
+  goTo(afterLevel(levelNumber));
 }
 
 void LevelRoom::describeState(nlohmann::json& state) const {

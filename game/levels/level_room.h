@@ -1,5 +1,5 @@
 #pragma once
-// The room of one level, the same machinery for all thirty: stairs behind a door, the room
+// The room of one level, the same machinery for every level: stairs behind a door, the room
 // picture with its clue pictures, the lower panel with the hint and home buttons, the sliding
 // hint panel (with the video button from level 6 on) and, except in level 1, the code keypad.
 //

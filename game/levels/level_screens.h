@@ -1,18 +1,19 @@
 #pragma once
-// The screens of levels 1 … 30: Level1::createScene() … Level30::createScene().
+// The screens of the catalogue's levels: Level1::createScene() … Level30::createScene().
 
 #include <memory>
 
 #include "engine/scene.h"
+#include "game/levels/data/catalogue.h"
 
 namespace roomcode {
 
-// The screen of level 1 … 30; an empty scene for any other number.
+// The screen of a level of the catalogue; an empty scene for any other number.
 std::unique_ptr<engine::Scene> createLevelScreen(int level);
 
 template <int N>
 struct Level {
-  static_assert(N >= 1 && N <= 30, "There are thirty levels, numbered from 1.");
+  static_assert(N >= 1 && N <= kLevelCount, "Levels are numbered from 1 to the catalogue's count.");
   static std::unique_ptr<engine::Scene> createScene() { return createLevelScreen(N); }
 };
 

@@ -1,17 +1,17 @@
 #include "game/screens/coming_scene.h"
 
 #include "engine/sprite.h"
+#include "game/app/navigation.h"
 #include "game/app/screen.h"
-#include "game/screens/level_scene.h"
 
 namespace roomcode {
 
 std::unique_ptr<engine::Scene> ComingScene::createScene() {
-  return createScreen<ComingScene>(kScreenName);
+  return buildScreen<ComingScene>(kScreenName);
 }
 
 bool ComingScene::init() {
-  listenForBackKey(*this, [](engine::KeyEvent&) { replaceScreen(LevelScene::createScene()); });
+  listenForBackKey(*this, [](engine::KeyEvent&) { goTo(ScreenId::levelSelect()); });
 
   auto picture = engine::Sprite::create("Image/coming.jpg");
   picture->setPosition(visiblePoint(0.5f, 0.5f));

@@ -1,40 +1,38 @@
 #include "game/screens/level_scene.h"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "engine/actions.h"
 #include "engine/bitmap_label.h"
 #include "engine/push_button.h"
+#include "game/app/game_scene.h"
+#include "game/app/navigation.h"
 #include "game/app/screen.h"
-#include "game/levels/level_screens.h"
-#include "game/screens/game_scene.h"
-#include "game/screens/main_menu_scene.h"
 
 namespace roomcode {
 namespace {
 
-constexpr int kLevelCount = LevelScene::kPageCount * LevelScene::kCellsPerPage;
+// Every cell is built, past the last level too: those stay locked unless the stored record
+// reaches them, and their taps lead nowhere.
+constexpr int kCellCount = LevelScene::kPageCount * LevelScene::kCellsPerPage;
 
 }  // namespace
 
 std::unique_ptr<engine::Scene> LevelScene::createScene() {
   auto scene = engine::Scene::createWithPhysics();
   scene->physicsWorld()->setGravity({0, 0});
-  return createScreenIn<LevelScene>(std::move(scene), kScreenName);
+  return buildScreenIn<LevelScene>(std::move(scene), kScreenName);
 }
 
 void LevelScene::Levels(int level) {
   if (level < 1 || level > GameScene::kLastLevel) return;
-  replaceScreen(createLevelScreen(level));
+  goTo(ScreenId::level(level));
 }
 
 int LevelScene::startingPage(int bestLevel) {
-  if (bestLevel >= 16 && bestLevel <= 30) return 1;
-  if (bestLevel >= 31 && bestLevel <= 45) return 2;
-  if (bestLevel >= 46 && bestLevel <= 60) return 3;
-  return 0;
+  if (bestLevel < 1 || bestLevel > kCellCount) return 0;
+  return (bestLevel - 1) / kCellsPerPage;
 }
 
 engine::Vec2 LevelScene::cellCentre(int level) {
@@ -47,7 +45,7 @@ engine::Vec2 LevelScene::cellCentre(int level) {
 bool LevelScene::init() {
   GameScene::loadBestLevel();
 
-  listenForBackKey(*this, [](engine::KeyEvent&) { replaceScreen(MainMenuScene::createScene()); });
+  listenForBackKey(*this, [](engine::KeyEvent&) { goTo(ScreenId::mainMenu()); });
   engine::TouchListener touches;
   touches.swallowTouches = true;
   touches.onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
@@ -66,7 +64,7 @@ bool LevelScene::init() {
                       engine::Vec2{kPageWidth * static_cast<float>(k - currentPage), 0});
     pages[k] = addChild(std::move(page), 0);
   }
-  for (int level = 1; level <= kLevelCount; ++level) addCell(level);
+  for (int level = 1; level <= kCellCount; ++level) addCell(level);
   return true;
 }
 
@@ -122,11 +120,12 @@ void LevelScene::slidePages(float deltaX, int pageStep) {
     pages[k]->runAction(engine::MoveBy::create(kPageSlideSeconds, {deltaX, 0}));
   }
   // The last page's move ends the slide: only then does the page count as turned.
-  pages[kPageCount - 1]->runAction(engine::Sequence::of(
-      engine::MoveBy::create(kPageSlideSeconds, {deltaX, 0}), engine::CallBack::create([this, pageStep] {
-        currentPage += pageStep;
-        pagesMoving = false;
-      })));
+  pages[kPageCount - 1]->runAction(
+      engine::Sequence::of(engine::MoveBy::create(kPageSlideSeconds, {deltaX, 0}),
+                           engine::CallBack::create([this, pageStep] {
+                             currentPage += pageStep;
+                             pagesMoving = false;
+                           })));
 }
 
 void LevelScene::describeState(nlohmann::json& state) const {

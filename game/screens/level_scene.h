@@ -24,7 +24,7 @@ class LevelScene : public engine::Layer {
   static constexpr int kSwipeThreshold = 69;
 
   static std::unique_ptr<engine::Scene> createScene();
-  // Starts level 1 … 30 through a fade; any other number does nothing.
+  // Starts a level of the game through a fade; any other number does nothing.
   static void Levels(int level);
 
   // The page that holds the highest unlocked level (page 0 for values no page holds).

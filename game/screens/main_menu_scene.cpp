@@ -3,14 +3,14 @@
 #include "engine/menu.h"
 #include "engine/push_button.h"
 #include "engine/sprite.h"
+#include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/host/host_bridge.h"
-#include "game/screens/level_scene.h"
 
 namespace roomcode {
 
 std::unique_ptr<engine::Scene> MainMenuScene::createScene() {
-  return createScreen<MainMenuScene>(kScreenName);
+  return buildScreen<MainMenuScene>(kScreenName);
 }
 
 bool MainMenuScene::init() {
@@ -27,7 +27,7 @@ bool MainMenuScene::init() {
   auto menu = engine::Menu::create();
   menu->setPosition(engine::App::current().visibleOrigin());
   auto play = engine::ImageItem::create("Image/play1.png", "Image/play2.png",
-                                        [] { replaceScreen(LevelScene::createScene()); });
+                                        [] { goTo(ScreenId::levelSelect()); });
   play->setPosition(visiblePoint(0.5f, 0.4f));
   play->setName("play");
   menu->addItem(std::move(play));

@@ -1,8 +1,8 @@
 #include "game/screens/splash_scene.h"
 
 #include "engine/actions.h"
+#include "game/app/navigation.h"
 #include "game/app/screen.h"
-#include "game/screens/main_menu_scene.h"
 
 namespace roomcode {
 
@@ -11,7 +11,7 @@ const std::array<std::string_view, SplashScene::kLetterCount> SplashScene::loadi
     "Image/I.png", "Image/N.png", "Image/G.png"};
 
 std::unique_ptr<engine::Scene> SplashScene::createScene() {
-  return createScreen<SplashScene>(kScreenName);
+  return buildScreen<SplashScene>(kScreenName);
 }
 
 bool SplashScene::init() {
@@ -25,8 +25,7 @@ bool SplashScene::init() {
   const engine::Size visible = engine::App::current().visibleSize();
   for (int i = 0; i < kLetterCount; ++i) addLetter(i, visible);
 
-  scheduleOnce([] { replaceScreen(MainMenuScene::createScene(), kFadeToMenuSeconds); },
-               kHandOverSeconds);
+  scheduleOnce([] { goTo(ScreenId::mainMenu(), kFadeToMenuSeconds); }, kHandOverSeconds);
   return true;
 }
 

@@ -18,10 +18,12 @@
 #include <ostream>
 #include <string>
 
+#include "game/levels/room_layout.h"
 #include "support/picture.h"
 
 namespace {
 
+namespace layout = roomcode::room_layout;
 using testing_support::Picture;
 using testing_support::Rgba;
 
@@ -41,6 +43,11 @@ struct PixelBox {
   bool contains(int x, int y) const { return x0 <= x && x < x1 && y0 <= y && y < y1; }
   friend bool operator==(const PixelBox&, const PixelBox&) = default;
 };
+
+// The touch area the game tests, as a design box.
+constexpr DesignBox touchArea(const layout::Area& area) {
+  return {area.minX, area.maxX, area.minY, area.maxY};
+}
 
 void PrintTo(const PixelBox& b, std::ostream* os) {
   *os << "x " << b.x0 << "…" << b.x1 << ", y " << b.y0 << "…" << b.y1;
@@ -118,7 +125,8 @@ int countTranslucent(const Picture& p) {
 // The part of the stairs the player sees through the backgrounds, and where the door hangs.
 constexpr DesignBox kDoorway{203, 294, 284, 524};
 constexpr Placement kBackground{240, 400, 480, 800};
-constexpr Placement kDoorClosed{244.8, 400, 108, 256};
+constexpr Placement kDoorClosed{layout::onSurface(layout::kDoor).x,
+                                layout::onSurface(layout::kDoor).y, 108, 256};
 constexpr Placement kStairs{240, 440, 120, 336};
 constexpr double kDoorSlide = 100;
 
@@ -162,18 +170,17 @@ constexpr int kCapEdgeLine = 2;  // the darker lower edge inside the cap
 
 struct KeyCase {
   char digit;
-  int capX, capY;   // the drawn cap's top-left corner in the picture
-  DesignBox touch;  // where the game takes a touch as this digit
+  int capX, capY;  // the drawn cap's top-left corner in the picture
+  DesignBox touch() const {
+    return touchArea(layout::kKeys[static_cast<std::size_t>(digit - '0')]);
+  }
 };
 
 void PrintTo(const KeyCase& k, std::ostream* os) { *os << "key " << k.digit; }
 
 constexpr KeyCase kKeys[] = {
-    {'7', 8, 41, {63, 119, 468, 519}},     {'8', 86, 41, {143, 198, 465, 518}},
-    {'9', 164, 41, {221, 274, 466, 518}},  {'4', 8, 120, {63, 121, 388, 437}},
-    {'5', 86, 120, {142, 199, 387, 436}},  {'6', 164, 120, {221, 274, 387, 433}},
-    {'1', 8, 199, {63, 121, 307, 355}},    {'2', 86, 199, {142, 198, 308, 358}},
-    {'3', 164, 199, {221, 276, 307, 357}}, {'0', 86, 272, {142, 201, 237, 281}},
+    {'7', 8, 41},    {'8', 86, 41}, {'9', 164, 41}, {'4', 8, 120},   {'5', 86, 120},
+    {'6', 164, 120}, {'1', 8, 199}, {'2', 86, 199}, {'3', 164, 199}, {'0', 86, 272},
 };
 
 class LevelFrameKeypadKey : public testing::TestWithParam<KeyCase> {};
@@ -185,7 +192,7 @@ TEST_P(LevelFrameKeypadKey, CapAndDigitLieInsideTheTouchRectangle) {
   const Picture p = loadBuilt("Image/codekeypad.jpg");
   ASSERT_EQ(p.width, kKeypadOpen.width);
   ASSERT_EQ(p.height, kKeypadOpen.height);
-  const PixelBox touch = kKeypadOpen.pixelsOf(key.touch);
+  const PixelBox touch = kKeypadOpen.pixelsOf(key.touch());
   const PixelBox cap{key.capX, key.capY, key.capX + kCapWidth, key.capY + kCapHeight};
   ASSERT_TRUE(touch.contains(cap.x0 - 3, cap.y0 - 3) && touch.contains(cap.x1 + 2, cap.y1 + 2))
       << "the layout keeps every cap 3 px inside its touch rectangle";
@@ -284,8 +291,8 @@ TEST_P(LevelFrameLowerPanelButton, CircleLiesInsideItsTouchArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     , LevelFrameLowerPanelButton,
-    testing::Values(ButtonCase{"hint", kGold, {289, 344, 28, 87}, {293, 341, 33, 81}},
-                    ButtonCase{"home", kGreen, {379, 450, 23, 94}, {388, 442, 31, 85}}),
+    testing::Values(ButtonCase{"hint", kGold, touchArea(layout::kHintButton), {293, 341, 33, 81}},
+                    ButtonCase{"home", kGreen, touchArea(layout::kHomeButton), {388, 442, 31, 85}}),
     [](const testing::TestParamInfo<ButtonCase>& param) { return std::string(param.param.name); });
 
 // ---- Door and stairs ----------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/levels/data/catalogue.h"
+#include "game/levels/room_layout.h"
 #include "support/picture.h"
 
 namespace {
@@ -52,7 +53,9 @@ constexpr Expected kPictures[] = {
     {"Image/coming.jpg", 480, 800, Format::Jpeg},
     {"Image/stairs.png", 120, 336, Format::PngOpaque},
     {"Image/lowpannel2.png", 480, 112, Format::PngOpaque},
-    {"Image/hint.png", 280, 190, Format::PngWithAlpha},
+    // The room's layout places the video button and the hint label by this size.
+    {"Image/hint.png", static_cast<int>(roomcode::room_layout::kHintPanelWidth),
+     static_cast<int>(roomcode::room_layout::kHintPanelHeight), Format::PngWithAlpha},
     {"Image/videobtn.png", 84, 42, Format::PngWithAlpha},
     {"Image/keypad.jpg", 52, 52, Format::Jpeg},
     {"Image/codekeypad.jpg", 280, 380, Format::Jpeg},
@@ -142,8 +145,9 @@ bool isPngRgba8(const std::vector<std::uint8_t>& bytes) {
   constexpr std::size_t kBitDepth = 24;
   constexpr std::size_t kColourType = 25;
   constexpr std::uint8_t kRgba = 6;
-  return bytes.size() > kColourType && std::equal(kSignature.begin(), kSignature.end(), bytes.begin()) &&
-         bytes[kBitDepth] == 8 && bytes[kColourType] == kRgba;
+  return bytes.size() > kColourType &&
+         std::equal(kSignature.begin(), kSignature.end(), bytes.begin()) && bytes[kBitDepth] == 8 &&
+         bytes[kColourType] == kRgba;
 }
 
 int transparentPixels(const testing_support::Picture& picture) {
@@ -179,7 +183,8 @@ TEST_P(BuiltPicture, HasItsSizeAndFormat) {
 std::string testName(const testing::TestParamInfo<Expected>& picture) {
   std::string name = picture.param.path;
   std::replace_if(
-      name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+      name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+      '_');
   return name;
 }
 
@@ -193,7 +198,8 @@ TEST(CataloguePictures, EveryPictureALevelNamesIsOneOfTheBuiltOnes) {
   };
   for (const roomcode::LevelSpec& record : roomcode::kCatalogue) {
     EXPECT_TRUE(isBuilt(record.background)) << record.background;
-    for (const roomcode::PropSpec& prop : record.props) EXPECT_TRUE(isBuilt(prop.image)) << prop.image;
+    for (const roomcode::PropSpec& prop : record.props)
+      EXPECT_TRUE(isBuilt(prop.image)) << prop.image;
   }
 }
 

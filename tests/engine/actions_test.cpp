@@ -1,9 +1,10 @@
+#include "engine/actions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "engine/actions.h"
 #include "engine/scene.h"
 #include "support/test_app.h"
 
@@ -44,6 +45,48 @@ TEST_F(ActionsTest, MovesLandExactlyOnTheirEndPositions) {
   }
 }
 
+// Move-bys are relative: one started while another runs on the same node adds its own delta,
+// and neither the first one's steps nor its landing on its end undo the other's progress.
+TEST_F(ActionsTest, TwoMoveBysRunningAtOnceBothApplyInFull) {
+  struct Case {
+    const char* name;
+    Vec2 first;
+    Vec2 second;
+    int framesBetween;  // from the first move's start to the second's
+  };
+  for (const Case c :
+       {Case{"the second starts halfway", {-100, 0}, {-100, 0}, 30},
+        Case{"the second starts two frames before the end", {-100, 0}, {-100, 0}, 58},
+        Case{"both start in the same frame", {0, 40}, {-100, 0}, 0},
+        Case{"across each other", {-100, 0}, {0, 60}, 20}}) {
+    SCOPED_TRACE(c.name);
+    node->setPosition(244.8f, 400);
+    node->runAction(engine::MoveBy::create(1.0, c.first));
+    t.frames(c.framesBetween);
+    node->runAction(engine::MoveBy::create(1.0, c.second));
+    const int sharedFrames = 60 - c.framesBetween;
+    t.frames(sharedFrames / 2);
+    const float firstDone = static_cast<float>(c.framesBetween + sharedFrames / 2) / 60.0f;
+    const float secondDone = static_cast<float>(sharedFrames / 2) / 60.0f;
+    EXPECT_NEAR(node->position().x, 244.8f + c.first.x * firstDone + c.second.x * secondDone, 1e-3);
+    EXPECT_NEAR(node->position().y, 400 + c.first.y * firstDone + c.second.y * secondDone, 1e-3);
+    t.frames(60);
+    EXPECT_FLOAT_EQ(node->position().x, 244.8f + c.first.x + c.second.x);
+    EXPECT_FLOAT_EQ(node->position().y, 400 + c.first.y + c.second.y);
+    EXPECT_EQ(t.app().actions().countFor(node), 0u);
+  }
+}
+
+// A jump made by hand during a move is kept: the move goes on from where the node was put.
+TEST_F(ActionsTest, AMoveByKeepsAJumpMadeMeanwhile) {
+  node->setPosition(0, 0);
+  node->runAction(engine::MoveBy::create(1.0, {100, 0}));
+  t.frames(30);
+  node->setPosition(node->position() + Vec2{0, 25});
+  t.frames(30);
+  EXPECT_EQ(node->position(), (Vec2{100, 25}));
+}
+
 TEST_F(ActionsTest, ScaleToEndsOnItsScaleAlongsideAnEasedMove) {
   node->setScale(1.9f);
   node->runAction(engine::ElasticOut::create(engine::MoveBy::create(2.0, {138, 240}), 0.35f));
@@ -62,7 +105,8 @@ TEST(ElasticOutTest, FollowsThePennerFormula) {
   EXPECT_EQ(engine::elasticOut(1.0f, period), 1.0f);
   for (float t : {0.05f, 0.1f, 0.25f, 0.5f, 0.9f}) {
     const double expected =
-        std::pow(2.0, -10.0 * t) * std::sin((t - period / 4.0) * 2.0 * std::numbers::pi / period) + 1.0;
+        std::pow(2.0, -10.0 * t) * std::sin((t - period / 4.0) * 2.0 * std::numbers::pi / period) +
+        1.0;
     EXPECT_NEAR(engine::elasticOut(t, period), expected, 1e-6) << "t = " << t;
   }
   // It overshoots: the letters of the splash screen spring past their places.
@@ -72,11 +116,11 @@ TEST(ElasticOutTest, FollowsThePennerFormula) {
 TEST_F(ActionsTest, SequenceRunsItsCallBackInTheFrameTheMoveEnds) {
   int calls = 0;
   engine::Vec2 positionAtCall;
-  node->runAction(engine::Sequence::of(engine::MoveBy::create(1.0, {-480, 0}),
-                                       engine::CallBack::create([&] {
-                                         ++calls;
-                                         positionAtCall = node->position();
-                                       })));
+  node->runAction(
+      engine::Sequence::of(engine::MoveBy::create(1.0, {-480, 0}), engine::CallBack::create([&] {
+                             ++calls;
+                             positionAtCall = node->position();
+                           })));
   t.frames(59);
   EXPECT_EQ(calls, 0);
   t.frames(1);

@@ -216,6 +216,45 @@ TEST_F(BitmapLabelTest, SizesItselfByItsLayout) {
   EXPECT_EQ(entry, (nlohmann::json{{"text", "ab\na"}, {"font", "fonts/tiny.fnt"}}));
 }
 
+// A fixed box: the label is the box's size, its lines wrap at the box's width and are aligned
+// within it, and the text stands at its top; 0 in either direction follows the text.
+TEST_F(BitmapLabelTest, AFixedBoxSizesTheLabelAndPlacesTheTextInIt) {
+  testing_support::TestApp t({.assetRoot = folder_.path().string()});
+  struct Case {
+    TextAlignment alignment;
+    Size box;
+    Size size;
+    float firstLineX;  // lines of width 20 and 10; each glyph has xoffset 1
+    float secondLineX;
+    float firstLineY;  // the glyph's top is 6 below the text's top
+  };
+  const Case cases[] = {
+      {TextAlignment::Left, {60, 50}, {60, 50}, 1, 1, 50 - 6 - 12},
+      {TextAlignment::Center, {60, 0}, {60, 40}, 21, 26, 40 - 6 - 12},
+      {TextAlignment::Right, {60, 0}, {60, 40}, 41, 51, 40 - 6 - 12},
+      {TextAlignment::Center, {0, 70}, {20, 70}, 1, 6, 70 - 6 - 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.alignment));
+    auto label = engine::BitmapLabel::create("fonts/tiny.fnt", "ab\na", c.alignment);
+    label->setDimensions(c.box);
+    EXPECT_EQ(label->dimensions(), c.box);
+    EXPECT_EQ(label->contentSize(), c.size);
+    ASSERT_EQ(label->placedGlyphs().size(), 3u);
+    EXPECT_EQ(label->placedGlyphs()[0].rect.x, c.firstLineX);
+    EXPECT_EQ(label->placedGlyphs()[2].rect.x, c.secondLineX);
+    EXPECT_EQ(label->placedGlyphs()[0].rect.y, c.firstLineY);
+  }
+
+  auto label = engine::BitmapLabel::create("fonts/tiny.fnt", "ab ab", TextAlignment::Center, 100);
+  label->setDimensions({44, 0});
+  EXPECT_EQ(label->lines(), (std::vector<std::string>{"ab ", "ab"})) << "wrapped at the box";
+  label->setText("a");
+  EXPECT_EQ(label->contentSize(), (Size{44, 20})) << "a new text keeps the box";
+  label->setDimensions({});
+  EXPECT_EQ(label->contentSize(), (Size{10, 20}));
+}
+
 TEST_F(BitmapLabelTest, DrawsOneTintedQuadPerVisibleGlyph) {
   writePage();
   testing_support::TestApp t({.assetRoot = folder_.path().string()});
@@ -257,9 +296,9 @@ TEST_F(BitmapLabelTest, AMissingFontGivesAnEmptyLabel) {
   EXPECT_EQ(label->contentSize(), (Size{0, 0}));
   EXPECT_EQ(label->lineCount(), 0);
   EXPECT_TRUE(drawn(*label).empty());
-  EXPECT_EQ(errors_,
-            (std::vector<std::string>{"roomcode: cannot use font fonts/none.fnt: not found (further "
-                                      "missing or broken assets are not reported)"}));
+  EXPECT_EQ(errors_, (std::vector<std::string>{
+                         "roomcode: cannot use font fonts/none.fnt: not found (further "
+                         "missing or broken assets are not reported)"}));
 
   label->setFont("fonts/tiny.fnt");
   EXPECT_EQ(label->lines(), (std::vector<std::string>{"ab ", "ab"})) << "a later font is used";

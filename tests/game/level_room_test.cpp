@@ -1,33 +1,28 @@
 // The level room: door, stairs, hint panel, keypad, video hint and completion, played through
 // touches at the room's own coordinates.
 
+#include "game/levels/level_room.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "game/levels/data/catalogue.h"
-#include "game/levels/level_room.h"
 #include "game/levels/level_screens.h"
+#include "program/dump.h"
 #include "screen_test_support.h"
 
 namespace {
 
-using roomcode::CodeKeypad;
 using roomcode::GameScene;
 using roomcode::LevelRoom;
+using namespace testing_support::room;
 
-constexpr engine::Vec2 kHintButton{316, 57};
-constexpr engine::Vec2 kHomeButton{415, 58};
-constexpr engine::Vec2 kKeypadIcon{369.6f, 440};
-constexpr engine::Vec2 kStairs{248, 400};
 constexpr int kSlideFrames = 36;  // 0.6 s
-
-engine::Vec2 keyCentre(int digit) {
-  const CodeKeypad::Key& key = CodeKeypad::kKeys[static_cast<std::size_t>(digit)];
-  return {(key.minX + key.maxX) / 2, (key.minY + key.maxY) / 2};
-}
 
 class LevelRoomTest : public testing_support::ScreenTest {
  protected:
@@ -61,7 +56,7 @@ TEST_F(LevelRoomTest, Level1OpensWhenTheDoorIsTouchedAndEndsOnTheStairs) {
   EXPECT_TRUE(room->isDoorOpen());
   EXPECT_FALSE(t.app().isFading()) << "the touch that opens the door is not a stairs touch";
   t.frames(59);
-  EXPECT_FLOAT_EQ(doorX(), 244.8f - 100.0f);
+  EXPECT_FLOAT_EQ(doorX(), kDoor.x - 100.0f);
   tapAt(kStairs);
   EXPECT_EQ(stored(), 2);
   EXPECT_EQ(GameScene::bestlevel, 2);
@@ -75,10 +70,10 @@ TEST_F(LevelRoomTest, Level1DoorStaysShutWhileTheHintIsOpen) {
   tapAt(kHintButton);
   t.frames(kSlideFrames);
   EXPECT_EQ(hintX(), 200.0f);
-  tapAt({244, 300});  // door, below the hint panel
+  tapAt(kDoor);  // under the open panel
   t.frames(60);
   EXPECT_FALSE(room->isDoorOpen());
-  EXPECT_FLOAT_EQ(doorX(), 244.8f);
+  EXPECT_FLOAT_EQ(doorX(), kDoor.x) << "the door has not moved";
 }
 
 struct EntryCase {
@@ -111,7 +106,8 @@ TEST_P(Level2Entry, OpensOnlyOnTheCodeAsText) {
 
 INSTANTIATE_TEST_SUITE_P(Codes, Level2Entry,
                          testing::Values(EntryCase{{2, 5, 0}, false}, EntryCase{{0, 2, 5, 0}, true},
-                                         EntryCase{{1, 0, 2, 5, 0}, false}, EntryCase{{0, 2, 5}, false}));
+                                         EntryCase{{1, 0, 2, 5, 0}, false},
+                                         EntryCase{{0, 2, 5}, false}));
 
 TEST_F(LevelRoomTest, EveryKeyTypesItsDigitAndTheEntryStopsAtSeven) {
   open(14);
@@ -134,21 +130,21 @@ TEST_F(LevelRoomTest, EveryKeyTypesItsDigitAndTheEntryStopsAtSeven) {
 
 TEST_F(LevelRoomTest, TouchesOnTheEdgeOfAnAreaAreOutsideIt) {
   open(2);
-  tapAt({289, 57});  // left edge of the hint button
-  tapAt({316, 87});  // top edge
+  tapAt({layout::kHintButton.minX, kHintButton.y});  // left edge of the hint button
+  tapAt({kHintButton.x, layout::kHintButton.maxY});  // top edge
   t.frames(kSlideFrames);
   EXPECT_EQ(hintX(), -200.0f);
   openKeypad();
-  const CodeKeypad::Key& five = CodeKeypad::kKeys[5];
-  tapAt({five.minX, (five.minY + five.maxY) / 2});
-  tapAt({(five.minX + five.maxX) / 2, five.maxY});
+  const layout::Area& five = layout::kKeys[5];
+  tapAt({five.minX, five.centre().y});
+  tapAt({five.centre().x, five.maxY});
   EXPECT_EQ(entry(), "");
   type({0, 2, 5, 0});
   t.frames(1);
-  tapAt({202, 400});  // stairs' left edge, door open
-  tapAt({248, 527});  // top edge
+  tapAt({layout::kStairs.minX, kStairs.y});  // stairs' left edge, door open
+  tapAt({kStairs.x, layout::kStairs.maxY});  // top edge
   EXPECT_FALSE(t.app().isFading());
-  tapAt({203, 282});
+  tapAt({layout::kStairs.minX + 1, layout::kStairs.minY + 1});
   EXPECT_TRUE(t.app().isFading());
 }
 
@@ -215,7 +211,7 @@ TEST_F(LevelRoomTest, TheStairsAreLiveFromTheStartOfTheDoorsSlide) {
   EXPECT_FALSE(t.app().isFading()) << "closed door: the stairs are not touchable";
   t.frames(1);
   ASSERT_TRUE(room->isDoorOpen());
-  ASSERT_GT(doorX(), 144.8f) << "still sliding";
+  ASSERT_GT(doorX(), kDoor.x - 100.0f) << "still sliding";
   tapAt(kStairs);
   EXPECT_TRUE(t.app().isFading());
   EXPECT_EQ(t.app().incomingScene()->name(), "Level3");
@@ -229,7 +225,30 @@ TEST_F(LevelRoomTest, EnteringTheCodeAgainSlidesTheDoor100Further) {
   openKeypad();
   type({2, 0, 1, 2});
   t.frames(61);
-  EXPECT_FLOAT_EQ(doorX(), 244.8f - 200.0f);
+  EXPECT_FLOAT_EQ(doorX(), kDoor.x - 200.0f);
+}
+
+// Level 29's code is the single key 5, so the keypad can be closed by the code, opened again
+// and the key typed once more before the door has finished its first slide: the second
+// request adds its own 100 units instead of cutting the first slide short.
+TEST_F(LevelRoomTest, ACodeEnteredAgainDuringTheDoorsSlideStillSlidesItTwoHundred) {
+  constexpr int kDoorSlideFrames = 60;
+  constexpr int kPanelCoversKey5 = 21;  // frames of the slide-in before key 5 is under the panel
+  open(29);
+  openKeypad();
+  type({5});  // its frame is the door's first
+  t.frames(kSlideFrames - 1);
+  tapAt(kKeypadIcon);
+  t.frames(kPanelCoversKey5);
+  const int slideFramesDone = kSlideFrames + 1 + kPanelCoversKey5;
+  ASSERT_EQ(slideFramesDone, kDoorSlideFrames - 2);
+  ASSERT_FLOAT_EQ(doorX(), kDoor.x - 100.0f * slideFramesDone / kDoorSlideFrames);
+  type({5});
+  ASSERT_FALSE(room->codeKeypad()->keypadOpen()) << "the second 5 matched and closed the keypad";
+  t.frames(kDoorSlideFrames);
+  EXPECT_FLOAT_EQ(doorX(), kDoor.x - 200.0f);
+  t.frames(10);
+  EXPECT_FLOAT_EQ(doorX(), kDoor.x - 200.0f) << "at rest";
 }
 
 TEST_F(LevelRoomTest, CompletingALevelBelowTheRecordLeavesItAlone) {
@@ -288,10 +307,10 @@ TEST_F(LevelRoomTest, EveryLevelOfTheCatalogueIsSolvedByItsCodeAndLeadsToTheNext
     ASSERT_TRUE(room->isDoorOpen());
     tapAt(kStairs);
     t.seconds(1.0);
-    EXPECT_EQ(GameScene::bestlevel, std::min(record.number + 1, 30));
+    EXPECT_EQ(GameScene::bestlevel, std::min(record.number + 1, GameScene::kLastLevel));
   }
   EXPECT_EQ(running(), "ComingScene");
-  EXPECT_EQ(stored(), 30);
+  EXPECT_EQ(stored(), GameScene::kLastLevel);
 }
 
 class VideoHintTest : public LevelRoomTest {
@@ -301,11 +320,10 @@ class VideoHintTest : public LevelRoomTest {
     t.host().addBooleanMethod(std::string(roomcode::HostBridge::kActivityClass), "hasRewardVideo",
                               [ready] { return ready; });
   }
-  // The button sits at (224, 57) on the panel: (284, 322) with the panel open.
   void openHintAndTapVideo() {
     tapAt(kHintButton);
     t.frames(kSlideFrames);
-    tapAt({284, 322});
+    tapAt(kVideoButton);
   }
 };
 
@@ -321,8 +339,51 @@ TEST_F(VideoHintTest, TheButtonRevealsTheHintAtOnceAndAsksForTheVideoOnce) {
   EXPECT_EQ(room->videoButton(), nullptr);
   EXPECT_EQ(t.host().callCount("showRewardVideo"), 1);
   EXPECT_EQ(hintX(), 200.0f) << "the tap on the button is not a touch on the hint button's area";
-  tapAt({284, 322});
+  tapAt(kVideoButton);
   EXPECT_EQ(t.host().callCount("showRewardVideo"), 1);
+}
+
+// The node of that name in a dump, depth first; null when there is none.
+const nlohmann::json* findDumped(const nlohmann::json& nodes, std::string_view name) {
+  for (const nlohmann::json& node : nodes) {
+    if (node.value("name", "") == name) return &node;
+    if (node.contains("nodes")) {
+      if (const nlohmann::json* found = findDumped(node["nodes"], name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// The label's box is 1.3 panels wide whatever its text, so the dump reports that width, scaled;
+// its height is its lines', which the text and the wrap at that width decide.
+TEST_F(VideoHintTest, TheHintLabelIsDumpedWithItsBoxNotItsTextsWidth) {
+  struct Case {
+    int level;
+    bool tapVideo;
+    int lines;
+  };
+  const Case cases[] = {{3, false, 5}, {11, false, 2}, {11, true, 3}, {29, true, 6}};
+  const auto font = t.app().fonts().get("fonts/hint.fnt");
+  ASSERT_NE(font, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + (c.tapVideo ? ", after the video" : ""));
+    open(c.level);
+    if (c.tapVideo) {
+      openHintAndTapVideo();
+    } else {
+      tapAt(kHintButton);
+      t.frames(kSlideFrames);
+    }
+    const engine::BitmapLabel& label = *room->hint().label();
+    ASSERT_EQ(label.lineCount(), c.lines);
+    const nlohmann::json dump = roomcode::dumpRunningScreen(t.app());
+    const nlohmann::json* dumped = findDumped(dump["nodes"], "hint");
+    ASSERT_NE(dumped, nullptr);
+    EXPECT_FLOAT_EQ((*dumped)["w"].get<float>(),
+                    1.3f * room->hint().contentSize().width * label.scale());
+    EXPECT_FLOAT_EQ((*dumped)["h"].get<float>(),
+                    static_cast<float>(c.lines * font->lineHeight()) * label.scale());
+  }
 }
 
 TEST_F(VideoHintTest, WithoutAVideoThereIsNoButtonForTheWholeVisit) {
@@ -354,8 +415,9 @@ TEST_F(VideoHintTest, ATapDuringTheSlidePlacesTheHintFromThePanelsPositionThen) 
   t.frames(30);  // nearly open
   const engine::Vec2 panelNow = room->hint().position();
   const engine::Rect button = room->videoButton()->boundingBox();
-  const engine::Vec2 onButton{panelNow.x - 140 + button.x + button.width / 2,
-                              panelNow.y - 95 + button.y + button.height / 2};
+  const engine::Vec2 onButton{
+      panelNow.x - layout::kHintPanelWidth / 2 + button.x + button.width / 2,
+      panelNow.y - layout::kHintPanelHeight / 2 + button.y + button.height / 2};
   t.down(onButton.x, onButton.y);
   t.frames(1);
   const engine::Vec2 panelAt = room->hint().position();  // where the click finds it

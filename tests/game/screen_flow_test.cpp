@@ -46,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         BackKeyCase{"LevelScene", &roomcode::LevelScene::createScene, "MainMenuScene"},
         BackKeyCase{"ComingScene", &roomcode::ComingScene::createScene, "LevelScene"},
         BackKeyCase{"Level7", [] { return roomcode::createLevelScreen(7); }, "LevelScene"}),
-    [](const testing::TestParamInfo<BackKeyCase>& param) { return std::string(param.param.screen); });
+    [](const testing::TestParamInfo<BackKeyCase>& param) {
+      return std::string(param.param.screen);
+    });
 
 class SplashTest : public testing_support::ScreenTest {
  protected:

@@ -7,11 +7,27 @@
 #include <string>
 
 #include "engine/scene.h"
+#include "game/app/game_scene.h"
 #include "game/host/host_bridge.h"
-#include "game/screens/game_scene.h"
+#include "game/levels/room_layout.h"
 #include "support/test_app.h"
 
 namespace testing_support {
+
+// Where a finger touches the room's targets, from the room's layout table.
+namespace room {
+namespace layout = roomcode::room_layout;
+constexpr engine::Vec2 at(layout::Point p) { return {p.x, p.y}; }
+inline constexpr engine::Vec2 kHintButton = at(layout::kHintButton.centre());
+inline constexpr engine::Vec2 kHomeButton = at(layout::kHomeButton.centre());
+inline constexpr engine::Vec2 kStairs = at(layout::kStairs.centre());
+inline constexpr engine::Vec2 kDoor = at(layout::onSurface(layout::kDoor));
+inline constexpr engine::Vec2 kKeypadIcon = at(layout::onSurface(layout::kKeypadIcon));
+inline constexpr engine::Vec2 kVideoButton = at(layout::videoButtonOnOpenPanel());
+constexpr engine::Vec2 keyCentre(int digit) {
+  return at(layout::kKeys[static_cast<std::size_t>(digit)].centre());
+}
+}  // namespace room
 
 class ScreenTest : public testing::Test {
  protected:

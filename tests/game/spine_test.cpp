@@ -3,10 +3,11 @@
 #include "engine/scene.h"
 #include "engine/view.h"
 #include "game/app/game_application.h"
+#include "game/app/game_scene.h"
+#include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/host/host_bridge.h"
 #include "game/screens/coming_scene.h"
-#include "game/screens/game_scene.h"
 #include "support/test_app.h"
 
 namespace {
@@ -24,8 +25,7 @@ TEST(GameApplicationTest, LaunchSetsUpTheViewAndRunsTheFirstScreen) {
   EXPECT_EQ(t.app().visibleSize(), (engine::Size{480, 800}));
   EXPECT_DOUBLE_EQ(t.app().frameInterval(), 1.0 / 60.0);
   EXPECT_FALSE(t.app().isDisplayingStats());
-  EXPECT_EQ(engine::View::contextAttributes(),
-            (engine::ContextAttributes{8, 8, 8, 8, 24, 8}));
+  EXPECT_EQ(engine::View::contextAttributes(), (engine::ContextAttributes{8, 8, 8, 8, 24, 8}));
   ASSERT_NE(t.app().runningScene(), nullptr);
   EXPECT_EQ(t.app().runningScene()->name(), "SplashScene");
 }
@@ -54,12 +54,41 @@ TEST(ScreensTest, AScreenWhoseLayerFailsIsAnEmptyScene) {
   struct Failing : engine::Layer {
     bool init() override { return false; }
   };
-  auto scene = roomcode::createScreen<Failing>("Failing");
+  auto scene = roomcode::buildScreen<Failing>("Failing");
   EXPECT_EQ(scene->name(), "Failing");
   EXPECT_TRUE(scene->children().empty());
   auto coming = roomcode::ComingScene::createScene();
   ASSERT_EQ(coming->children().size(), 1u);
   EXPECT_EQ(coming->children()[0]->zOrder(), 0);
+}
+
+// One table builds every screen by its identity; a level the catalogue does not hold is an
+// empty scene, and completing the last level leads to the coming-soon screen.
+TEST(NavigationTest, EveryScreenIdBuildsItsScreenAndLevelsLeadOnToComingSoon) {
+  using roomcode::ScreenId;
+  testing_support::TestApp t;
+  struct Case {
+    ScreenId screen;
+    std::string name;  // empty: an empty scene
+  };
+  const int last = GameScene::kLastLevel;
+  const Case cases[] = {{ScreenId::splash(), "SplashScene"},
+                        {ScreenId::mainMenu(), "MainMenuScene"},
+                        {ScreenId::levelSelect(), "LevelScene"},
+                        {ScreenId::level(1), "Level1"},
+                        {ScreenId::level(last), "Level" + std::to_string(last)},
+                        {ScreenId::coming(), "ComingScene"},
+                        {ScreenId::level(0), ""},
+                        {ScreenId::level(last + 1), ""}};
+  for (const Case& c : cases) {
+    const auto scene = roomcode::createScreen(c.screen);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->name(), c.name);
+    EXPECT_EQ(scene->children().size(), c.name.empty() ? 0u : 1u) << c.name;
+  }
+  EXPECT_EQ(roomcode::afterLevel(1), ScreenId::level(2));
+  EXPECT_EQ(roomcode::afterLevel(last - 1), ScreenId::level(last));
+  EXPECT_EQ(roomcode::afterLevel(last), ScreenId::coming());
 }
 
 class ProgressTest : public ::testing::Test {
@@ -87,7 +116,8 @@ TEST_F(ProgressTest, LoadTakesTheStoredValueAsItIs) {
   EXPECT_FALSE(onDisk().has_value()) << "loading never writes";
 }
 
-TEST_F(ProgressTest, CompletingALevelRaisesTheRecordOnlyUpwardsAndNeverPast30) {
+TEST_F(ProgressTest, CompletingALevelRaisesTheRecordOnlyUpwardsAndNeverPastTheLastLevel) {
+  const int last = GameScene::kLastLevel;
   struct Case {
     int record;
     int completed;
@@ -95,7 +125,8 @@ TEST_F(ProgressTest, CompletingALevelRaisesTheRecordOnlyUpwardsAndNeverPast30) {
     bool written;
   };
   for (const Case c : {Case{1, 1, 2, true}, Case{9, 5, 9, false}, Case{5, 5, 6, true},
-                       Case{29, 29, 30, true}, Case{30, 30, 30, false}, Case{40, 12, 40, false}}) {
+                       Case{last - 1, last - 1, last, true}, Case{last, last, last, false},
+                       Case{last + 10, 12, last + 10, false}}) {
     GameScene::bestlevel = c.record;
     const bool raised = GameScene::raiseBestLevel(c.completed);
     EXPECT_EQ(raised, c.written) << "record " << c.record << ", level " << c.completed;
@@ -109,9 +140,10 @@ TEST_F(ProgressTest, CompletingALevelRaisesTheRecordOnlyUpwardsAndNeverPast30) {
 TEST_F(ProgressTest, AFreshInstallStoresNothingUntilTheFirstCompletion) {
   GameScene::loadBestLevel();
   EXPECT_FALSE(onDisk().has_value());
-  GameScene::bestlevel = 30;
-  GameScene::raiseBestLevel(30);
-  EXPECT_FALSE(onDisk().has_value()) << "30 is not greater than 30: nothing is written";
+  GameScene::bestlevel = GameScene::kLastLevel;
+  GameScene::raiseBestLevel(GameScene::kLastLevel);
+  EXPECT_FALSE(onDisk().has_value())
+      << "the last level is not greater than itself: nothing is written";
 }
 
 TEST(HostBridgeTest, EveryCallFindsCallsAndReleasesItsMethod) {
@@ -119,7 +151,8 @@ TEST(HostBridgeTest, EveryCallFindsCallsAndReleasesItsMethod) {
   auto& host = t.host();
   const std::string activity(HostBridge::kActivityClass);
   const std::string info(HostBridge::kGameInfoClass);
-  for (auto name : {"showInterstital", "showRewardVideo", "closeApp"}) host.addVoidMethod(activity, name, {});
+  for (auto name : {"showInterstital", "showRewardVideo", "closeApp"})
+    host.addVoidMethod(activity, name, {});
   for (auto name : {"rateGame", "moreGames"}) host.addVoidMethod(info, name, {});
   bool videoReady = true;
   host.addBooleanMethod(activity, "hasRewardVideo", [&] { return videoReady; });

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "engine/physics_body.h"
 #include "game/levels/data/catalogue.h"
@@ -36,7 +35,8 @@ TEST_F(TiltLevelTest, BallsAreMadeFromTheirTableTintedAboveThePropsAndTheAcceler
   struct Count {
     int red = 0, green = 0, blue = 0, grey = 0;
   };
-  for (const auto& [level, expected] : std::map<int, Count>{{16, {6, 4, 6, 0}}, {30, {1, 1, 1, 1}}}) {
+  for (const auto& [level, expected] :
+       std::map<int, Count>{{16, {6, 4, 6, 0}}, {30, {1, 1, 1, 1}}}) {
     open(level);
     Count counted;
     for (const LevelRoom::Ball& ball : room->balls()) {
@@ -90,15 +90,16 @@ TEST_F(TiltLevelTest, WithoutAReadingTheBallsOnOnePointStillSeparate) {
 
 TEST_F(TiltLevelTest, ABallOverAButtonOrTheIconDoesNotStopTheTouch) {
   open(16);
-  body(0).setPosition({316, 57});  // hint button
-  body(1).setPosition({369.6f, 440});  // keypad icon
+  using namespace testing_support::room;
+  body(0).setPosition(kHintButton);
+  body(1).setPosition(kKeypadIcon);
   t.frames(1);
-  t.tap(316, 57);
+  t.tap(kHintButton.x, kHintButton.y);
   t.frames(40);
   EXPECT_TRUE(room->isHintOpen());
-  t.tap(316, 57);
+  t.tap(kHintButton.x, kHintButton.y);
   t.frames(40);
-  t.tap(369.6f, 440);
+  t.tap(kKeypadIcon.x, kKeypadIcon.y);
   EXPECT_TRUE(room->codeKeypad()->keypadOpen());
 }
 

@@ -17,8 +17,8 @@
 #include "engine/scene.h"
 #include "engine/state_hash.h"
 #include "game/app/game_application.h"
+#include "game/app/game_scene.h"
 #include "game/start.h"
-#include "game/screens/game_scene.h"
 #include "program/script.h"
 #include "program/script_runner.h"
 #include "support/picture.h"
@@ -61,7 +61,9 @@ struct Session {
   }
 };
 
-InputEvent touch(InputType type, float x, float yDown) { return InputEvent::touch(type, {x, yDown}); }
+InputEvent touch(InputType type, float x, float yDown) {
+  return InputEvent::touch(type, {x, yDown});
+}
 
 TEST(InputRecorderTest, ARecordedSessionReplaysToTheSameScene) {
   std::FILE* file = std::tmpfile();
@@ -103,7 +105,8 @@ TEST(InputRecorderTest, ARecordedSessionReplaysToTheSameScene) {
   std::fclose(file);
   const roomcode::ParsedScript script = roomcode::parseScript(text);
   ASSERT_FALSE(script.error) << script.error->message << "\n" << text;
-  EXPECT_NE(text.find("down 240 320\n"), std::string::npos) << "touches are in design units\n" << text;
+  EXPECT_NE(text.find("down 240 320\n"), std::string::npos) << "touches are in design units\n"
+                                                            << text;
   EXPECT_NE(text.find("tilt 0.25 -0.5 0.75\n"), std::string::npos) << text;
 
   Session replay(engine::makeOffscreenBackend());

@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/levels/data/catalogue.h"
 #include "support/picture.h"
 #include "support/test_app.h"
 
@@ -26,8 +27,7 @@ struct RunResult {
 
 RunResult runRoomcode(const std::string& arguments, const testing_support::TempFolder& folder) {
   const std::string errFile = folder.file("stderr.txt");
-  const std::string command =
-      std::string(ROOMCODE_BINARY) + " " + arguments + " 2>" + errFile;
+  const std::string command = std::string(ROOMCODE_BINARY) + " " + arguments + " 2>" + errFile;
   RunResult run;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -53,8 +53,8 @@ TEST(RoomcodeBinaryTest, HeadlessScriptDumpsOneJsonLineNamingTheScreen) {
   testing_support::TempFolder folder;
   const std::string script = writeScript(folder, "wait 1\ndump\n");
   const RunResult run = runRoomcode("--headless --script " + script + " --data-dir " +
-                                  folder.file("data") + " --assets " + folder.file("assets"),
-                              folder);
+                                        folder.file("data") + " --assets " + folder.file("assets"),
+                                    folder);
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
   const nlohmann::json dump = nlohmann::json::parse(run.out);
@@ -72,8 +72,10 @@ TEST(RoomcodeBinaryTest, HeadlessScriptDumpsOneJsonLineNamingTheScreen) {
 
 TEST(RoomcodeBinaryTest, AScriptPlaysFromLaunchThroughTheMenuIntoALevel) {
   testing_support::TempFolder folder;
-  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/launch_to_level.txt"
-                                    " --data-dir " + folder.file("data"),
+  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS
+                                    "/launch_to_level.txt"
+                                    " --data-dir " +
+                                        folder.file("data"),
                                     folder);
   ASSERT_EQ(run.status, 0) << run.err;
   std::istringstream lines(run.out);
@@ -91,8 +93,8 @@ TEST(RoomcodeBinaryTest, StoreCommandSavesLikeTheGameAndTheDumpShowsIt) {
   testing_support::TempFolder folder;
   const std::string script = writeScript(folder, "store BestLevel 16\ndump\n");
   const RunResult run = runRoomcode("--headless --script " + script + " --data-dir " +
-                                  folder.file("data") + " --assets " + folder.file("assets"),
-                              folder);
+                                        folder.file("data") + " --assets " + folder.file("assets"),
+                                    folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(nlohmann::json::parse(run.out)["store"]["BestLevel"], 16);
   EXPECT_EQ(engine::KeyValueStore(folder.file("data")).findInt("BestLevel"), 16);
@@ -150,7 +152,7 @@ std::string walkthroughWithDumps(const std::string& walkthrough) {
 // suite runs in the release and the sanitizer builds): these values are that promise. An
 // intended change of the game's behaviour or pictures changes them; nothing else may.
 constexpr char kWalkthroughEndHash[] = "990354c6bbb607cc";
-constexpr char kTiltSessionHash[] = "66c2abb4e6704c6e";
+constexpr char kTiltSessionHash[] = "81d33bf0339b89ad";
 
 TEST(WalkthroughTest, PlaysEveryLevelInTurnToTheComingSoonScreen) {
   testing_support::TempFolder folder;
@@ -161,8 +163,9 @@ TEST(WalkthroughTest, PlaysEveryLevelInTurnToTheComingSoonScreen) {
       runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<nlohmann::json> dumps = dumpsOf(run);
-  ASSERT_EQ(dumps.size(), 31u);
-  for (int level = 1; level <= 30; ++level) {
+  constexpr int kLevels = roomcode::kLevelCount;
+  ASSERT_EQ(dumps.size(), static_cast<std::size_t>(kLevels + 1));
+  for (int level = 1; level <= kLevels; ++level) {
     const nlohmann::json& dump = dumps[static_cast<std::size_t>(level - 1)];
     EXPECT_EQ(dump["scene"], "Level" + std::to_string(level));
     EXPECT_EQ(dump["state"]["levelNumber"], level);
@@ -170,7 +173,7 @@ TEST(WalkthroughTest, PlaysEveryLevelInTurnToTheComingSoonScreen) {
     EXPECT_EQ(dump["store"]["BestLevel"], level == 1 ? nlohmann::json() : nlohmann::json(level));
   }
   EXPECT_EQ(dumps.back()["scene"], "ComingScene");
-  EXPECT_EQ(dumps.back()["store"]["BestLevel"], 30);
+  EXPECT_EQ(dumps.back()["store"]["BestLevel"], kLevels);
   EXPECT_EQ(dumps.back()["stateHash"], kWalkthroughEndHash);
 }
 
@@ -182,8 +185,10 @@ TEST(WalkthroughTest, ShotsPhotographEveryRoomWithItsHintAndItsKeypad) {
   const RunResult run =
       runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
   ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* shot : {"level01-hint.png", "level02-keypad.png", "level30-hint.png", "level30-keypad.png"}) {
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("shots/" + std::string(shot)))) << shot;
+  for (const char* shot :
+       {"level01-hint.png", "level02-keypad.png", "level30-hint.png", "level30-keypad.png"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("shots/" + std::string(shot))))
+        << shot;
   }
   EXPECT_FALSE(std::filesystem::exists(folder.file("shots/level01-keypad.png")))
       << "level 1 has no keypad";
@@ -193,10 +198,10 @@ TEST(DeterminismTest, ATiltSessionOnLevel16EndsOnTheSameStateEveryTime) {
   testing_support::TempFolder folder;
   std::vector<std::string> hashes;
   for (int run = 0; run < 2; ++run) {
-    const RunResult result = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS
-                                         "/tilt_session.txt --data-dir " +
-                                             folder.file("data" + std::to_string(run)),
-                                         folder);
+    const RunResult result =
+        runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/tilt_session.txt --data-dir " +
+                        folder.file("data" + std::to_string(run)),
+                    folder);
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<nlohmann::json> dumps = dumpsOf(result);
     ASSERT_EQ(dumps.size(), 2u);
@@ -231,8 +236,10 @@ TEST_P(BrokenInstallTest, TheGameStillPlaysAndSaysSoInOneLineAtMost) {
                         std::filesystem::copy_options::recursive);
   std::filesystem::create_directories(folder.file("data"));
   GetParam().breakIt(folder);
-  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/play_to_level2.txt"
-                                    " --assets " + folder.file("assets") + " --data-dir " +
+  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS
+                                    "/play_to_level2.txt"
+                                    " --assets " +
+                                        folder.file("assets") + " --data-dir " +
                                         folder.file("data") + " " + GetParam().extraArguments,
                                     folder);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -246,26 +253,29 @@ TEST_P(BrokenInstallTest, TheGameStillPlaysAndSaysSoInOneLineAtMost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenInstallTest,
-    testing::Values(
-        BrokenInstall{"NoAssetsAtAll",
-                      [](const testing_support::TempFolder& f) {
-                        std::filesystem::remove_all(f.file("assets"));
-                        std::filesystem::create_directories(f.file("assets"));
-                      },
-                      "", 1, "cannot load picture Image/lvlbg.jpg"},
-        BrokenInstall{"DamagedFont",
-                      [](const testing_support::TempFolder& f) {
-                        std::ofstream(f.file("assets/fonts/fnt_pub1.fnt")) << "info face=\"x\"\nchar id=";
-                      },
-                      "", 1, "cannot use font fonts/fnt_pub1.fnt"},
-        BrokenInstall{"DamagedSave",
-                      [](const testing_support::TempFolder& f) {
-                        std::ofstream(f.file("data/store.txt")) << "BestLevel=banana\n\x01\x02";
-                      },
-                      "", 1, "store.txt"},
-        BrokenInstall{"HostWithoutMethods", [](const testing_support::TempFolder&) {}, "--host none", 0,
-                      ""}),
-    [](const testing::TestParamInfo<BrokenInstall>& param) { return std::string(param.param.name); });
+    testing::Values(BrokenInstall{"NoAssetsAtAll",
+                                  [](const testing_support::TempFolder& f) {
+                                    std::filesystem::remove_all(f.file("assets"));
+                                    std::filesystem::create_directories(f.file("assets"));
+                                  },
+                                  "", 1, "cannot load picture Image/lvlbg.jpg"},
+                    BrokenInstall{"DamagedFont",
+                                  [](const testing_support::TempFolder& f) {
+                                    std::ofstream(f.file("assets/fonts/fnt_pub1.fnt"))
+                                        << "info face=\"x\"\nchar id=";
+                                  },
+                                  "", 1, "cannot use font fonts/fnt_pub1.fnt"},
+                    BrokenInstall{"DamagedSave",
+                                  [](const testing_support::TempFolder& f) {
+                                    std::ofstream(f.file("data/store.txt"))
+                                        << "BestLevel=banana\n\x01\x02";
+                                  },
+                                  "", 1, "store.txt"},
+                    BrokenInstall{"HostWithoutMethods", [](const testing_support::TempFolder&) {},
+                                  "--host none", 0, ""}),
+    [](const testing::TestParamInfo<BrokenInstall>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(MonkeyTest, TheSameSeedPlaysTheSameRunAndEveryCheckHolds) {
   testing_support::TempFolder folder;

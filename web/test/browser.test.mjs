@@ -1,8 +1,10 @@
 // The web build in headless Chromium, played as a person would: by mouse, touch, keys and the
 // motion sensor, with the progress kept across a reload. Serves build-web/wasm/site/ on a
-// free port and saves screenshots to build-web/screenshots/.
+// free port and saves screenshots to build-web/screenshots/; touches the room where the
+// room's layout table, written out by the native build, says its targets are.
 
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -12,13 +14,15 @@ import { GamePage, launchBrowser } from './game_page.mjs';
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.join(repository, 'build-web/wasm/site');
 const shots = path.join(repository, 'build-web/screenshots');
+const roomLayout = JSON.parse(
+  readFileSync(path.join(repository, 'build-web/host/room-layout.json'), 'utf8'));
 
 // Design coordinates of what the player touches.
 const kPlay = [240, 320];
-const kDoor = [244.8, 400];
-const kStairs = [248, 400];
-const kKeypadIcon = [369.6, 440];
-const kKeys = { 0: [171.5, 259], 2: [170, 333], 5: [170.5, 411.5] };
+const kDoor = roomLayout.door.centre;
+const kStairs = roomLayout.stairs.centre;
+const kKeypadIcon = roomLayout.keypadIcon.centre;
+const kKeys = roomLayout.keys.map((key) => key.centre);  // by digit
 
 // The middle of level N's cell on its page of level select (three columns, fifteen cells).
 function cell(level) {

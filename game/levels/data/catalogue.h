@@ -77,10 +77,10 @@ inline constexpr PropSpec kLevel29Props[] = {{"Level1to20/Speedometer.jpg", 0.18
                                              {"Level1to20/puzzle1.jpg", 0.5f, 0.8f}};
 inline constexpr PropSpec kLevel30Props[] = {{"Level1to20/puzzle2.jpg", 0.18f, 0.47f}};
 
-inline constexpr engine::Color3B kRed{255, 0, 0};
-inline constexpr engine::Color3B kGreen{0, 255, 0};
-inline constexpr engine::Color3B kBlue{0, 0, 255};
-inline constexpr engine::Color3B kGrey{100, 100, 100};
+inline constexpr Tint kRed{255, 0, 0};
+inline constexpr Tint kGreen{0, 255, 0};
+inline constexpr Tint kBlue{0, 0, 255};
+inline constexpr Tint kGrey{100, 100, 100};
 
 // Balls 4 to 16 start on one point; the world pushes them apart before anyone tilts.
 inline constexpr TiltBall kLevel16Balls[] = {
@@ -167,9 +167,11 @@ inline constexpr std::array kCatalogue = {
               "728", Mechanics::Tilt, 0.3f, catalogue_data::kLevel30Balls},
 };
 
+inline constexpr int kLevelCount = static_cast<int>(kCatalogue.size());
+
 // The record of level `number`, or null when there is none.
 constexpr const LevelSpec* levelRecord(int number) {
-  if (number < 1 || number > static_cast<int>(kCatalogue.size())) return nullptr;
+  if (number < 1 || number > kLevelCount) return nullptr;
   return &kCatalogue[static_cast<std::size_t>(number - 1)];
 }
 

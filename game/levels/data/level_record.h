@@ -2,10 +2,9 @@
 // The data of one level: everything that makes one room differ from another. The room
 // machinery (LevelRoom) is the same for every level and reads nothing else.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
-
-#include "engine/geometry.h"
 
 namespace roomcode {
 
@@ -24,12 +23,20 @@ struct PropSpec {
   float scale = 1.0f;
 };
 
+// A tint as the catalogue writes it, 0 … 255 per channel. The data stands apart from the
+// engine; the room turns it into the engine's colour.
+struct Tint {
+  std::uint8_t r = 255;
+  std::uint8_t g = 255;
+  std::uint8_t b = 255;
+};
+
 // One ball of a tilt level: where it starts (fractions of the visible size, from the visible
 // origin), its tint, and the impulse one unit of tilt gives it each frame along x and y.
 struct TiltBall {
   float x = 0.0f;
   float y = 0.0f;
-  engine::Color3B color;
+  Tint color;
   float gainX = 0.0f;
   float gainY = 0.0f;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/scene.h"
+#include "game/levels/data/catalogue.h"
 
 namespace roomcode {
 
@@ -14,7 +15,7 @@ class GameScene : public engine::Layer {
  public:
   static constexpr std::string_view kScreenName = "GameScene";
   static constexpr std::string_view kBestLevelKey = "BestLevel";
-  static constexpr int kLastLevel = 30;
+  static constexpr int kLastLevel = kLevelCount;
 
   // Levels 1 … bestlevel are unlocked. 1 from program start until the first load.
   static int bestlevel;

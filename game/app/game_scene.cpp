@@ -1,4 +1,4 @@
-#include "game/screens/game_scene.h"
+#include "game/app/game_scene.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ namespace roomcode {
 int GameScene::bestlevel = 1;
 
 std::unique_ptr<engine::Scene> GameScene::createScene() {
-  return createScreen<GameScene>(kScreenName);
+  return buildScreen<GameScene>(kScreenName);
 }
 
 void GameScene::loadBestLevel() {
