@@ -24,6 +24,7 @@ if(NOT EMSCRIPTEN)
   endif()
 endif()
 find_package(nlohmann_json 3 REQUIRED)
+find_package(Threads REQUIRED)
 
 # libchipmunk-dev ships neither a CMake config nor a pkg-config file.
 find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)

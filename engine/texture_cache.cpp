@@ -35,6 +35,12 @@ const TextureInfo& TextureCache::get(std::string_view assetPath) {
   return textures_.emplace(std::move(key), texture).first->second;
 }
 
+void TextureCache::prefetch(std::string_view assetPath) {
+  if (textures_.find(std::string(assetPath)) == textures_.end()) {
+    backend_.prefetchTexture(resolve(assetPath));
+  }
+}
+
 void TextureCache::reportProblem(const std::string& line) {
   if (reportedFailure_) {
     log::debug("assets", line);

@@ -22,6 +22,8 @@ class TextureCache {
   TextureCache& operator=(const TextureCache&) = delete;
 
   const TextureInfo& get(std::string_view assetPath);
+  // Has the backend decode the picture ahead of its first get(), off the frame path.
+  void prefetch(std::string_view assetPath);
   // The file an asset path stands for (the asset root joined with the path).
   std::string resolve(std::string_view assetPath) const;
   const std::string& assetRoot() const { return assetRoot_; }

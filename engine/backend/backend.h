@@ -59,6 +59,9 @@ class Backend {
 
   // Decodes a PNG or JPEG file. On failure returns an empty TextureInfo and says why in *error.
   virtual TextureInfo loadTexture(const std::string& filePath, std::string* error) = 0;
+  // Starts decoding a picture that the game will load soon, away from the frame (on another
+  // thread), so that loading it then costs no frame. Backends without threads ignore it.
+  virtual void prefetchTexture(const std::string& filePath) = 0;
   // Frees a picture loaded here; its id is not drawn again. Unknown ids are ignored.
   virtual void releaseTexture(TextureId id) = 0;
 

@@ -19,6 +19,7 @@ class ForwardingBackend : public Backend {
   TextureInfo loadTexture(const std::string& path, std::string* error) override {
     return inner_->loadTexture(path, error);
   }
+  void prefetchTexture(const std::string& path) override { inner_->prefetchTexture(path); }
   void releaseTexture(TextureId id) override { inner_->releaseTexture(id); }
   bool readAsset(const std::string& path, std::string& bytes, std::string* error) override {
     return inner_->readAsset(path, bytes, error);

@@ -31,6 +31,10 @@ std::unique_ptr<engine::Scene> createScreen(ScreenId screen);
 // Replaces the running screen with a new one of that identity, through a fade to black.
 void goTo(ScreenId screen, double fadeSeconds = kScreenFadeSeconds);
 
+// Has the backend decode the pictures of the screen ahead, off the frame path, so that its
+// first visit costs no frame: what a screen asks for the screen it most likely leads to.
+void prefetchScreen(ScreenId screen);
+
 // Where completing a level leads: the next level, or the coming-soon screen after the last.
 ScreenId afterLevel(int level);
 

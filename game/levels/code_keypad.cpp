@@ -4,6 +4,7 @@
 #include "game/app/screen.h"
 #include "game/levels/level_room.h"
 #include "game/levels/room_layout.h"
+#include "game/levels/room_pictures.h"
 
 namespace roomcode {
 namespace {
@@ -18,12 +19,12 @@ CodeKeypad::CodeKeypad(LevelRoom& room, std::string_view answerCode)
     : room_(room), answerCode_(answerCode) {}
 
 void CodeKeypad::build() {
-  auto icon = engine::Sprite::create("Image/keypad.jpg");
+  auto icon = engine::Sprite::create(std::string(room_pictures::kKeypadIcon));
   icon->setName("keypadIcon");
   icon->setPosition(visiblePoint(room_layout::kKeypadIcon.x, room_layout::kKeypadIcon.y));
   icon_ = room_.addChild(std::move(icon), 2);
 
-  auto panel = engine::Sprite::create("Image/codekeypad.jpg");
+  auto panel = engine::Sprite::create(std::string(room_pictures::kKeypadPanel));
   panel->setName("keypadPanel");
   panel->setPosition(kClosedX, visiblePoint(0, 0.45f).y);
   panel_ = room_.addChild(std::move(panel), 10);

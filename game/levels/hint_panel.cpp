@@ -1,8 +1,12 @@
 #include "game/levels/hint_panel.h"
 
+#include <string>
+
+#include "game/levels/room_pictures.h"
+
 namespace roomcode {
 
-HintPanel::HintPanel() : Sprite("Image/hint.png") {}
+HintPanel::HintPanel() : Sprite(std::string(room_pictures::kHintPanel)) {}
 
 engine::BitmapLabel* HintPanel::showLabel(std::string text, float scale, engine::Vec2 position) {
   removeLabel();

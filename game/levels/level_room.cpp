@@ -9,6 +9,7 @@
 #include "game/app/screen.h"
 #include "game/host/host_bridge.h"
 #include "game/levels/room_layout.h"
+#include "game/levels/room_pictures.h"
 
 namespace roomcode {
 namespace {
@@ -37,7 +38,7 @@ bool LevelRoom::init() {
   addFixedPictures();
   addProps();
   if (tilt) addBalls();
-  auto lowerPanel = engine::Sprite::create("Image/lowpannel2.png");
+  auto lowerPanel = engine::Sprite::create(std::string(room_pictures::kLowerPanel));
   lowerPanel->setPosition(visiblePoint(0.5f, 0.07f));
   addChild(std::move(lowerPanel), 2);
   addHintPanel();
@@ -63,7 +64,7 @@ void LevelRoom::addWalls() {
 
 void LevelRoom::addBalls() {
   for (const TiltBall& ball : record_.tiltBalls) {
-    auto sprite = engine::Sprite::create("Level1to20/whiteCircle.png");
+    auto sprite = engine::Sprite::create(std::string(room_pictures::kBall));
     sprite->setName("ball");
     sprite->setPosition(visiblePoint(ball.x, ball.y));
     const float radius = 0.5f * sprite->contentSize().width;
@@ -101,6 +102,8 @@ void LevelRoom::pushBalls() {
 // saves the phone's battery.
 void LevelRoom::onEnter() {
   if (!balls_.empty()) engine::App::current().setAccelerometerEnabled(true);
+  // The screen the stairs lead to is decoded while this room is played.
+  prefetchScreen(afterLevel(levelNumber));
 }
 
 void LevelRoom::onExit() {
@@ -108,10 +111,10 @@ void LevelRoom::onExit() {
 }
 
 void LevelRoom::addFixedPictures() {
-  auto stairs = engine::Sprite::create("Image/stairs.png");
+  auto stairs = engine::Sprite::create(std::string(room_pictures::kStairs));
   stairs->setPosition(visiblePoint(0.5f, 0.55f));
   addChild(std::move(stairs));
-  auto doorPicture = engine::Sprite::create("Level1to20/door1.png");
+  auto doorPicture = engine::Sprite::create(std::string(room_pictures::kDoor));
   doorPicture->setName("door");
   doorPicture->setPosition(visiblePoint(room_layout::kDoor.x, room_layout::kDoor.y));
   door = addChild(std::move(doorPicture));
@@ -149,7 +152,7 @@ void LevelRoom::addHintPanel() {
 // Asked once per visit: a video that becomes ready later does not add the button.
 void LevelRoom::addVideoButton() {
   if (!isVideoAvailable()) return;
-  auto button = engine::PushButton::create("Image/videobtn.png");
+  auto button = engine::PushButton::create(std::string(room_pictures::kVideoButton));
   button->setName("videoButton");
   button->setSwallowTouches(true);
   const engine::Size panel = hintPanel->contentSize();

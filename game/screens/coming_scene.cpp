@@ -13,7 +13,7 @@ std::unique_ptr<engine::Scene> ComingScene::createScene() {
 bool ComingScene::init() {
   listenForBackKey(*this, [](engine::KeyEvent&) { goTo(ScreenId::levelSelect()); });
 
-  auto picture = engine::Sprite::create("Image/coming.jpg");
+  auto picture = engine::Sprite::create(std::string(kPicture));
   picture->setPosition(visiblePoint(0.5f, 0.5f));
   addChild(std::move(picture), 0);
   return true;

@@ -11,6 +11,7 @@ namespace roomcode {
 class ComingScene : public engine::Layer {
  public:
   static constexpr std::string_view kScreenName = "ComingScene";
+  static constexpr std::string_view kPicture = "Image/coming.jpg";
 
   static std::unique_ptr<engine::Scene> createScene();
 

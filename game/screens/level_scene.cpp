@@ -55,7 +55,7 @@ bool LevelScene::init() {
 
   currentPage = startingPage(GameScene::bestlevel);
   for (int k = 0; k < kPageCount; ++k) {
-    auto page = engine::Sprite::create("Image/lvlbg.jpg");
+    auto page = engine::Sprite::create(std::string(kPagePicture));
     page->setName("page" + std::to_string(k));
     // The cells stand in the page's own coordinates: without its picture the page would have
     // no size, and the whole grid would sit off the screen.
@@ -65,6 +65,8 @@ bool LevelScene::init() {
     pages[k] = addChild(std::move(page), 0);
   }
   for (int level = 1; level <= kCellCount; ++level) addCell(level);
+  // The level the player most likely picks: the furthest one open.
+  prefetchScreen(ScreenId::level(GameScene::bestlevel));
   return true;
 }
 
@@ -72,12 +74,12 @@ void LevelScene::addCell(int level) {
   engine::Sprite& page = *pages[(level - 1) / kCellsPerPage];
   const engine::Vec2 centre = cellCentre(level);
   if (level > GameScene::bestlevel) {
-    auto lock = engine::Sprite::create("Image/lock.png");
+    auto lock = engine::Sprite::create(std::string(kLockPicture));
     lock->setPosition(centre);
     page.addChild(std::move(lock), 5);
     return;
   }
-  auto button = engine::PushButton::create("Image/unlock.png");
+  auto button = engine::PushButton::create(std::string(kUnlockPicture));
   button->setName("level" + std::to_string(level));
   button->setPosition(centre);
   button->setOnClick([level] { Levels(level); });

@@ -15,6 +15,9 @@ namespace roomcode {
 class LevelScene : public engine::Layer {
  public:
   static constexpr std::string_view kScreenName = "LevelScene";
+  static constexpr std::string_view kPagePicture = "Image/lvlbg.jpg";
+  static constexpr std::string_view kLockPicture = "Image/lock.png";
+  static constexpr std::string_view kUnlockPicture = "Image/unlock.png";
   static constexpr int kPageCount = 4;
   static constexpr int kCellsPerPage = 15;
   static constexpr int kColumns = 3;

@@ -35,6 +35,7 @@ bool MainMenuScene::init() {
 
   addSideButton("like", "Image/likebtn.png", visiblePoint(0.3f, 0.25f), &HostBridge::rateGame);
   addSideButton("more", "Image/morebtn.png", visiblePoint(0.7f, 0.25f), &HostBridge::moreGames);
+  prefetchScreen(ScreenId::levelSelect());
   return true;
 }
 

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/sdl/picture_decoder.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/log.h"
 
@@ -221,6 +222,44 @@ TEST(OffscreenBackendLoading, AReleasedPictureIsFreedAndItsIdServesTheNextOne) {
   EXPECT_EQ(third.id, first.id) << error;
   EXPECT_NE(third.id, second.id);
   EXPECT_EQ(canvas.liveTextureCount(), 2u);
+}
+
+TEST(PictureDecoderTest, HandsOverWhatItDecodedAheadOnceAndOnlyWhatWasAskedFor) {
+  TempFolder folder;
+  const std::string tall = savePng(solidPicture(3, 5, kRed), folder / "tall.png");
+  const std::string wide = savePng(solidPicture(7, 2, kBlue), folder / "wide.png");
+  PictureDecoder decoder;
+  EXPECT_FALSE(decoder.take(tall)) << "never asked for";
+  decoder.request(tall);
+  decoder.request(tall);  // twice is once
+  decoder.request(folder / "missing.png");
+  decoder.request(wide);
+  const std::optional<DecodedPicture> first = decoder.take(tall);
+  ASSERT_TRUE(first && first->surface);
+  EXPECT_EQ(first->surface->w, 3);
+  EXPECT_EQ(first->surface->format->format, SDL_PIXELFORMAT_ARGB8888);
+  EXPECT_FALSE(decoder.take(tall)) << "handed over once";
+  const std::optional<DecodedPicture> missing = decoder.take(folder / "missing.png");
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->surface, nullptr);
+  EXPECT_FALSE(missing->error.empty());
+  const std::optional<DecodedPicture> second = decoder.take(wide);
+  ASSERT_TRUE(second && second->surface);
+  EXPECT_EQ(second->surface->h, 2);
+}
+
+TEST(PictureDecoderTest, KeepsOnlyTheNewestResultsNobodyTook) {
+  TempFolder folder;
+  std::vector<std::string> files;
+  PictureDecoder decoder;
+  for (std::size_t i = 0; i < PictureDecoder::kMaxWaitingResults + 4; ++i) {
+    files.push_back(savePng(solidPicture(2, 2, kRed), folder / ("p" + std::to_string(i) + ".png")));
+    decoder.request(files.back());
+  }
+  // The last one taken waits for every earlier one to be done.
+  EXPECT_TRUE(decoder.take(files.back()));
+  EXPECT_FALSE(decoder.take(files.front())) << "the oldest untaken result was dropped";
+  EXPECT_TRUE(decoder.take(files[files.size() - 2]));
 }
 
 // --- the view ------------------------------------------------------------------------------------

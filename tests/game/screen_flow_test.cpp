@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/event_dispatcher.h"
+#include "game/app/game_scene.h"
+#include "game/levels/data/catalogue.h"
 #include "game/levels/level_screens.h"
 #include "game/screens/coming_scene.h"
 #include "game/screens/level_scene.h"
@@ -137,6 +143,35 @@ TEST_F(MainMenuTest, BackKeyIsConsumedAndAsksTheHostToCloseEvenWhenItCannot) {
   EXPECT_EQ(heardBehindTheMenu, 0);
   t.seconds(1.0);
   EXPECT_EQ(running(), "MainMenuScene");
+}
+
+// --- pictures decoded ahead -----------------------------------------------------------------
+
+class PrefetchTest : public testing_support::ScreenTest {
+ protected:
+  bool asked(std::string_view assetPath) {
+    const std::vector<std::string>& files = t.backend().prefetchedFiles();
+    const std::string file = std::string(ROOMCODE_BUILT_ASSETS) + "/" + std::string(assetPath);
+    return std::find(files.begin(), files.end(), file) != files.end();
+  }
+};
+
+// A picture loaded already is not asked for again, so each check names one not yet shown.
+TEST_F(PrefetchTest, EachScreenHasTheNextOnesPicturesDecodedAhead) {
+  start(roomcode::MainMenuScene::createScene());
+  EXPECT_TRUE(asked(roomcode::LevelScene::kLockPicture)) << "the level select's, while the menu shows";
+  t.store().setInt(roomcode::GameScene::kBestLevelKey, 8);
+  start(roomcode::LevelScene::createScene());
+  EXPECT_TRUE(asked(roomcode::levelRecord(8)->props[0].image)) << "the furthest open level's";
+  EXPECT_TRUE(asked("Image/codekeypad.jpg")) << "and what every room shows";
+  start(roomcode::createLevelScreen(2));
+  const roomcode::LevelSpec& next = *roomcode::levelRecord(3);
+  EXPECT_TRUE(asked(next.background)) << "the next level's, while this one is played";
+  EXPECT_TRUE(asked(next.props[0].image));
+  start(roomcode::createLevelScreen(15));
+  EXPECT_TRUE(asked("Level1to20/whiteCircle.png")) << "level 16 rolls balls";
+  start(roomcode::createLevelScreen(roomcode::kLevelCount));
+  EXPECT_TRUE(asked(roomcode::ComingScene::kPicture)) << "after the last level";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ class NullBackend final : public Backend {
   // The quads and filled rectangles of the last frame that ended.
   const std::vector<Quad>& quadsLastFrame() const { return quadsLastFrame_; }
   std::size_t liveTextureCount() const { return liveTextures_; }
+  const std::vector<std::string>& prefetchedFiles() const { return prefetched_; }
   int framesPresented() const { return framesPresented_; }
   // Whether the last frame was drawn over the last picture, and the clips it was drawn in.
   bool lastFrameWasPartial() const { return lastFramePartial_; }
@@ -43,6 +44,9 @@ class NullBackend final : public Backend {
   void resize(int widthPixels, int heightPixels);
 
   TextureInfo loadTexture(const std::string& filePath, std::string* error) override;
+  // Nothing is decoded ahead (sizes are read from headers when loaded); the files asked for
+  // are kept for the test to read.
+  void prefetchTexture(const std::string& filePath) override { prefetched_.push_back(filePath); }
   void releaseTexture(TextureId id) override;
   bool readAsset(const std::string& filePath, std::string& bytes, std::string* error) override;
 
@@ -70,6 +74,7 @@ class NullBackend final : public Backend {
   bool hasView_ = false;
   Size frameSize_;
   std::vector<InputEvent> queued_;
+  std::vector<std::string> prefetched_;
   std::vector<Quad> quads_;
   std::vector<Quad> quadsLastFrame_;
   std::vector<PixelRect> clips_;

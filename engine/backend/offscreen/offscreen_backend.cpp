@@ -47,6 +47,7 @@ class OffscreenBackend final : public Backend {
   TextureInfo loadTexture(const std::string& filePath, std::string* error) override {
     return canvas_.loadTexture(filePath, error);
   }
+  void prefetchTexture(const std::string& filePath) override { canvas_.prefetchTexture(filePath); }
   void releaseTexture(TextureId id) override { canvas_.releaseTexture(id); }
   bool readAsset(const std::string& filePath, std::string& bytes, std::string* error) override {
     return sdlReadFile(filePath, bytes, error);

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <optional>
+
 #include <cmath>
 #include <utility>
 
@@ -37,12 +39,13 @@ void SdlCanvas::setRenderer(RendererPtr renderer) {
   renderer_ = std::move(renderer);
 }
 
+void SdlCanvas::prefetchTexture(const std::string& filePath) { decoder_.request(filePath); }
+
 TextureInfo SdlCanvas::loadTexture(const std::string& filePath, std::string* error) {
-  SurfacePtr decoded(IMG_Load(filePath.c_str()));
-  if (!decoded) return noTexture(error, IMG_GetError());
-  // One pixel format for every picture, with alpha, whatever the file held.
-  SurfacePtr picture(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!picture) return noTexture(error, SDL_GetError());
+  std::optional<DecodedPicture> prefetched = decoder_.take(filePath);
+  DecodedPicture decoded = prefetched ? std::move(*prefetched) : decodePicture(filePath);
+  if (!decoded.surface) return noTexture(error, decoded.error);
+  SurfacePtr picture = std::move(decoded.surface);
   const int width = picture->w;
   const int height = picture->h;
   Picture loaded{std::move(picture), nullptr, false};

@@ -11,20 +11,11 @@
 #include <vector>
 
 #include "engine/backend/backend.h"
+#include "engine/backend/sdl/picture_decoder.h"
+#include "engine/backend/sdl/sdl_handles.h"
 
 namespace engine {
 
-struct SdlDeleter {
-  void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-  void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-  void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-  void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
-};
-
-using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
-using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, SdlDeleter>;
-using WindowPtr = std::unique_ptr<SDL_Window, SdlDeleter>;
 
 class SdlCanvas {
  public:
@@ -38,6 +29,8 @@ class SdlCanvas {
   bool hasRenderer() const { return renderer_ != nullptr; }
 
   TextureInfo loadTexture(const std::string& filePath, std::string* error);
+  // Starts decoding the file on another thread; loadTexture then takes the result.
+  void prefetchTexture(const std::string& filePath);
   // Frees the picture; its id may be given to a picture loaded later.
   void releaseTexture(TextureId id);
   // Pictures loaded and not released.
@@ -77,6 +70,7 @@ class SdlCanvas {
   RendererPtr renderer_;
   std::vector<Picture> pictures_;  // texture id N is pictures_[N - 1]
   std::vector<TextureId> freeIds_;  // released slots of pictures_
+  PictureDecoder decoder_;
   int drawCalls_ = 0;
   int drawCallsLastFrame_ = 0;
 };

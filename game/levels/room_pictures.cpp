@@ -1,0 +1,23 @@
+#include "game/levels/room_pictures.h"
+
+#include "engine/app.h"
+#include "game/levels/data/catalogue.h"
+
+namespace roomcode {
+
+void prefetchRoomPictures(int level) {
+  const LevelSpec* record = levelRecord(level);
+  if (record == nullptr) return;
+  engine::TextureCache& textures = engine::App::current().textures();
+  // The room's own first: the common ones are loaded already after any earlier room.
+  textures.prefetch(record->background);
+  for (const PropSpec& prop : record->props) textures.prefetch(prop.image);
+  using namespace room_pictures;
+  for (std::string_view common :
+       {kStairs, kDoor, kLowerPanel, kHintPanel, kVideoButton, kKeypadIcon, kKeypadPanel}) {
+    textures.prefetch(common);
+  }
+  if (!record->tiltBalls.empty()) textures.prefetch(kBall);
+}
+
+}  // namespace roomcode
