@@ -207,7 +207,12 @@ void App::pumpEvents() {
   backendEvents_.clear();
   services_.backend.pollEvents(backendEvents_);
   for (InputEvent event : backendEvents_) {
-    if (view_) event.location = view_->frameToDesign(event.location);
+    if (view_ && isTouch(event.type)) {
+      // A touch that begins on a bar reaches nothing, and neither do its moves and its end.
+      if (event.type == InputType::TouchBegan) touchOnBar_ = !view_->showsDesignAt(event.location);
+      if (touchOnBar_) continue;
+      event.location = view_->frameToDesign(event.location);
+    }
     dispatch(event);
   }
 }
@@ -238,8 +243,31 @@ void App::composeFrame(std::vector<Quad>& frame) const {
   const Transform2D identity;
   if (!incoming_) {
     if (running_) drawTree(*running_, identity, context);
-    return;
+  } else {
+    drawFade(context);
   }
+  drawBars(frame);
+}
+
+// Over everything else, so that pictures reaching past the design's edges (a panel waiting
+// off screen) end at the bars.
+void App::drawBars(std::vector<Quad>& frame) const {
+  if (!view_->isLetterboxed()) return;
+  const Size size = view_->frameSize();
+  const PixelRect area = view_->viewport();
+  const Color4B color = view_->barColor();
+  if (area.x > 0) {
+    frame.push_back(Quad{0, {}, {0, 0, area.x, size.height}, color});
+    frame.push_back(Quad{0, {}, {area.x + area.width, 0, size.width - area.x - area.width, size.height}, color});
+  }
+  if (area.y > 0) {
+    frame.push_back(Quad{0, {}, {0, 0, size.width, area.y}, color});
+    frame.push_back(Quad{0, {}, {0, area.y + area.height, size.width, size.height - area.y - area.height}, color});
+  }
+}
+
+void App::drawFade(RenderContext& context) const {
+  const Transform2D identity;
   // Through black: the old screen darkens over the first half, the new one brightens over the
   // second.
   const double progress = fadeDuration_ > 0.0 ? fadeElapsed_ / fadeDuration_ : 1.0;

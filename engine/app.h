@@ -31,6 +31,7 @@
 namespace engine {
 
 class FontCache;
+class RenderContext;
 class HostCalls;
 class KeyValueStore;
 class Node;
@@ -145,6 +146,8 @@ class App {
   void advanceFade();
   void finishFade();
   void composeFrame(std::vector<Quad>& frame) const;
+  void drawFade(RenderContext& context) const;
+  void drawBars(std::vector<Quad>& frame) const;
   void present(const std::vector<Quad>& frame) const;
   void presentChanges(const std::vector<Quad>& frame, const std::vector<PixelRect>& areas) const;
   void collectRetired();
@@ -170,6 +173,7 @@ class App {
   std::vector<Quad> nextFrame_;
   std::vector<PixelRect> changedAreas_;
   bool pictureLost_ = true;  // nothing shown yet, or the frame changed size
+  bool touchOnBar_ = false;  // the touch under way began on a letterbox bar
 
   double frameInterval_ = 1.0 / 60.0;
   std::uint64_t frameCount_ = 0;

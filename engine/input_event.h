@@ -18,6 +18,11 @@ enum class InputType {
   Quit,        // the user closed the window
 };
 
+constexpr bool isTouch(InputType type) {
+  return type == InputType::TouchBegan || type == InputType::TouchMoved ||
+         type == InputType::TouchEnded || type == InputType::TouchCancelled;
+}
+
 // Key codes as the game sees them; only the back key matters to a phone game.
 enum class KeyCode : int {
   None = 0,

@@ -1,5 +1,7 @@
 #include "engine/view.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace engine {
@@ -17,18 +19,44 @@ void View::setDesignResolution(Size designSize, ResolutionPolicy policy) {
   policy_ = policy;
 }
 
+bool View::isLetterboxed() const {
+  if (policy_ != ResolutionPolicy::ExactFitOrLetterbox) return false;
+  if (frameSize_.width <= 0 || frameSize_.height <= 0) return false;
+  if (designSize_.width <= 0 || designSize_.height <= 0) return false;
+  const float frameShape = frameSize_.width / frameSize_.height;
+  const float designShape = designSize_.width / designSize_.height;
+  return std::fabs(frameShape / designShape - 1.0f) > kShapeTolerance;
+}
+
+PixelRect View::viewport() const {
+  if (!isLetterboxed()) return {0, 0, frameSize_.width, frameSize_.height};
+  const float scale = std::min(frameSize_.width / designSize_.width,
+                               frameSize_.height / designSize_.height);
+  const float width = designSize_.width * scale;
+  const float height = designSize_.height * scale;
+  return {(frameSize_.width - width) / 2, (frameSize_.height - height) / 2, width, height};
+}
+
+bool View::showsDesignAt(Vec2 framePoint) const {
+  const PixelRect area = viewport();
+  return framePoint.x >= area.x && framePoint.x < area.x + area.width && framePoint.y >= area.y &&
+         framePoint.y < area.y + area.height;
+}
+
 Vec2 View::frameToDesign(Vec2 framePoint) const {
-  if (frameSize_.width <= 0 || frameSize_.height <= 0) return {};
-  const float sx = designSize_.width / frameSize_.width;
-  const float sy = designSize_.height / frameSize_.height;
-  return {framePoint.x * sx, designSize_.height - framePoint.y * sy};
+  const PixelRect area = viewport();
+  if (area.width <= 0 || area.height <= 0) return {};
+  const float sx = designSize_.width / area.width;
+  const float sy = designSize_.height / area.height;
+  return {(framePoint.x - area.x) * sx, designSize_.height - (framePoint.y - area.y) * sy};
 }
 
 PixelRect View::designToFrame(const Rect& designRect) const {
   if (designSize_.width <= 0 || designSize_.height <= 0) return {};
-  const float sx = frameSize_.width / designSize_.width;
-  const float sy = frameSize_.height / designSize_.height;
-  return {designRect.x * sx, (designSize_.height - designRect.maxY()) * sy,
+  const PixelRect area = viewport();
+  const float sx = area.width / designSize_.width;
+  const float sy = area.height / designSize_.height;
+  return {area.x + designRect.x * sx, area.y + (designSize_.height - designRect.maxY()) * sy,
           designRect.width * sx, designRect.height * sy};
 }
 

@@ -1,8 +1,13 @@
 #pragma once
-// The view: the frame (window or offscreen surface, in pixels) and the design surface that is
-// stretched over it. Only the exact-fit policy exists: x and y are scaled independently so the
-// whole design surface fills the frame; the visible size is the design size and the visible
-// origin (0, 0), whatever the frame's shape.
+// The view: the frame (window, page or offscreen surface, in pixels) and the design surface
+// shown in it. Two policies:
+//   ExactFit           x and y are scaled independently, so the design fills the frame;
+//   ExactFitOrLetterbox  the same where the frame's shape is close to the design's (within
+//                      kShapeTolerance of its width-to-height ratio: a phone held upright),
+//                      otherwise the largest uniform scale that fits, centred, with bars
+//                      around it (a landscape window or page, a very tall phone).
+// Either way the visible size is the design size and the visible origin (0, 0): the game's
+// layout, sizes and touch areas are the same on every screen.
 
 #include <string>
 
@@ -11,7 +16,7 @@
 
 namespace engine {
 
-enum class ResolutionPolicy { ExactFit };
+enum class ResolutionPolicy { ExactFit, ExactFitOrLetterbox };
 
 // Bits per channel the renderer is asked for. Our SDL renderers choose their own formats; the
 // values are kept so a platform that can honour them (a phone's GL surface) does.
@@ -27,6 +32,8 @@ struct ContextAttributes {
 
 class View {
  public:
+  static constexpr float kShapeTolerance = 0.10f;
+
   View(std::string name, Size frameSize);
 
   const std::string& name() const { return name_; }
@@ -39,6 +46,16 @@ class View {
 
   Size frameSize() const { return frameSize_; }
   void setFrameSize(Size frameSize) { frameSize_ = frameSize; }
+
+  // Where the design surface lies in the frame, in frame pixels: the whole frame, or the part
+  // between the bars.
+  PixelRect viewport() const;
+  bool isLetterboxed() const;
+  // The colour of the bars around a letterboxed design.
+  void setBarColor(Color4B color) { barColor_ = color; }
+  Color4B barColor() const { return barColor_; }
+  // Whether a point of the frame lies on the design surface rather than on a bar.
+  bool showsDesignAt(Vec2 framePoint) const;
 
   // A point of the frame (pixels, origin top left) in design units (origin bottom left).
   Vec2 frameToDesign(Vec2 framePoint) const;
@@ -53,6 +70,7 @@ class View {
   Size frameSize_;
   Size designSize_;
   ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+  Color4B barColor_{0, 0, 0, 255};
 };
 
 }  // namespace engine

@@ -39,7 +39,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     if (view == nullptr) return false;
   }
   app.setDisplayStats(false);
-  view->setDesignResolution({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ExactFit);
+  view->setDesignResolution({kDesignWidth, kDesignHeight},
+                            engine::ResolutionPolicy::ExactFitOrLetterbox);
+  view->setBarColor(kBarColor);
   app.setFrameInterval(kFrameInterval);
   app.runWithScene(createScreen(ScreenId::splash()));
   return true;

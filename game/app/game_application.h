@@ -12,6 +12,8 @@ class GameApplication : public engine::Application {
   static constexpr float kDesignWidth = kDesignSurfaceWidth;
   static constexpr float kDesignHeight = kDesignSurfaceHeight;
   static constexpr double kFrameInterval = 1.0 / 60.0;
+  // Around the design on a screen of another shape: the dark of the room's lower panel.
+  static constexpr engine::Color4B kBarColor{30, 24, 22, 255};
 
   ~GameApplication() override;
 

@@ -120,4 +120,57 @@ TEST(ViewTest, ExactFitStretchesTheDesignSurfaceOverAnyFrame) {
   EXPECT_FLOAT_EQ(door.height, 256 * 2.4f);
 }
 
+TEST(ViewTest, ScreensOfAnotherShapeShowTheWholeDesignBetweenBars) {
+  struct Case {
+    const char* screen;
+    engine::Size frame;
+    engine::PixelRect viewport;
+    engine::Vec2 frameCorner;  // the frame point at the design's top-left corner
+  };
+  const Case cases[] = {
+      // 0.5625 wide per unit of height against the design's 0.6: close enough to fill it.
+      {"phone 1080 x 1920", {1080, 1920}, {0, 0, 1080, 1920}, {0, 0}},
+      {"phone 20:9, 1080 x 2400", {1080, 2400}, {0, 300, 1080, 1800}, {0, 300}},
+      {"square 1000 x 1000", {1000, 1000}, {200, 0, 600, 1000}, {200, 0}},
+      {"landscape page 1280 x 800", {1280, 800}, {400, 0, 480, 800}, {400, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    engine::View view("test", c.frame);
+    view.setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFitOrLetterbox);
+    EXPECT_EQ(view.viewport(), c.viewport);
+    EXPECT_EQ(view.frameToDesign(c.frameCorner), (engine::Vec2{0, 800}));
+    const engine::PixelRect corner = view.designToFrame({0, 790, 10, 10});
+    EXPECT_EQ((engine::Vec2{corner.x, corner.y}), c.frameCorner);
+    // The centre maps back and forth exactly.
+    const engine::Vec2 centre{c.viewport.x + c.viewport.width / 2, c.viewport.y + c.viewport.height / 2};
+    EXPECT_EQ(view.frameToDesign(centre), (engine::Vec2{240, 400}));
+    EXPECT_FALSE(view.showsDesignAt({c.viewport.x - 1, c.viewport.y - 1}) && view.isLetterboxed());
+    EXPECT_TRUE(view.showsDesignAt(centre));
+  }
+}
+
+TEST(AppTest, TouchesOnTheBarsReachNothingAndTheBarsCoverWhatReachesPastTheDesign) {
+  testing_support::TestApp t;
+  CountingScene screen;
+  t.app().runWithScene(std::move(screen.scene));
+  t.app().view()->setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFitOrLetterbox);
+  t.backend().resize(1280, 800);
+  t.app().pumpEvents();
+  using engine::InputEvent;
+  using engine::InputType;
+  t.deliver(InputEvent::touch(InputType::TouchBegan, {100, 400}));  // on the left bar
+  t.deliver(InputEvent::touch(InputType::TouchEnded, {640, 400}));
+  EXPECT_EQ(screen.touches, 0);
+  t.deliver(InputEvent::touch(InputType::TouchBegan, {640, 400}));  // the design's centre
+  EXPECT_EQ(screen.touches, 1);
+
+  t.backend().setDrawsEveryFrame(true);
+  ASSERT_TRUE(t.app().render());
+  const std::vector<engine::Quad>& quads = t.backend().quadsLastFrame();
+  ASSERT_GE(quads.size(), 2u);
+  EXPECT_EQ(quads[quads.size() - 2].dest, (engine::PixelRect{0, 0, 400, 800}));
+  EXPECT_EQ(quads.back().dest, (engine::PixelRect{880, 0, 400, 800}));
+}
+
 }  // namespace

@@ -145,6 +145,20 @@ TEST_F(MainMenuTest, BackKeyIsConsumedAndAsksTheHostToCloseEvenWhenItCannot) {
   EXPECT_EQ(running(), "MainMenuScene");
 }
 
+// --- screens of another shape ------------------------------------------------------------------
+
+class ScreenShapeTest : public testing_support::ScreenTest {};
+
+TEST_F(ScreenShapeTest, ALandscapeScreenShowsTheMenuBetweenBarsAndPlayStillPlays) {
+  start(roomcode::MainMenuScene::createScene());
+  t.backend().resize(1280, 800);
+  // PLAY's centre, (240, 320) in design units, in the middle 480 pixels of the frame.
+  t.deliver(engine::InputEvent::touch(engine::InputType::TouchBegan, {640, 480}));
+  t.deliver(engine::InputEvent::touch(engine::InputType::TouchEnded, {640, 480}));
+  t.frames(61);
+  EXPECT_EQ(running(), "LevelScene");
+}
+
 // --- pictures decoded ahead -----------------------------------------------------------------
 
 class PrefetchTest : public testing_support::ScreenTest {

@@ -76,12 +76,8 @@ void TestApp::deliver(const engine::InputEvent& event) {
 
 // The design point in the frame's pixels (origin top left, y down), where a finger would be.
 void TestApp::touch(engine::InputType type, float x, float y) {
-  const engine::Size frame = backend_->frameSize();
-  const engine::Size design = app_->view()->designResolution();
-  const float pixelsPerUnitX = frame.width / design.width;
-  const float pixelsPerUnitY = frame.height / design.height;
-  const engine::Vec2 pixel{x * pixelsPerUnitX, (design.height - y) * pixelsPerUnitY};
-  deliver(engine::InputEvent::touch(type, pixel));
+  const engine::PixelRect at = app_->view()->designToFrame({x, y, 0, 0});
+  deliver(engine::InputEvent::touch(type, {at.x, at.y}));
 }
 
 }  // namespace testing_support
