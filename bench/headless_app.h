@@ -24,7 +24,7 @@ class HeadlessApp {
   engine::TableHostCalls& host() { return host_; }
 
  private:
-  engine::KeyValueStore store_{""};
+  engine::KeyValueStore store_;
   engine::TableHostCalls host_;
   engine::App app_;
 };

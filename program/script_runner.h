@@ -2,6 +2,7 @@
 // Plays a parsed script against the app. Headless it runs as fast as it can; with a window it
 // paces every frame to real time and draws it, so a script can be watched.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -15,7 +16,7 @@ namespace roomcode {
 
 struct ScriptResult {
   bool ok = true;
-  int line = 0;
+  std::int64_t line = 0;
   std::string message;
 };
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/key_value_store.h"
+#include "engine/platform/posix/posix_store_files.h"
 #include "support/picture.h"
 #include "support/test_app.h"
 
@@ -95,7 +97,7 @@ TEST(RoomcodeBinaryTest, StoreCommandSavesLikeTheGameAndTheDumpShowsIt) {
                               folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(nlohmann::json::parse(run.out)["store"]["BestLevel"], 16);
-  EXPECT_EQ(engine::KeyValueStore(folder.file("data")).findInt("BestLevel"), 16);
+  EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), folder.file("data")).findInt("BestLevel"), 16);
 }
 
 TEST(RoomcodeBinaryTest, ABadScriptLineStopsWithItsNumberAndStatus2) {

@@ -6,6 +6,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "engine/platform/posix/posix_store_files.h"
+
 namespace testing_support {
 
 TempFolder::TempFolder() {
@@ -39,7 +41,7 @@ void writeSolidPng(const std::string& path, int width, int height, std::uint32_t
 }
 
 TestApp::TestApp(std::string assetRoot, std::string dataDir)
-    : backend_(engine::makeHeadlessBackend()), store_(std::move(dataDir)) {
+    : backend_(engine::makeHeadlessBackend()), store_(engine::posix::storeFiles(), std::move(dataDir)) {
   app_ = std::make_unique<engine::App>(
       engine::AppServices{*backend_, store_, host_, std::move(assetRoot)});
   engine::View* view = app_->openView("test", 480, 800);

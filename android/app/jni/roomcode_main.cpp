@@ -12,12 +12,13 @@
 #include "engine/backend/backend.h"
 #include "engine/host/jni_host_calls.h"
 #include "engine/key_value_store.h"
+#include "engine/platform/posix/posix_store_files.h"
 #include "game/app/game_application.h"
 
 // SDL's activity looks SDL_main up by name in this library, so it must be exported.
 extern "C" JNIEXPORT int SDL_main(int /*argc*/, char* /*argv*/[]) {
   std::unique_ptr<engine::Backend> backend = engine::makeDesktopBackend();
-  engine::KeyValueStore store(backend->userDataFolder("RoomCode"));
+  engine::KeyValueStore store(engine::posix::storeFiles(), backend->userDataFolder("RoomCode"));
   engine::JniHostCalls host(engine::loadedJavaVm());
   // Relative paths: SDL reads them from the assets packed into the APK.
   engine::App app({*backend, store, host, ""});
