@@ -5,7 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/physics_body.h"
 #include "game/levels/data/catalogue.h"
@@ -73,6 +76,38 @@ TEST_F(TiltLevelTest, AHeldReadingSpeedsTheBallsUpAndTheWallSendsThemBackAtHalfS
   ASSERT_LT(body(0).velocity().x, 0) << "the ball should have reached the wall";
   EXPECT_NEAR(body(0).velocity().x, -0.5f * (before + 10), 0.05);
   EXPECT_LT(room->balls().front().sprite->position().x, 480 - 3) << "inside the wall";
+}
+
+// However hard the phone is tilted or shaken, no ball gets through the walls: a ball outside
+// the room can never be rolled to where the level's count is made.
+TEST_F(TiltLevelTest, NoTiltOrShakeGetsABallThroughTheWalls) {
+  struct Motion {
+    const char* name;
+    std::function<engine::Vec2(int frame)> reading;
+  };
+  const std::vector<Motion> motions = {
+      {"2 g held down-left", [](int) { return engine::Vec2{-1.4f, -1.4f}; }},
+      {"2 g held up", [](int) { return engine::Vec2{0, 2}; }},
+      {"shaken at 3 g", [](int f) { return engine::Vec2{f % 20 < 10 ? 3.0f : -3.0f, f % 14 < 7 ? 3.0f : -3.0f}; }},
+      {"16 g, the sensor's limit", [](int f) { return engine::Vec2{f % 60 < 30 ? 16.0f : -16.0f, 16}; }},
+      {"a reading far past any sensor", [](int f) { return engine::Vec2{3e37f, f % 2 ? 3e37f : -3e37f}; }},
+  };
+  for (int level : {16, 30}) {
+    for (const Motion& motion : motions) {
+      SCOPED_TRACE(std::string(motion.name) + ", level " + std::to_string(level));
+      open(level);
+      for (int frame = 0; frame < 600; ++frame) {
+        const engine::Vec2 reading = motion.reading(frame);
+        tilt(reading.x, reading.y);
+        t.frames(1);
+        for (const auto& ball : room->balls()) {
+          const engine::Vec2 at = ball.sprite->position();
+          ASSERT_TRUE(at.x > 0 && at.x < 480 && at.y > 0 && at.y < 800)
+              << "a ball left the room at (" << at.x << ", " << at.y << ") in frame " << frame;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(TiltLevelTest, WithoutAReadingTheBallsOnOnePointStillSeparate) {
