@@ -1,9 +1,10 @@
 #include "engine/bitmap_font.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "engine/log.h"
@@ -307,14 +308,49 @@ std::shared_ptr<const BitmapFont> FontCache::get(std::string_view assetPath) {
   return fonts_.emplace(std::move(key), std::move(font)).first->second;
 }
 
+namespace {
+
+// The game's fonts are a few kilobytes; a file this big is not a font.
+constexpr std::uintmax_t kMaxFontFileBytes = 1024 * 1024;
+
+// Only a regular file is opened: a FIFO would block and a folder makes the stream throw.
+std::optional<std::string> readFontFile(const std::string& path, std::string& reason) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::file_status status = fs::status(path, error);
+  if (!fs::exists(status)) {
+    reason = "not found";
+    return std::nullopt;
+  }
+  if (!fs::is_regular_file(status)) {
+    reason = "not a regular file";
+    return std::nullopt;
+  }
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (error || size > kMaxFontFileBytes) {
+    reason =
+        error ? error.message() : "larger than " + std::to_string(kMaxFontFileBytes) + " bytes";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  if (!in.read(text.data(), static_cast<std::streamsize>(size))) {
+    reason = "could not be read";
+    return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace
+
 std::shared_ptr<const BitmapFont> FontCache::load(const std::string& assetPath) {
-  std::ifstream in(textures_.resolve(assetPath), std::ios::binary);
-  if (!in) {
-    textures_.reportProblem("roomcode: cannot use font " + assetPath + ": not found");
+  std::string reason;
+  const std::optional<std::string> text = readFontFile(textures_.resolve(assetPath), reason);
+  if (!text) {
+    textures_.reportProblem("roomcode: cannot use font " + assetPath + ": " + reason);
     return nullptr;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  FontParseResult result = parseBitmapFont(text, assetPath);
+  FontParseResult result = parseBitmapFont(*text, assetPath);
   if (!result.font) {
     // The parser's message starts with the asset path already.
     textures_.reportProblem("roomcode: cannot use font " + result.error);

@@ -22,8 +22,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Spelled out rather than std::isalnum, which depends on the locale.
 bool isKeyChar(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-         c == '-' || c == '.';
+  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-' ||
+         c == '.';
 }
 
 // Only the spelling std::to_string gives: no '+', no leading zeros, no "-0". That keeps one text
@@ -83,7 +83,8 @@ std::optional<KeyValueStore::Values> KeyValueStore::readFile() {
   return std::nullopt;
 }
 
-void KeyValueStore::quarantine(const std::string& problem, const std::optional<std::string>& bytes) {
+void KeyValueStore::quarantine(const std::string& problem,
+                               const std::optional<std::string>& bytes) {
   std::string asidePath;
   const std::string error = files_->keepAside(filePath_, bytes, asidePath);
   if (!error.empty()) {
@@ -165,8 +166,7 @@ std::string KeyValueStore::serialize(const std::map<std::string, int, std::less<
   return text;
 }
 
-std::optional<std::map<std::string, int, std::less<>>> KeyValueStore::parse(
-    std::string_view text) {
+std::optional<std::map<std::string, int, std::less<>>> KeyValueStore::parse(std::string_view text) {
   if (!text.starts_with(kHeader)) return std::nullopt;
   text.remove_prefix(kHeader.size());
   std::map<std::string, int, std::less<>> values;

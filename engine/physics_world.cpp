@@ -75,8 +75,9 @@ void PhysicsWorld::returnStrayDiscs() {
       velocity.y = 0;
     }
     const double inset = std::min<double>(r, std::min(bounds_.width, bounds_.height) / 2);
-    cpBodySetPosition(raw, cpv(std::clamp<double>(at.x, bounds_.minX() + inset, bounds_.maxX() - inset),
-                               std::clamp<double>(at.y, bounds_.minY() + inset, bounds_.maxY() - inset)));
+    cpBodySetPosition(
+        raw, cpv(std::clamp<double>(at.x, bounds_.minX() + inset, bounds_.maxX() - inset),
+                 std::clamp<double>(at.y, bounds_.minY() + inset, bounds_.maxY() - inset)));
     cpBodySetVelocity(raw, velocity);
   }
 }

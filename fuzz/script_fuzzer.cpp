@@ -119,9 +119,9 @@ void checkFields(const ScriptCommand& command) {
     const bool trimmed = !path.empty() && kBlanks.find(path.front()) == std::string_view::npos &&
                          kBlanks.find(path.back()) == std::string_view::npos;
     requireProperty(trimmed, "screenshot path empty or not trimmed of blanks");
-    requireProperty(path.find(" #") == std::string_view::npos &&
-                        path.find("\t#") == std::string_view::npos,
-                    "screenshot path holds a comment");
+    requireProperty(
+        path.find(" #") == std::string_view::npos && path.find("\t#") == std::string_view::npos,
+        "screenshot path holds a comment");
   } else {
     requireProperty(command.path.empty(), "path on a command other than screenshot");
   }

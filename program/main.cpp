@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -46,7 +47,7 @@ constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
 
 // Every option that names a file or folder: an empty name would quietly mean something else
 // (the player's own progress folder, for --data-dir).
-constexpr const char* kPathOptions[] = {"--script", "--data-dir", "--assets", "--shots",
+constexpr const char* kPathOptions[] = {"--script", "--data-dir", "--assets",       "--shots",
                                         "--record", "--pictures", "--contact-sheet"};
 
 // "" when every path option that is given names something; the parser takes empty values.
@@ -61,9 +62,10 @@ std::string findEmptyPathOption(const std::vector<std::string>& arguments) {
   return "";
 }
 
-// Script mode owns stdout for its JSON lines. Anything else that writes to stdout is a
-// library's chatter (the physics library announces its debug build there) and is dropped, so
-// that stderr keeps only the game's own messages. Returns the stream for the JSON lines.
+// The game owns stdout: a script's JSON lines go there, and nothing else in any mode. Anything
+// else that writes to stdout is a library's chatter (the physics library announces its debug
+// build there) and is dropped, so that stderr keeps only the game's own messages. Returns the
+// stream for the JSON lines.
 std::FILE* takeOverStdout() {
   std::fflush(stdout);
   const int jsonFd = dup(STDOUT_FILENO);
@@ -76,7 +78,6 @@ std::FILE* takeOverStdout() {
 }
 
 int runGame(const roomcode::Options& options, const char* argv0) {
-  std::FILE* dumpOutput = stdout;
   roomcode::ParsedScript script;
   if (!options.scriptPath.empty()) {
     engine::posix::ReadFailure failure;
@@ -92,8 +93,8 @@ int runGame(const roomcode::Options& options, const char* argv0) {
                    script.error->message.c_str());
       return kExitUsage;
     }
-    dumpOutput = takeOverStdout();
   }
+  std::FILE* dumpOutput = takeOverStdout();
 
   std::unique_ptr<engine::Backend> backend =
       options.headless ? engine::makeHeadlessBackend() : engine::makeDesktopBackend();
@@ -184,6 +185,9 @@ int drawContactSheet(const roomcode::Options& options, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit (a save, a screenshot) fails and is reported, like a full
+  // disk, instead of killing the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   roomcode::ParsedOptions parsed = roomcode::parseOptions(arguments);
   if (parsed.error.empty()) parsed.error = findEmptyPathOption(arguments);

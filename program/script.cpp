@@ -1,8 +1,8 @@
 #include "program/script.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/key_value_store.h"

@@ -19,17 +19,29 @@
 
 namespace roomcode {
 
-enum class ScriptOp { Wait, Tap, Down, Move, Up, KeyBack, Tilt, Background, Foreground, Store,
-                      Dump, Screenshot };
+enum class ScriptOp {
+  Wait,
+  Tap,
+  Down,
+  Move,
+  Up,
+  KeyBack,
+  Tilt,
+  Background,
+  Foreground,
+  Store,
+  Dump,
+  Screenshot
+};
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Dump;
   std::int64_t line = 0;
-  long frames = 0;          // wait
+  long frames = 0;             // wait
   double x = 0, y = 0, z = 0;  // touches and tilt
-  std::string key;          // store
-  int value = 0;            // store
-  std::string path;         // screenshot
+  std::string key;             // store
+  int value = 0;               // store
+  std::string path;            // screenshot
 };
 
 struct ScriptError {

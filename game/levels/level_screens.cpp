@@ -23,9 +23,8 @@ std::unique_ptr<engine::Scene> createLevelScreen(int level) {
   // wall at a strong tilt) a ball can still be squeezed past a wall's middle, and the wall
   // would then push it out for good: the world puts it back.
   const engine::App& app = engine::App::current();
-  scene->physicsWorld()->keepDiscsWithin(
-      {app.visibleOrigin().x, app.visibleOrigin().y, app.visibleSize().width,
-       app.visibleSize().height});
+  scene->physicsWorld()->keepDiscsWithin({app.visibleOrigin().x, app.visibleOrigin().y,
+                                          app.visibleSize().width, app.visibleSize().height});
   return createScreenIn<LevelRoom>(std::move(scene), name, *record);
 }
 

@@ -171,7 +171,8 @@ TEST_F(InputTest, TiltReadingsAreHeldToTheSensorsRangeAndNonFiniteOnesAreDropped
   for (const Case& c : cases) {
     received.reset();
     t->app().dispatch(engine::InputEvent::tiltReading(c.sent));
-    ASSERT_EQ(received.has_value(), c.heard.has_value()) << c.sent.x << " " << c.sent.y << " " << c.sent.z;
+    ASSERT_EQ(received.has_value(), c.heard.has_value())
+        << c.sent.x << " " << c.sent.y << " " << c.sent.z;
     if (!received) continue;
     EXPECT_EQ(received->x, c.heard->x);
     EXPECT_EQ(received->y, c.heard->y);

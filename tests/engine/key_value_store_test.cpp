@@ -1,9 +1,9 @@
 #include "engine/key_value_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,8 +15,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -247,10 +247,17 @@ TEST(KeyValueStoreParse, AcceptedTextsSerializeBackToTheSameBytes) {
 
 TEST(KeyValueStoreKeys, AcceptsOnlyShortNamesOfSafeCharacters) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"BestLevel", true},    {"a", true},          {"level_2.hint-count", true},
-      {"0", true},            {"", false},          {"has space", false},
-      {"slash/key", false},   {"new\nline", false}, {"caf\xc3\xa9", false},
-      {"nul\0"s, false},      {std::string(64, 'k'), true},
+      {"BestLevel", true},
+      {"a", true},
+      {"level_2.hint-count", true},
+      {"0", true},
+      {"", false},
+      {"has space", false},
+      {"slash/key", false},
+      {"new\nline", false},
+      {"caf\xc3\xa9", false},
+      {"nul\0"s, false},
+      {std::string(64, 'k'), true},
       {std::string(65, 'k'), false},
   };
   for (const auto& [key, valid] : cases) {
@@ -450,11 +457,9 @@ TEST_F(KeyValueStoreFiles, StaleTemporaryFilesOfTheStoreAreRemovedAtStart) {
     bool removed;
   };
   const std::vector<Entry> entries = {
-      {"store.txt.tmp-Ab12Cd", false, 3600, true},
-      {"store.txt.tmp-zzzzzz", false, 61, true},
-      {"store.txt.tmp-Fresh1", false, 0, false},   // another instance may be writing it
-      {"store.txt.tmp-long123", false, 3600, false},
-      {"other.txt.tmp-Ab12Cd", false, 3600, false},
+      {"store.txt.tmp-Ab12Cd", false, 3600, true},   {"store.txt.tmp-zzzzzz", false, 61, true},
+      {"store.txt.tmp-Fresh1", false, 0, false},  // another instance may be writing it
+      {"store.txt.tmp-long123", false, 3600, false}, {"other.txt.tmp-Ab12Cd", false, 3600, false},
       {"store.txt.tmp-Dir123", true, 3600, false},
   };
   for (const Entry& e : entries) {
@@ -535,8 +540,8 @@ TEST_F(KeyValueStoreFiles, FailedWriteLeavesTheOldFileAndKeepsTheNewValues) {
   }
   EXPECT_FALSE(flushed);
   ASSERT_EQ(errors_.lines().size(), 1u);
-  EXPECT_EQ(errors_.lines()[0], "roomcode: could not save progress to " + file_.string() + ": " +
-                                    std::strerror(EFBIG));
+  EXPECT_EQ(errors_.lines()[0],
+            "roomcode: could not save progress to " + file_.string() + ": " + std::strerror(EFBIG));
   EXPECT_EQ(readBytes(file_), saved);
   EXPECT_EQ(namesIn(folder_), std::vector<std::string>{"store.txt"});
   EXPECT_EQ(store.getInt("BestLevel", 0), 4);
@@ -574,7 +579,8 @@ TEST_F(KeyValueStoreFiles, KillingASaveAtAnyMomentKeepsTheFileWholeAndEveryFinis
     close(report[1]);
     int saved = 0;
     const bool firstSaveFinished = read(report[0], &saved, sizeof saved) == sizeof saved;
-    if (firstSaveFinished) std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(random)));
+    if (firstSaveFinished)
+      std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(random)));
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -75,10 +75,10 @@ TEST_F(LevelSelectTest, ASwipeTurnsThePageWhenTheTruncatedXDifferMoreThan69) {
     float from, to;
     int pageAfter;
   };
-  open(30);  // page 1, so both directions are open
-  for (const Swipe& s : {Swipe{300.9f, 231.9f, 1},   // 300 − 231 = 69
-                         Swipe{300.2f, 230.9f, 2},   // 300 − 230 = 70, though 69.3 apart
-                         Swipe{100.0f, 169.0f, 2},   // 69 the other way
+  open(30);                                         // page 1, so both directions are open
+  for (const Swipe& s : {Swipe{300.9f, 231.9f, 1},  // 300 − 231 = 69
+                         Swipe{300.2f, 230.9f, 2},  // 300 − 230 = 70, though 69.3 apart
+                         Swipe{100.0f, 169.0f, 2},  // 69 the other way
                          Swipe{100.0f, 170.0f, 1}}) {
     swipe(s.from, s.to);
     t.seconds(1.0);

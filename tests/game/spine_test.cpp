@@ -28,8 +28,7 @@ TEST(GameApplicationTest, LaunchSetsUpTheViewAndRunsTheFirstScreen) {
   EXPECT_EQ(t.app().visibleSize(), (engine::Size{480, 800}));
   EXPECT_DOUBLE_EQ(t.app().frameInterval(), 1.0 / 60.0);
   EXPECT_FALSE(t.app().isDisplayingStats());
-  EXPECT_EQ(engine::View::contextAttributes(),
-            (engine::ContextAttributes{8, 8, 8, 8, 24, 8}));
+  EXPECT_EQ(engine::View::contextAttributes(), (engine::ContextAttributes{8, 8, 8, 8, 24, 8}));
   ASSERT_NE(t.app().runningScene(), nullptr);
   EXPECT_EQ(t.app().runningScene()->name(), "SplashScene");
 }
@@ -76,7 +75,8 @@ class ProgressTest : public ::testing::Test {
     t = std::make_unique<testing_support::TestApp>("", data.path().string());
   }
   std::optional<int> onDisk() const {
-    return engine::KeyValueStore(engine::posix::storeFiles(), data.path().string()).findInt("BestLevel");
+    return engine::KeyValueStore(engine::posix::storeFiles(), data.path().string())
+        .findInt("BestLevel");
   }
 };
 
@@ -84,8 +84,8 @@ class ProgressTest : public ::testing::Test {
 TEST_F(ProgressTest, LoadTakesTheStoredValueAsItIsButNeverBelowLevel1) {
   GameScene::loadBestLevel();
   EXPECT_EQ(GameScene::bestlevel, 1) << "nothing stored reads as 1";
-  for (const auto& [stored, loaded] : {std::pair{15, 15}, {40, 40}, {1, 1}, {0, 1}, {-3, 1},
-                                      {INT_MIN, 1}, {INT_MAX, INT_MAX}}) {
+  for (const auto& [stored, loaded] :
+       {std::pair{15, 15}, {40, 40}, {1, 1}, {0, 1}, {-3, 1}, {INT_MIN, 1}, {INT_MAX, INT_MAX}}) {
     t->store().setInt("BestLevel", stored);
     GameScene::loadBestLevel();
     EXPECT_EQ(GameScene::bestlevel, loaded) << "stored " << stored;
@@ -138,7 +138,8 @@ TEST(HostBridgeTest, EveryCallFindsCallsAndReleasesItsMethod) {
   auto& host = t.host();
   const std::string activity(HostBridge::kActivityClass);
   const std::string info(HostBridge::kGameInfoClass);
-  for (auto name : {"showInterstital", "showRewardVideo", "closeApp"}) host.addVoidMethod(activity, name, {});
+  for (auto name : {"showInterstital", "showRewardVideo", "closeApp"})
+    host.addVoidMethod(activity, name, {});
   for (auto name : {"rateGame", "moreGames"}) host.addVoidMethod(info, name, {});
   bool videoReady = true;
   host.addBooleanMethod(activity, "hasRewardVideo", [&] { return videoReady; });

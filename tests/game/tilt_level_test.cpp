@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -39,7 +38,8 @@ TEST_F(TiltLevelTest, BallsAreMadeFromTheirTableTintedAboveThePropsAndTheAcceler
   struct Count {
     int red = 0, green = 0, blue = 0, grey = 0;
   };
-  for (const auto& [level, expected] : std::map<int, Count>{{16, {6, 4, 6, 0}}, {30, {1, 1, 1, 1}}}) {
+  for (const auto& [level, expected] :
+       std::map<int, Count>{{16, {6, 4, 6, 0}}, {30, {1, 1, 1, 1}}}) {
     open(level);
     Count counted;
     for (const LevelRoom::Ball& ball : room->balls()) {
@@ -86,11 +86,26 @@ TEST_F(TiltLevelTest, NoTiltOrShakeGetsABallThroughTheWalls) {
     std::function<engine::Vec2(int frame)> reading;
   };
   const std::vector<Motion> motions = {
-      {"2 g held down-left", [](int) { return engine::Vec2{-1.4f, -1.4f}; }},
-      {"2 g held up", [](int) { return engine::Vec2{0, 2}; }},
-      {"shaken at 3 g", [](int f) { return engine::Vec2{f % 20 < 10 ? 3.0f : -3.0f, f % 14 < 7 ? 3.0f : -3.0f}; }},
-      {"16 g, the sensor's limit", [](int f) { return engine::Vec2{f % 60 < 30 ? 16.0f : -16.0f, 16}; }},
-      {"a reading far past any sensor", [](int f) { return engine::Vec2{3e37f, f % 2 ? 3e37f : -3e37f}; }},
+      {"2 g held down-left",
+       [](int) {
+         return engine::Vec2{-1.4f, -1.4f};
+       }},
+      {"2 g held up",
+       [](int) {
+         return engine::Vec2{0, 2};
+       }},
+      {"shaken at 3 g",
+       [](int f) {
+         return engine::Vec2{f % 20 < 10 ? 3.0f : -3.0f, f % 14 < 7 ? 3.0f : -3.0f};
+       }},
+      {"16 g, the sensor's limit",
+       [](int f) {
+         return engine::Vec2{f % 60 < 30 ? 16.0f : -16.0f, 16};
+       }},
+      {"a reading far past any sensor",
+       [](int f) {
+         return engine::Vec2{3e37f, f % 2 ? 3e37f : -3e37f};
+       }},
   };
   for (int level : {16, 30}) {
     for (const Motion& motion : motions) {
@@ -125,7 +140,7 @@ TEST_F(TiltLevelTest, WithoutAReadingTheBallsOnOnePointStillSeparate) {
 
 TEST_F(TiltLevelTest, ABallOverAButtonOrTheIconDoesNotStopTheTouch) {
   open(16);
-  body(0).setPosition({316, 57});  // hint button
+  body(0).setPosition({316, 57});      // hint button
   body(1).setPosition({369.6f, 440});  // keypad icon
   t.frames(1);
   t.tap(316, 57);

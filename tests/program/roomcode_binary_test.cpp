@@ -1,13 +1,14 @@
 // Runs the real program the way scripts and CI do, and reads what it prints.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -28,8 +29,7 @@ struct RunResult {
 
 RunResult runRoomcode(const std::string& arguments, const testing_support::TempFolder& folder) {
   const std::string errFile = folder.file("stderr.txt");
-  const std::string command =
-      std::string(ROOMCODE_BINARY) + " " + arguments + " 2>" + errFile;
+  const std::string command = std::string(ROOMCODE_BINARY) + " " + arguments + " 2>" + errFile;
   RunResult run;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -55,8 +55,8 @@ TEST(RoomcodeBinaryTest, HeadlessScriptDumpsOneJsonLineNamingTheScreen) {
   testing_support::TempFolder folder;
   const std::string script = writeScript(folder, "wait 1\ndump\n");
   const RunResult run = runRoomcode("--headless --script " + script + " --data-dir " +
-                                  folder.file("data") + " --assets " + folder.file("assets"),
-                              folder);
+                                        folder.file("data") + " --assets " + folder.file("assets"),
+                                    folder);
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
   const nlohmann::json dump = nlohmann::json::parse(run.out);
@@ -74,8 +74,10 @@ TEST(RoomcodeBinaryTest, HeadlessScriptDumpsOneJsonLineNamingTheScreen) {
 
 TEST(RoomcodeBinaryTest, AScriptPlaysFromLaunchThroughTheMenuIntoALevel) {
   testing_support::TempFolder folder;
-  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/launch_to_level.txt"
-                                    " --data-dir " + folder.file("data"),
+  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS
+                                    "/launch_to_level.txt"
+                                    " --data-dir " +
+                                        folder.file("data"),
                                     folder);
   ASSERT_EQ(run.status, 0) << run.err;
   std::istringstream lines(run.out);
@@ -93,11 +95,13 @@ TEST(RoomcodeBinaryTest, StoreCommandSavesLikeTheGameAndTheDumpShowsIt) {
   testing_support::TempFolder folder;
   const std::string script = writeScript(folder, "store BestLevel 16\ndump\n");
   const RunResult run = runRoomcode("--headless --script " + script + " --data-dir " +
-                                  folder.file("data") + " --assets " + folder.file("assets"),
-                              folder);
+                                        folder.file("data") + " --assets " + folder.file("assets"),
+                                    folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(nlohmann::json::parse(run.out)["store"]["BestLevel"], 16);
-  EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), folder.file("data")).findInt("BestLevel"), 16);
+  EXPECT_EQ(
+      engine::KeyValueStore(engine::posix::storeFiles(), folder.file("data")).findInt("BestLevel"),
+      16);
 }
 
 TEST(RoomcodeBinaryTest, ABadScriptLineStopsWithItsNumberAndStatus2) {
@@ -115,10 +119,13 @@ TEST(RoomcodeBinaryTest, CommandLineMistakesAreReportedClearly) {
     const char* arguments;
     const char* message;
   };
-  for (const Case c : {Case{"--frobnicate", "roomcode: unknown option '--frobnicate' (see --help)\n"},
-                       Case{"--headless", "roomcode: --headless needs --script FILE (there is nobody to play) (see --help)\n"},
-                       Case{"--host alien", "roomcode: unknown host 'alien' (desktop, no-video or none) (see --help)\n"},
-                       Case{"--script", "roomcode: option --script needs a value (see --help)\n"}}) {
+  for (const Case c :
+       {Case{"--frobnicate", "roomcode: unknown option '--frobnicate' (see --help)\n"},
+        Case{"--headless",
+             "roomcode: --headless needs --script FILE (there is nobody to play) (see --help)\n"},
+        Case{"--host alien",
+             "roomcode: unknown host 'alien' (desktop, no-video or none) (see --help)\n"},
+        Case{"--script", "roomcode: option --script needs a value (see --help)\n"}}) {
     const RunResult run = runRoomcode(c.arguments, folder);
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_EQ(run.err, c.message) << c.arguments;
@@ -184,8 +191,10 @@ TEST(WalkthroughTest, ShotsPhotographEveryRoomWithItsHintAndItsKeypad) {
   const RunResult run =
       runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
   ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* shot : {"level01-hint.png", "level02-keypad.png", "level30-hint.png", "level30-keypad.png"}) {
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("shots/" + std::string(shot)))) << shot;
+  for (const char* shot :
+       {"level01-hint.png", "level02-keypad.png", "level30-hint.png", "level30-keypad.png"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("shots/" + std::string(shot))))
+        << shot;
   }
   EXPECT_FALSE(std::filesystem::exists(folder.file("shots/level01-keypad.png")))
       << "level 1 has no keypad";
@@ -195,10 +204,10 @@ TEST(DeterminismTest, ATiltSessionOnLevel16EndsOnTheSameStateEveryTime) {
   testing_support::TempFolder folder;
   std::vector<std::string> hashes;
   for (int run = 0; run < 2; ++run) {
-    const RunResult result = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS
-                                         "/tilt_session.txt --data-dir " +
-                                             folder.file("data" + std::to_string(run)),
-                                         folder);
+    const RunResult result =
+        runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/tilt_session.txt --data-dir " +
+                        folder.file("data" + std::to_string(run)),
+                    folder);
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<nlohmann::json> dumps = dumpsOf(result);
     ASSERT_EQ(dumps.size(), 2u);
@@ -207,6 +216,88 @@ TEST(DeterminismTest, ATiltSessionOnLevel16EndsOnTheSameStateEveryTime) {
   }
   EXPECT_EQ(hashes[0], hashes[1]);
   EXPECT_EQ(hashes[0], kTiltSessionHash);
+}
+
+std::size_t countLines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Whatever file or argument is handed to the program, it ends soon (nothing blocks on a FIFO
+// or reads a device without end), with the right status and one short, printable line.
+TEST(RoomcodeBinaryTest, HostileFilesAndArgumentsEndWithOneClearLine) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const testing_support::TempFolder&)> arguments;
+    int status;
+    std::string stderrMentions;
+  };
+  const auto script = [](const std::string& text) {
+    return [text](const testing_support::TempFolder& f) {
+      return "--headless --script " + writeScript(f, text) + " --data-dir " + f.file("data");
+    };
+  };
+  const std::vector<Case> cases = {
+      {"script is a folder",
+       [](const auto& f) { return "--headless --script " + f.path().string(); }, 2,
+       "cannot read script "},
+      {"script is a FIFO",
+       [](const auto& f) {
+         mkfifo(f.file("fifo").c_str(), 0600);
+         return "--headless --script " + f.file("fifo");
+       },
+       2, "is a FIFO, not a regular file"},
+      {"script is a device",
+       [](const auto&) { return std::string("--headless --script /dev/zero"); }, 2,
+       "is a device, not a regular file"},
+      {"script too big",
+       [](const auto& f) {
+         std::filesystem::resize_file(writeScript(f, ""), 16 * 1024 * 1024 + 1);
+         return "--headless --script " + f.file("script.txt");
+       },
+       2, "is larger than 16777216 bytes"},
+      {"empty data folder name",
+       [](const auto& f) {
+         return "--headless --script " + writeScript(f, "dump\n") + " --data-dir ''";
+       },
+       2, "option --data-dir needs a name, not an empty one"},
+      {"huge token", script("tap 1 " + std::string(100000, '7') + "x\n"), 2,
+       "script:1: '" + std::string(60, '7') + "...' is not a finite number"},
+      {"control bytes", script("wait 1\njump\x1b[2J\x07 1\n"), 2,
+       "script:2: unknown command 'jump\\x1b[2J\\x07'"},
+      {"screenshot to a device", script("screenshot /dev/full\n"), 2,
+       "cannot save screenshot /dev/full: there is something other than a regular file there"},
+      {"screenshot to a FIFO",
+       [](const auto& f) {
+         mkfifo(f.file("shot.png").c_str(), 0600);
+         return "--headless --script " + writeScript(f, "screenshot " + f.file("shot.png") + "\n");
+       },
+       2, "there is something other than a regular file there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempFolder folder;
+    const RunResult run = runRoomcode(c.arguments(folder), folder);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(countLines(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find(c.stderrMentions), std::string::npos) << run.err;
+    EXPECT_LT(run.err.size(), 300u);
+    EXPECT_TRUE(std::all_of(run.err.begin(), run.err.end(), [](char ch) {
+      return ch == '\n' || (ch >= 0x20 && ch < 0x7f);
+    })) << "raw bytes on stderr";
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+}
+
+// A script saved by an editor that marks its files, with comments after the commands, plays.
+TEST(RoomcodeBinaryTest, AByteOrderMarkAndTrailingCommentsAreAccepted) {
+  testing_support::TempFolder folder;
+  const std::string script = writeScript(
+      folder, "\xEF\xBB\xBF# start\nwait 1 # a second\ntap 240 320\t# play\ndump # now\n");
+  const RunResult run =
+      runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dumpsOf(run).size(), 1u);
+  EXPECT_TRUE(run.err.empty()) << run.err;
 }
 
 struct BrokenInstall {
@@ -219,10 +310,6 @@ struct BrokenInstall {
 
 std::ostream& operator<<(std::ostream& out, const BrokenInstall& c) { return out << c.name; }
 
-std::size_t countLines(const std::string& text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
 class BrokenInstallTest : public testing::TestWithParam<BrokenInstall> {};
 
 // Whatever is missing or broken, the game starts, can be played into level 2, and says what
@@ -233,8 +320,10 @@ TEST_P(BrokenInstallTest, TheGameStillPlaysAndSaysSoInOneLineAtMost) {
                         std::filesystem::copy_options::recursive);
   std::filesystem::create_directories(folder.file("data"));
   GetParam().breakIt(folder);
-  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/play_to_level2.txt"
-                                    " --assets " + folder.file("assets") + " --data-dir " +
+  const RunResult run = runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS
+                                    "/play_to_level2.txt"
+                                    " --assets " +
+                                        folder.file("assets") + " --data-dir " +
                                         folder.file("data") + " " + GetParam().extraArguments,
                                     folder);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -257,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "", 1, "cannot load picture Image/lvlbg.jpg"},
         BrokenInstall{"DamagedFont",
                       [](const testing_support::TempFolder& f) {
-                        std::ofstream(f.file("assets/fonts/fnt_pub1.fnt")) << "info face=\"x\"\nchar id=";
+                        std::ofstream(f.file("assets/fonts/fnt_pub1.fnt"))
+                            << "info face=\"x\"\nchar id=";
                       },
                       "", 1, "cannot use font fonts/fnt_pub1.fnt"},
         BrokenInstall{"DamagedSave",
@@ -265,9 +355,42 @@ INSTANTIATE_TEST_SUITE_P(
                         std::ofstream(f.file("data/store.txt")) << "BestLevel=banana\n\x01\x02";
                       },
                       "", 1, "store.txt"},
-        BrokenInstall{"HostWithoutMethods", [](const testing_support::TempFolder&) {}, "--host none", 0,
-                      ""}),
-    [](const testing::TestParamInfo<BrokenInstall>& param) { return std::string(param.param.name); });
+        BrokenInstall{"FontIsAFolder",
+                      [](const testing_support::TempFolder& f) {
+                        std::filesystem::remove(f.file("assets/fonts/fnt_pub1.fnt"));
+                        std::filesystem::create_directories(f.file("assets/fonts/fnt_pub1.fnt/x"));
+                      },
+                      "", 1, "cannot use font fonts/fnt_pub1.fnt: not a regular file"},
+        BrokenInstall{"FontIsAFifo",
+                      [](const testing_support::TempFolder& f) {
+                        std::filesystem::remove(f.file("assets/fonts/fnt_pub1.fnt"));
+                        mkfifo(f.file("assets/fonts/fnt_pub1.fnt").c_str(), 0600);
+                      },
+                      "", 1, "cannot use font fonts/fnt_pub1.fnt: not a regular file"},
+        BrokenInstall{
+            "PictureBomb",
+            [](const testing_support::TempFolder& f) {
+              // A real picture, small on disk, whose header says it is too big.
+              testing_support::writeSolidPng(f.file("assets/Image/lvlbg.jpg"), 4097, 2, 0x336699ff);
+            },
+            "", 1,
+            "cannot load picture Image/lvlbg.jpg: 4097 x 2 pixels, more than the 4096 x 4096"},
+        BrokenInstall{"PictureIsAFifo",
+                      [](const testing_support::TempFolder& f) {
+                        std::filesystem::remove(f.file("assets/Image/lvlbg.jpg"));
+                        mkfifo(f.file("assets/Image/lvlbg.jpg").c_str(), 0600);
+                      },
+                      "", 1, "cannot load picture Image/lvlbg.jpg: not a regular file"},
+        BrokenInstall{"ProgressFileIsAFifo",
+                      [](const testing_support::TempFolder& f) {
+                        mkfifo(f.file("data/store.txt").c_str(), 0600);
+                      },
+                      "", 1, "store.txt could not be read (is a FIFO, not a regular file)"},
+        BrokenInstall{"HostWithoutMethods", [](const testing_support::TempFolder&) {},
+                      "--host none", 0, ""}),
+    [](const testing::TestParamInfo<BrokenInstall>& param) {
+      return std::string(param.param.name);
+    });
 
 TEST(MonkeyTest, TheSameSeedPlaysTheSameRunAndEveryCheckHolds) {
   testing_support::TempFolder folder;

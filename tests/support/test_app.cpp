@@ -41,7 +41,8 @@ void writeSolidPng(const std::string& path, int width, int height, std::uint32_t
 }
 
 TestApp::TestApp(std::string assetRoot, std::string dataDir)
-    : backend_(engine::makeHeadlessBackend()), store_(engine::posix::storeFiles(), std::move(dataDir)) {
+    : backend_(engine::makeHeadlessBackend()),
+      store_(engine::posix::storeFiles(), std::move(dataDir)) {
   app_ = std::make_unique<engine::App>(
       engine::AppServices{*backend_, store_, host_, std::move(assetRoot)});
   engine::View* view = app_->openView("test", 480, 800);

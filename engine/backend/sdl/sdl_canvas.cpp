@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/backend/sdl/picture_file.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -38,7 +39,11 @@ void SdlCanvas::setRenderer(RendererPtr renderer) {
 }
 
 TextureInfo SdlCanvas::loadTexture(const std::string& filePath, std::string* error) {
-  SurfacePtr decoded(IMG_Load(filePath.c_str()));
+  std::string reason;
+  const std::optional<std::string> bytes = readPictureFile(filePath, reason);
+  if (!bytes) return noTexture(error, reason);
+  SurfacePtr decoded(
+      IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1));
   if (!decoded) return noTexture(error, IMG_GetError());
   // One pixel format for every picture, with alpha, whatever the file held.
   SurfacePtr picture(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
@@ -125,7 +130,10 @@ bool SdlCanvas::saveScreenshot(const std::string& pngPath, std::string* error) {
                            shot->pitch) != 0) {
     return fail(error, SDL_GetError());
   }
-  if (IMG_SavePNG(shot.get(), pngPath.c_str()) != 0) return fail(error, IMG_GetError());
+  std::string png;
+  if (IMG_SavePNG_RW(shot.get(), appendingRWops(png), 1) != 0) return fail(error, IMG_GetError());
+  std::string reason;
+  if (!writeWholeFile(pngPath, png, reason)) return fail(error, reason);
   return true;
 }
 

@@ -13,7 +13,7 @@ namespace engine::posix {
 struct ReadFailure {
   bool missing = false;  // nothing at the path (or a folder on the way is a file)
   bool tooLarge = false;
-  std::string reason;    // completes "<path> ...": "is not a regular file", "is larger than ..."
+  std::string reason;  // completes "<path> ...": "is not a regular file", "is larger than ..."
 };
 
 // The whole file, or nullopt with *failure saying why (the reason is one line).
