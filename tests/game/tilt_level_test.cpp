@@ -85,42 +85,41 @@ TEST_F(TiltLevelTest, NoTiltOrShakeGetsABallThroughTheWalls) {
     const char* name;
     std::function<engine::Vec2(int frame)> reading;
   };
+  // Swung back and forth, a ball gathers speed across the whole room before each wall.
+  const auto swung = [](engine::Vec2 reading, int halfSwingFrames) {
+    return
+        [=](int frame) { return (frame / halfSwingFrames) % 2 == 0 ? reading : reading * -1.0f; };
+  };
   const std::vector<Motion> motions = {
       {"2 g held down-left",
        [](int) {
          return engine::Vec2{-1.4f, -1.4f};
        }},
-      {"2 g held up",
-       [](int) {
-         return engine::Vec2{0, 2};
-       }},
-      {"shaken at 3 g",
-       [](int f) {
-         return engine::Vec2{f % 20 < 10 ? 3.0f : -3.0f, f % 14 < 7 ? 3.0f : -3.0f};
-       }},
-      {"16 g, the sensor's limit",
-       [](int f) {
-         return engine::Vec2{f % 60 < 30 ? 16.0f : -16.0f, 16};
-       }},
-      {"a reading far past any sensor",
-       [](int f) {
-         return engine::Vec2{3e37f, f % 2 ? 3e37f : -3e37f};
-       }},
+      {"2 g swung up and down every 0.8 s", swung({0, 2}, 48)},
+      {"2 g swung sideways every 0.8 s", swung({2, 0}, 48)},
+      {"3 g shaken sideways every 0.5 s", swung({3, 0}, 30)},
+      {"3 g shaken corner to corner every 0.8 s", swung({3, 3}, 48)},
+      {"16 g, the sensor's limit", swung({16, 16}, 30)},
+      {"a reading far past any sensor", swung({3e37f, -3e37f}, 1)},
   };
   for (int level : {16, 30}) {
     for (const Motion& motion : motions) {
       SCOPED_TRACE(std::string(motion.name) + ", level " + std::to_string(level));
       open(level);
-      for (int frame = 0; frame < 600; ++frame) {
+      std::string escape;
+      for (int frame = 0; frame < 1200 && escape.empty(); ++frame) {
         const engine::Vec2 reading = motion.reading(frame);
         tilt(reading.x, reading.y);
         t.frames(1);
         for (const auto& ball : room->balls()) {
           const engine::Vec2 at = ball.sprite->position();
-          ASSERT_TRUE(at.x > 0 && at.x < 480 && at.y > 0 && at.y < 800)
-              << "a ball left the room at (" << at.x << ", " << at.y << ") in frame " << frame;
+          if (at.x < 0 || at.x > 480 || at.y < 0 || at.y > 800) {
+            escape = "a ball left the room at (" + std::to_string(at.x) + ", " +
+                     std::to_string(at.y) + ") in frame " + std::to_string(frame);
+          }
         }
       }
+      EXPECT_EQ(escape, "");
     }
   }
 }
