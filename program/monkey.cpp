@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <random>
 #include <thread>
@@ -123,6 +124,11 @@ class Invariants {
       if (x < CodeKeypad::kClosedX || x > CodeKeypad::kOpenX) return "the keypad panel slid too far";
       if (keypad->entryText().size() > CodeKeypad::kMaxDigits) return "the entry holds too many digits";
     }
+    for (const LevelRoom::Ball& ball : room.balls()) {
+      const Vec2 at = ball.sprite->position();
+      // Written so that a position that is not a number fails too.
+      if (!(at.x >= 0 && at.x <= 480 && at.y >= 0 && at.y <= 800)) return "a ball left the room";
+    }
     return "";
   }
 
@@ -182,8 +188,7 @@ class Monkey {
     } else if (roll < 70) {
       app_.dispatch(InputEvent::keyReleased(engine::KeyCode::Back));
     } else if (roll < 80) {
-      app_.dispatch(InputEvent::tiltReading(
-          {dice_.real(-1.5f, 1.5f), dice_.real(-1.5f, 1.5f), dice_.real(-1.0f, 1.0f), app_.gameTime()}));
+      app_.dispatch(InputEvent::tiltReading(tiltReading()));
     } else if (roll < 83) {
       app_.dispatch(InputEvent::lifecycle(InputType::Background));
       frames(dice_.between(1, 30));
@@ -196,6 +201,19 @@ class Monkey {
 
  private:
   Vec2 anyPoint() { return {dice_.real(-10, 490), dice_.real(-10, 810)}; }
+  // Mostly what a hand gives; now and then a hard shake up to the sensor's 16 g, and rarely
+  // what only a broken sensor or a made-up event would send.
+  engine::TiltReading tiltReading() {
+    const std::uint64_t kind = dice_.below(20);
+    const float limit = kind < 14 ? 1.5f : kind < 19 ? 16.0f : 1e38f;
+    engine::TiltReading reading{dice_.real(-limit, limit), dice_.real(-limit, limit),
+                                dice_.real(-1.0f, 1.0f), app_.gameTime()};
+    if (kind == 19 && dice_.chance(30)) {
+      reading.x = dice_.chance(50) ? std::numeric_limits<double>::quiet_NaN()
+                                   : std::numeric_limits<double>::infinity();
+    }
+    return reading;
+  }
   Vec2 aimedPoint() {
     const engine::Scene* scene = app_.runningScene();
     const std::vector<Vec2> areas = touchAreas(scene != nullptr ? scene->name() : "");

@@ -2,13 +2,14 @@
 // and the screenshot is read back pixel by pixel. The desktop backend's input translation runs
 // here too, on SDL's windowless video driver, fed with events pushed into SDL's queue.
 
-#include "engine/backend/backend.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/log.h"
 
@@ -56,8 +58,7 @@ class TempFolder {
 };
 
 void paint(SDL_Surface* picture, SDL_Rect area, Color4B color) {
-  SDL_FillRect(picture, &area,
-               SDL_MapRGBA(picture->format, color.r, color.g, color.b, color.a));
+  SDL_FillRect(picture, &area, SDL_MapRGBA(picture->format, color.r, color.g, color.b, color.a));
 }
 
 SurfacePtr solidPicture(int width, int height, Color4B color) {
@@ -206,6 +207,61 @@ TEST(HeadlessBackendLoading, UnreadableFilesGiveNoTextureAndSayWhy) {
   }
 }
 
+// Only regular files are opened (a FIFO would block the load for good), and a picture's size is
+// read from its header before anything is decoded: a small file may claim gigabytes.
+TEST(HeadlessBackendLoading, HostileFilesAndOversizedPicturesAreRefusedBeforeDecoding) {
+  TempFolder folder;
+  fs::create_directory(folder / "folder.png");
+  ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+  const std::string wideJpeg = folder / "wide.jpg";
+  ASSERT_EQ(IMG_SaveJPG(solidPicture(4097, 1, kBlue).get(), wideJpeg.c_str(), 90), 0);
+  struct Case {
+    std::string path;
+    int width;  // 0: refused
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {savePng(solidPicture(4096, 1, kRed), folder / "widest.png"), 4096, ""},
+      {savePng(solidPicture(1, 4096, kRed), folder / "tallest.png"), 1, ""},
+      {savePng(solidPicture(4097, 1, kRed), folder / "too_wide.png"), 0,
+       "4097 x 1 pixels, more than the 4096 x 4096 a picture may have"},
+      {savePng(solidPicture(2, 4097, kRed), folder / "too_tall.png"), 0,
+       "2 x 4097 pixels, more than the 4096 x 4096"},
+      {wideJpeg, 0, "4097 x 1 pixels, more than the 4096 x 4096"},
+      {folder / "folder.png", 0, "not a regular file"},
+      {folder / "fifo.png", 0, "not a regular file"},
+      {"/dev/zero", 0, "not a regular file"},
+  };
+  auto backend = makeHeadlessBackend();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    const TextureInfo info = backend->loadTexture(c.path, &error);
+    EXPECT_EQ(info.width, c.width) << error;
+    EXPECT_EQ(info.id != 0, c.width != 0);
+    if (c.width == 0) {
+      EXPECT_EQ(error.find(c.reason), 0u) << error;
+    }
+  }
+}
+
+// Every launch of the game on one backend asks for each picture again; keeping a copy each
+// time made a long random run grow by a whole set of pictures per launch.
+TEST(HeadlessBackendLoading, TheSamePictureAgainIsTheSameTextureAndAChangedOneIsNew) {
+  TempFolder folder;
+  const std::string path = savePng(solidPicture(3, 5, kRed), folder / "picture.png");
+  auto backend = makeHeadlessBackend();
+  std::string error;
+  const TextureInfo first = backend->loadTexture(path, &error);
+  ASSERT_NE(first.id, 0u) << error;
+  EXPECT_EQ(backend->loadTexture(path, &error).id, first.id);
+
+  savePng(solidPicture(4, 5, kBlue), folder / "picture.png");
+  const TextureInfo changed = backend->loadTexture(path, &error);
+  EXPECT_NE(changed.id, first.id);
+  EXPECT_EQ(changed.width, 4);
+}
+
 // --- the view ------------------------------------------------------------------------------------
 
 TEST(HeadlessBackendView, OpensAnOffscreenViewOfTheAskedSize) {
@@ -252,6 +308,38 @@ TEST(HeadlessBackendView, ScreenshotNeedsAViewAndAWritablePath) {
   EXPECT_FALSE(backend->saveScreenshot(folder / "no-such-folder/shot.png", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(fs::exists(folder / "no-such-folder/shot.png"));
+}
+
+// A full disk often shows only when the file is closed; the old screenshot must survive it,
+// and no half-written file may be left in its place.
+TEST(HeadlessBackendView, AScreenshotThatCannotBeWrittenWholeFailsAndLeavesTheOldOne) {
+  TempFolder folder;
+  auto backend = makeHeadlessBackend();
+  ASSERT_TRUE(backend->openView("Room Code", 64, 64));
+  backend->beginFrame();
+  const std::string path = folder / "shot.png";
+  std::string error;
+  ASSERT_TRUE(backend->saveScreenshot(path, &error)) << error;
+  const std::string before = readBytes(path);
+
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 16;  // smaller than any PNG: the write fails part-way, like a full disk
+  setrlimit(RLIMIT_FSIZE, &tiny);
+  const bool saved16 = backend->saveScreenshot(path, &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(saved16);
+  EXPECT_NE(error.find("could not write it"), std::string::npos) << error;
+  EXPECT_EQ(readBytes(path), before);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
 }
 
 #ifdef __linux__

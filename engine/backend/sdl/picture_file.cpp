@@ -135,6 +135,8 @@ bool writeWholeFile(const std::string& path, const std::string& bytes, std::stri
     return false;
   }
   const std::string temporary = path + ".partial";
+  // Whatever a crashed run left under that name goes first, without being opened.
+  fs::remove(temporary, failure);
   std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();

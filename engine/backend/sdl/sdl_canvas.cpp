@@ -42,6 +42,10 @@ TextureInfo SdlCanvas::loadTexture(const std::string& filePath, std::string* err
   std::string reason;
   const std::optional<std::string> bytes = readPictureFile(filePath, reason);
   if (!bytes) return noTexture(error, reason);
+  // The same picture again (each launch of the game on one backend asks for every picture)
+  // is the texture made before, rather than one more copy kept for the rest of the run.
+  const LoadedKey key{filePath, std::hash<std::string>{}(*bytes)};
+  if (const auto found = loaded_.find(key); found != loaded_.end()) return found->second;
   SurfacePtr decoded(
       IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1));
   if (!decoded) return noTexture(error, IMG_GetError());
@@ -50,6 +54,7 @@ TextureInfo SdlCanvas::loadTexture(const std::string& filePath, std::string* err
   if (!picture) return noTexture(error, SDL_GetError());
   const TextureInfo info{static_cast<TextureId>(pictures_.size() + 1), picture->w, picture->h};
   pictures_.push_back(Picture{std::move(picture), nullptr, false});
+  loaded_.emplace(key, info);
   return info;
 }
 

@@ -6,8 +6,10 @@
 
 #include <SDL.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/backend.h"
@@ -66,6 +68,8 @@ class SdlCanvas {
   // and they must not be freed twice.
   RendererPtr renderer_;
   std::vector<Picture> pictures_;  // texture id N is pictures_[N - 1]
+  using LoadedKey = std::pair<std::string, std::size_t>;  // file path, hash of its bytes
+  std::map<LoadedKey, TextureInfo> loaded_;
   int drawCalls_ = 0;
   int drawCallsLastFrame_ = 0;
 };
