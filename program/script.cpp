@@ -13,7 +13,8 @@ namespace {
 constexpr double kFramesPerSecond = 60.0;
 // A day of game time; anything longer is a typo, and would keep a headless run busy for hours.
 constexpr double kLongestWaitSeconds = 86400.0;
-// Enough of a word to recognise it in a message; a script can hold a word of any length.
+// Enough of a word to recognise it in a message, in characters as shown; a script can hold a
+// word of any length.
 constexpr std::size_t kLongestQuotedWord = 60;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -21,17 +22,16 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // terminal would not show as itself (control bytes, and all but plain ASCII) written as \xNN.
 std::string quote(std::string_view word) {
   constexpr char kHex[] = "0123456789abcdef";
-  std::string text = "'";
-  for (const char c : word.substr(0, kLongestQuotedWord)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7f && c != '\\') {
-      text += c;
-    } else {
-      text += {'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
-    }
+  std::string shown;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(word[i]);
+    const bool plain = byte >= 0x20 && byte < 0x7f && byte != '\\';
+    const std::string piece =
+        plain ? std::string(1, word[i]) : std::string{'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+    if (shown.size() + piece.size() > kLongestQuotedWord) return "'" + shown + "...'";
+    shown += piece;
   }
-  if (word.size() > kLongestQuotedWord) text += "...";
-  return text + "'";
+  return "'" + shown + "'";
 }
 
 // A '#' that starts a word starts a comment, so a line may end with one.
