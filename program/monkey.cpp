@@ -176,8 +176,8 @@ class Watchdog {
 // --- the run ---------------------------------------------------------------------------------
 class Monkey {
  public:
-  Monkey(engine::App& app, Dice& dice, Watchdog& watchdog)
-      : app_(app), dice_(dice), watchdog_(watchdog) {}
+  Monkey(engine::App& app, Dice& dice, Dice& sensorDice, Watchdog& watchdog)
+      : app_(app), dice_(dice), sensorDice_(sensorDice), watchdog_(watchdog) {}
 
   void playOneEvent() {
     const std::uint64_t roll = dice_.below(100);
@@ -202,15 +202,20 @@ class Monkey {
  private:
   Vec2 anyPoint() { return {dice_.real(-10, 490), dice_.real(-10, 810)}; }
   // Mostly what a hand gives; now and then a hard shake up to the sensor's 16 g, and rarely
-  // what only a broken sensor or a made-up event would send.
+  // what only a broken sensor or a made-up event would send. How hard comes from dice of its
+  // own: the main dice roll as they did before there were hard readings, so every seed still
+  // plays its run of screens and touches.
   engine::TiltReading tiltReading() {
-    const std::uint64_t kind = dice_.below(20);
-    const float limit = kind < 14 ? 1.5f : kind < 19 ? 16.0f : 1e38f;
-    engine::TiltReading reading{dice_.real(-limit, limit), dice_.real(-limit, limit),
+    engine::TiltReading reading{dice_.real(-1.5f, 1.5f), dice_.real(-1.5f, 1.5f),
                                 dice_.real(-1.0f, 1.0f), app_.gameTime()};
-    if (kind == 19 && dice_.chance(30)) {
-      reading.x = dice_.chance(50) ? std::numeric_limits<double>::quiet_NaN()
-                                   : std::numeric_limits<double>::infinity();
+    const std::uint64_t kind = sensorDice_.below(20);
+    if (kind < 14) return reading;
+    const double scale = kind < 19 ? 16.0 / 1.5 : 1e38;
+    reading.x *= scale;
+    reading.y *= scale;
+    if (kind == 19 && sensorDice_.chance(30)) {
+      reading.x = sensorDice_.chance(50) ? std::numeric_limits<double>::quiet_NaN()
+                                         : std::numeric_limits<double>::infinity();
     }
     return reading;
   }
@@ -249,6 +254,7 @@ class Monkey {
 
   engine::App& app_;
   Dice& dice_;
+  Dice& sensorDice_;
   Watchdog& watchdog_;
 };
 
@@ -258,6 +264,7 @@ MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
                        const MonkeyOptions& options) {
   MonkeyReport report;
   Dice dice(options.seed);
+  Dice sensorDice(options.seed ^ 0x9e3779b97f4a7c15ull);
   Watchdog watchdog;
   Invariants invariants;
   // A player somewhere in the game, so that the run meets every room, not only the first.
@@ -276,7 +283,7 @@ MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
       report.failure = "the game did not start";
       break;
     }
-    Monkey monkey(app, dice, watchdog);
+    Monkey monkey(app, dice, sensorDice, watchdog);
     while (!app.hasEnded() && report.events < options.events) {
       const engine::Scene* scene = app.runningScene();
       ++report.screens[scene != nullptr ? scene->name() : "(none)"];

@@ -231,7 +231,9 @@ TEST(HeadlessBackendLoading, HostileFilesAndOversizedPicturesAreRefusedBeforeDec
       {folder / "folder.png", 0, "not a regular file"},
       {folder / "fifo.png", 0, "not a regular file"},
       {"/dev/zero", 0, "not a regular file"},
+      {folder / "huge.png", 0, "larger than 33554432 bytes"},
   };
+  fs::resize_file(savePng(solidPicture(1, 1, kRed), folder / "huge.png"), 32 * 1024 * 1024 + 1);
   auto backend = makeHeadlessBackend();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

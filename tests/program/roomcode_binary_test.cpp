@@ -367,6 +367,12 @@ INSTANTIATE_TEST_SUITE_P(
                         mkfifo(f.file("assets/fonts/fnt_pub1.fnt").c_str(), 0600);
                       },
                       "", 1, "cannot use font fonts/fnt_pub1.fnt: not a regular file"},
+        BrokenInstall{"FontTooLarge",
+                      [](const testing_support::TempFolder& f) {
+                        std::filesystem::resize_file(f.file("assets/fonts/fnt_pub1.fnt"),
+                                                     1024 * 1024 + 1);
+                      },
+                      "", 1, "cannot use font fonts/fnt_pub1.fnt: larger than 1048576 bytes"},
         BrokenInstall{
             "PictureBomb",
             [](const testing_support::TempFolder& f) {
