@@ -85,6 +85,12 @@ bool holdsCommand(std::string_view line) {
 // act on (or show as something else) as an escape.
 constexpr std::size_t kLongestMessage = 240;
 
+bool isShowable(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
+  });
+}
+
 bool isPlainText(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) {
     return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
@@ -122,6 +128,8 @@ void checkFields(const ScriptCommand& command) {
     requireProperty(
         path.find(" #") == std::string_view::npos && path.find("\t#") == std::string_view::npos,
         "screenshot path holds a comment");
+    requireProperty(path.size() <= 4096 && isShowable(path),
+                    "screenshot path too long or with control bytes for a message");
   } else {
     requireProperty(command.path.empty(), "path on a command other than screenshot");
   }

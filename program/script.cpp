@@ -1,5 +1,6 @@
 #include "program/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +17,8 @@ constexpr double kLongestWaitSeconds = 86400.0;
 // Enough of a word to recognise it in a message, in characters as shown; a script can hold a
 // word of any length.
 constexpr std::size_t kLongestQuotedWord = 60;
+// Longer than any file name a system takes (PATH_MAX is 4096 on Linux).
+constexpr std::size_t kLongestPath = 4096;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // A word of the script as a message shows it: in quotes, cut short, and with every byte that a
@@ -167,6 +170,15 @@ class LineParser {
     if (start == std::string_view::npos) return "'screenshot' takes a file name";
     std::string_view path = line_.substr(start);
     while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.remove_suffix(1);
+    // Messages about the file show its whole name, so it must be one a message can show.
+    if (path.size() > kLongestPath) {
+      return "the file name " + quote(path) + " is longer than " + std::to_string(kLongestPath) +
+             " characters";
+    }
+    const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+    if (std::any_of(path.begin(), path.end(), isControl)) {
+      return "the file name " + quote(path) + " holds control characters";
+    }
     command_.path = std::string(path);
     return "";
   }
