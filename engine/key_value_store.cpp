@@ -59,6 +59,7 @@ KeyValueStore::KeyValueStore(StoreFiles& files, std::string folder, std::string 
 void KeyValueStore::load() {
   values_.clear();
   quarantinedPath_.clear();
+  keepsToMemory_ = false;
   if (files_ == nullptr) return;
   files_->removeStaleTemporaryFiles(folder_, filePath_);
   if (auto stored = readFile()) values_ = std::move(*stored);

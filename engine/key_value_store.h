@@ -37,8 +37,9 @@ class KeyValueStore {
   void setInt(std::string_view key, int value);
   // Writes every value to disk; returns false (and says why on stderr) when it could not.
   bool flush();
-  // Sets the larger of `value` and what the file holds now, and flushes: another program on
-  // the same folder may have raised it since this store was loaded. Returns what flush() does.
+  // Sets the largest of `value`, the value in memory and what the file holds now, and flushes:
+  // another program on the same folder may have raised it since this store was loaded.
+  // Returns what flush() does.
   bool raiseInt(std::string_view key, int value);
   // Runs after each save that put its file in place. A browser keeps files only in memory
   // until told to copy them to its own storage, which is what the web build does here.

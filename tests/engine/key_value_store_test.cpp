@@ -524,6 +524,27 @@ TEST_F(KeyValueStoreFiles, SaveUnderAPlainFileFailsAndKeepsTheValues) {
   }
 }
 
+// Saves that fail every time say why every time, and never promise what the next one will do.
+TEST_F(KeyValueStoreFiles, SavesThatKeepFailingSayWhyAndPromiseNothing) {
+  writeBytes(root_ / "blocker", "not a folder");
+  const std::vector<std::pair<fs::path, std::string>> cases = {
+      {root_ / "blocker", std::strerror(ENOTDIR)},
+      {root_ / std::string(300, 'n'), std::strerror(ENAMETOOLONG)},
+  };
+  for (const auto& [folder, reason] : cases) {
+    SCOPED_TRACE(reason);
+    errors_.clear();
+    KeyValueStore store(posix::storeFiles(), folder.string());
+    for (int level = 2; level <= 3; ++level) EXPECT_FALSE(store.raiseInt("BestLevel", level));
+    EXPECT_EQ(store.getInt("BestLevel", 0), 3);
+    ASSERT_FALSE(errors_.lines().empty());
+    for (const std::string& line : errors_.lines()) {
+      EXPECT_TRUE(contains(line, reason)) << line;
+      EXPECT_FALSE(contains(line, "next save")) << line;
+    }
+  }
+}
+
 TEST_F(KeyValueStoreFiles, FailedWriteLeavesTheOldFileAndKeepsTheNewValues) {
   KeyValueStore store(posix::storeFiles(), folder_);
   store.setInt("BestLevel", 3);
