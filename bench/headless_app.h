@@ -44,7 +44,7 @@ class EngineApp {
   void frames(int count, bool draw) { frames_.run(count, draw); }
 
  private:
-  engine::KeyValueStore store_{""};
+  engine::KeyValueStore store_;
   engine::TableHostCalls host_;
   engine::App app_;
   Frames frames_{app_};
@@ -67,7 +67,7 @@ class GameApp {
   }
 
  private:
-  engine::KeyValueStore store_{""};
+  engine::KeyValueStore store_;
   engine::TableHostCalls host_;
   std::unique_ptr<engine::App> app_;
   std::unique_ptr<Frames> frames_;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/bitmap_font.h"
 #include "engine/damage.h"
@@ -29,6 +31,21 @@ void drawTree(const Node& node, const Transform2D& parentToWorld, RenderContext&
   }
   node.draw(context, nodeToWorld);
   for (; i < children.size(); ++i) drawTree(*children[i], nodeToWorld, context);
+}
+
+// A phone's sensor tops out about here; anything beyond is a broken sensor or a made-up event,
+// and would throw the physics out of its range.
+constexpr double kLargestTiltG = 16.0;
+
+// Every reading passes here, whether from a script, the window, a browser or a phone: a
+// non-finite one is dropped, a finite one held to the sensor's range.
+std::optional<InputEvent> physicalReading(InputEvent event) {
+  TiltReading& r = event.tilt;
+  if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.z)) return std::nullopt;
+  r.x = std::clamp(r.x, -kLargestTiltG, kLargestTiltG);
+  r.y = std::clamp(r.y, -kLargestTiltG, kLargestTiltG);
+  r.z = std::clamp(r.z, -kLargestTiltG, kLargestTiltG);
+  return event;
 }
 
 }  // namespace
@@ -191,7 +208,10 @@ void App::dispatch(const InputEvent& event) {
       return;
     case InputType::Tilt:
       if (!accelerometerEnabled_) return;
-      break;
+      if (std::optional<InputEvent> reading = physicalReading(event)) {
+        if (acceptsInput()) events_.dispatch(*reading, *running_);
+      }
+      return;
     default:
       break;
   }

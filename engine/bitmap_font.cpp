@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "engine/log.h"
@@ -305,10 +306,17 @@ std::shared_ptr<const BitmapFont> FontCache::get(std::string_view assetPath) {
   return fonts_.emplace(std::move(key), std::move(font)).first->second;
 }
 
+namespace {
+
+// The game's fonts are a few kilobytes; a file this big is not a font.
+constexpr std::size_t kMaxFontFileBytes = 1024 * 1024;
+
+}  // namespace
+
 std::shared_ptr<const BitmapFont> FontCache::load(const std::string& assetPath) {
   std::string text;
   std::string error;
-  if (!textures_.readFile(assetPath, text, &error)) {
+  if (!textures_.readFile(assetPath, kMaxFontFileBytes, text, &error)) {
     textures_.reportProblem("roomcode: cannot use font " + assetPath + ": " + error);
     return nullptr;
   }

@@ -1,11 +1,13 @@
 #pragma once
 // The persisted key-value store: integers under short keys, kept in one small text file.
 //
-// A save never damages what was there before: it writes a temporary file in the same folder,
-// syncs it, renames it over the old file and syncs the folder, so a crash at any moment leaves
-// either the old or the new contents. A file that cannot be read back is moved aside (never
-// overwritten, so it can still be looked at), one line on stderr says so, and the store starts
-// empty. A failed save is reported on stderr and the values stay in memory.
+// A save never damages what was there before: the file is replaced in one step (StoreFiles),
+// so a crash at any moment leaves either the old or the new contents. A file that is not what
+// a save writes is moved aside (never overwritten, so it can still be looked at), one line on
+// stderr says so, and the store starts empty. A file that cannot be read at all, or that
+// cannot be moved aside, is not known to be worthless: it is left as it is, never saved over,
+// and the store keeps its values in memory for the rest of the run. A failed save is reported
+// on stderr and the values stay in memory.
 
 #include <functional>
 #include <map>
@@ -16,12 +18,17 @@
 
 namespace engine {
 
+class StoreFiles;
+
 class KeyValueStore {
  public:
-  // An empty folder keeps everything in memory (nothing is read or written).
-  explicit KeyValueStore(std::string folder, std::string fileName = "store.txt");
+  // Keeps everything in memory: nothing is read or written.
+  KeyValueStore() = default;
+  // An empty folder keeps everything in memory too.
+  KeyValueStore(StoreFiles& files, std::string folder, std::string fileName = "store.txt");
 
-  // Reads the file, if there is one. Called by the constructor.
+  // Reads the file, if there is one, after clearing away what interrupted saves left behind.
+  // Called by the constructor.
   void load();
 
   std::optional<int> findInt(std::string_view key) const;
@@ -30,6 +37,10 @@ class KeyValueStore {
   void setInt(std::string_view key, int value);
   // Writes every value to disk; returns false (and says why on stderr) when it could not.
   bool flush();
+  // Sets the largest of `value`, the value in memory and what the file holds now, and flushes:
+  // another program on the same folder may have raised it since this store was loaded.
+  // Returns what flush() does.
+  bool raiseInt(std::string_view key, int value);
   // Runs after each save that put its file in place. A browser keeps files only in memory
   // until told to copy them to its own storage, which is what the web build does here.
   void setOnSaved(std::function<void()> onSaved) { onSaved_ = std::move(onSaved); }
@@ -38,6 +49,8 @@ class KeyValueStore {
   const std::string& filePath() const { return filePath_; }
   // Where load() put a damaged file, or empty.
   const std::string& quarantinedPath() const { return quarantinedPath_; }
+  // True once the file turned out to be one that must not be saved over.
+  bool keepsToMemory() const { return keepsToMemory_; }
 
   static bool isValidKey(std::string_view key);
 
@@ -47,14 +60,23 @@ class KeyValueStore {
   static std::optional<std::map<std::string, int, std::less<>>> parse(std::string_view text);
 
  private:
-  // Moves the unusable file aside and says so on stderr; `problem` completes "progress file X ".
-  void quarantine(const std::string& problem);
+  using Values = std::map<std::string, int, std::less<>>;
 
+  // What the file holds now; nullopt when there is none or it is unusable (which is then
+  // dealt with and reported).
+  std::optional<Values> readFile();
+  // Moves the unusable file aside and says so on stderr; `problem` completes "progress file X ".
+  void quarantine(const std::string& problem, const std::optional<std::string>& bytes);
+  // From now on nothing is written over the file; says so on stderr.
+  void keepToMemory(const std::string& problem);
+
+  StoreFiles* files_ = nullptr;
   std::string folder_;
   std::string filePath_;
   std::string quarantinedPath_;
   std::map<std::string, int, std::less<>> values_;
   std::function<void()> onSaved_;
+  bool keepsToMemory_ = false;
 };
 
 }  // namespace engine

@@ -32,6 +32,7 @@ std::unique_ptr<PhysicsBody> PhysicsBody::createCircle(float radius, PhysicsMate
   const double moment = cpMomentForCircle(mass, 0, radius, toCp(offset));
   std::unique_ptr<PhysicsBody> body(new PhysicsBody(cpBodyNew(mass, moment), material));
   body->addShape(cpCircleShapeNew(body->body_.get(), radius, toCp(offset)));
+  body->radius_ = radius;
   return body;
 }
 

@@ -77,6 +77,8 @@ class PhysicsBody {
   std::unique_ptr<cpBody, BodyDeleter> body_;
   std::vector<std::unique_ptr<cpShape, ShapeDeleter>> shapes_;
   PhysicsMaterial material_;
+  // A disc's radius, the furthest the world lets it move in one step; 0 for other bodies.
+  float radius_ = 0.0f;
   std::uint32_t categories_ = kAllCategories;
   std::uint32_t mask_ = kAllCategories;
   Node* node_ = nullptr;

@@ -45,8 +45,47 @@ void PhysicsWorld::remove(PhysicsBody& body) {
   bodies_.erase(std::find(bodies_.begin(), bodies_.end(), &body));
 }
 
+// Collisions are found between steps: a disc that moves further than its own radius in one step
+// can pass through a thin wall unseen and never come back. Slower than that (any tilt a player
+// holds, up to about 1 g) it moves exactly as it would unlimited.
+void PhysicsWorld::limitSpeeds(double seconds) {
+  for (PhysicsBody* body : bodies_) {
+    if (body->radius_ <= 0.0f) continue;
+    cpBody* raw = body->body_.get();
+    const cpVect velocity = cpBodyGetVelocity(raw);
+    const double speed = cpvlength(velocity);
+    const double limit = body->radius_ / seconds;
+    if (speed > limit) cpBodySetVelocity(raw, cpvmult(velocity, limit / speed));
+  }
+}
+
+void PhysicsWorld::returnStrayDiscs() {
+  if (bounds_.width <= 0 || bounds_.height <= 0) return;
+  for (PhysicsBody* body : bodies_) {
+    const float r = body->radius_;
+    if (r <= 0.0f) continue;
+    cpBody* raw = body->body_.get();
+    const cpVect at = cpBodyGetPosition(raw);
+    if (bounds_.containsPoint({static_cast<float>(at.x), static_cast<float>(at.y)})) continue;
+    cpVect velocity = cpBodyGetVelocity(raw);
+    if ((at.x < bounds_.minX() && velocity.x < 0) || (at.x > bounds_.maxX() && velocity.x > 0)) {
+      velocity.x = 0;
+    }
+    if ((at.y < bounds_.minY() && velocity.y < 0) || (at.y > bounds_.maxY() && velocity.y > 0)) {
+      velocity.y = 0;
+    }
+    const double inset = std::min<double>(r, std::min(bounds_.width, bounds_.height) / 2);
+    cpBodySetPosition(
+        raw, cpv(std::clamp<double>(at.x, bounds_.minX() + inset, bounds_.maxX() - inset),
+                 std::clamp<double>(at.y, bounds_.minY() + inset, bounds_.maxY() - inset)));
+    cpBodySetVelocity(raw, velocity);
+  }
+}
+
 void PhysicsWorld::step(double seconds) {
+  limitSpeeds(seconds);
   cpSpaceStep(space_.get(), seconds);
+  returnStrayDiscs();
   for (PhysicsBody* body : bodies_) {
     Node* node = body->node();
     if (node == nullptr || !body->isDynamic()) continue;

@@ -32,13 +32,19 @@ class PhysicsWorld {
 
   // Advances the world, then moves each dynamic body's node to where the body is.
   void step(double seconds);
+  // A disc whose centre leaves `area` after a step is put back just inside it, its outward
+  // speed taken away. Unset (empty), discs go wherever the physics takes them.
+  void keepDiscsWithin(Rect area) { bounds_ = area; }
 
  private:
+  void limitSpeeds(double seconds);
+  void returnStrayDiscs();
   struct SpaceDeleter {
     void operator()(cpSpace* space) const;
   };
   std::unique_ptr<cpSpace, SpaceDeleter> space_;
   std::vector<PhysicsBody*> bodies_;  // in the order they joined
+  Rect bounds_;
 };
 
 }  // namespace engine

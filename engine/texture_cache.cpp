@@ -13,8 +13,9 @@ TextureCache::~TextureCache() {
   for (const auto& [path, texture] : textures_) backend_.releaseTexture(texture.id);
 }
 
-bool TextureCache::readFile(std::string_view assetPath, std::string& bytes, std::string* error) {
-  return backend_.readAsset(resolve(assetPath), bytes, error);
+bool TextureCache::readFile(std::string_view assetPath, std::size_t maxBytes, std::string& bytes,
+                            std::string* error) {
+  return backend_.readAsset(resolve(assetPath), maxBytes, bytes, error);
 }
 
 std::string TextureCache::resolve(std::string_view assetPath) const {

@@ -29,7 +29,8 @@ class TextureCache {
   const std::string& assetRoot() const { return assetRoot_; }
   // Reads an asset's whole file (a font's text) through the backend, which knows where the
   // platform keeps its assets.
-  bool readFile(std::string_view assetPath, std::string& bytes, std::string* error);
+  bool readFile(std::string_view assetPath, std::size_t maxBytes, std::string& bytes,
+                std::string* error);
   // Says what is wrong with an asset: on stderr the first time, in the debug log after that.
   void reportProblem(const std::string& line);
 

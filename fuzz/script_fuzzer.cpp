@@ -51,8 +51,10 @@ std::string_view wordOf(ScriptOp op) {
 }
 
 // Numbered from 1 as the documented format numbers them: a final '\n' ends the last line rather
-// than starting an empty one, and a '\r' at the end of a line belongs to the line break.
+// than starting an empty one, a '\r' at the end of a line belongs to the line break, and a byte
+// order mark before the first line is no part of it.
 std::vector<std::string_view> linesOf(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const std::size_t end = std::min(text.find('\n'), text.size());
@@ -73,9 +75,26 @@ std::string_view firstWord(std::string_view line) {
   return line.substr(0, line.find_first_of(kBlanks));
 }
 
+// A word starting with '#' starts a comment that runs to the end of the line.
 bool holdsCommand(std::string_view line) {
   const std::string_view word = firstWord(line);
   return !word.empty() && !word.starts_with('#');
+}
+
+// A message quotes at most a short piece of any word, and shows every byte a terminal would
+// act on (or show as something else) as an escape.
+constexpr std::size_t kLongestMessage = 240;
+
+bool isShowable(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
+  });
+}
+
+bool isPlainText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+  });
 }
 
 bool isPoint(ScriptOp op) {
@@ -106,12 +125,17 @@ void checkFields(const ScriptCommand& command) {
     const bool trimmed = !path.empty() && kBlanks.find(path.front()) == std::string_view::npos &&
                          kBlanks.find(path.back()) == std::string_view::npos;
     requireProperty(trimmed, "screenshot path empty or not trimmed of blanks");
+    requireProperty(
+        path.find(" #") == std::string_view::npos && path.find("\t#") == std::string_view::npos,
+        "screenshot path holds a comment");
+    requireProperty(path.size() <= 4096 && isShowable(path),
+                    "screenshot path too long or with control bytes for a message");
   } else {
     requireProperty(command.path.empty(), "path on a command other than screenshot");
   }
 }
 
-bool isLineOf(int line, const std::vector<std::string_view>& lines) {
+bool isLineOf(std::int64_t line, const std::vector<std::string_view>& lines) {
   return line >= 1 && static_cast<std::size_t>(line) <= lines.size();
 }
 
@@ -122,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const roomcode::ParsedScript script = roomcode::parseScript(text);
   const std::vector<std::string_view> lines = linesOf(text);
 
-  int previousLine = 0;
+  std::int64_t previousLine = 0;
   for (const ScriptCommand& command : script.commands) {
     requireProperty(isLineOf(command.line, lines), "a command names a line outside the text");
     requireProperty(command.line > previousLine, "commands out of line order");
@@ -138,7 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requireProperty(isLineOf(error.line, lines), "an error names a line outside the text");
     requireProperty(holdsCommand(lines[error.line - 1]), "an error on a blank or comment line");
     requireProperty(!error.message.empty(), "an error without a message");
-    linesRead = error.line - 1;
+    requireProperty(error.message.size() <= kLongestMessage, "an error message too long to read");
+    requireProperty(isPlainText(error.message), "an error message with raw bytes");
+    linesRead = static_cast<std::size_t>(error.line - 1);
   }
   std::size_t commandLines = 0;
   for (std::size_t i = 0; i < linesRead; ++i) commandLines += holdsCommand(lines[i]) ? 1 : 0;

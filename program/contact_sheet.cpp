@@ -118,7 +118,7 @@ bool writeContactSheet(const std::string& picturesDir, const std::string& captio
   const engine::Size sheetSize{kColumns * kCellWidth + 2 * kMargin, rows * kCellHeight + 2 * kMargin};
 
   std::unique_ptr<engine::Backend> backend = engine::makeOffscreenBackend();
-  engine::KeyValueStore store("");
+  engine::KeyValueStore store;
   engine::TableHostCalls host;
   engine::App app({*backend, store, host, ""});  // every path below is a file path
   engine::View* view = app.openView("contact sheet", static_cast<int>(sheetSize.width),

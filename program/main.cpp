@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +17,8 @@
 #include "engine/frame_driver.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
+#include "engine/platform/posix/posix_store_files.h"
+#include "engine/platform/posix/regular_file.h"
 #include "game/host/desktop_host.h"
 #include "game/start.h"
 #include "program/contact_sheet.h"
@@ -41,18 +43,31 @@ std::string defaultAssetsDir(const char* argv0) {
   return (exe.parent_path() / "assets").string();
 }
 
-bool readFile(const std::string& path, std::string& contents) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  contents = text.str();
-  return !in.bad();
+// Far beyond any script a person or --walkthrough writes; a bigger one is a mistake, and
+// reading it whole would only run out of memory.
+constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
+
+// Every option that names a file or folder: an empty name would quietly mean something else
+// (the player's own progress folder, for --data-dir).
+constexpr const char* kPathOptions[] = {"--script", "--data-dir", "--assets",       "--shots",
+                                        "--record", "--pictures", "--contact-sheet"};
+
+// "" when every path option that is given names something; the parser takes empty values.
+std::string findEmptyPathOption(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+    for (const char* option : kPathOptions) {
+      if (arguments[i] == option && arguments[i + 1].empty()) {
+        return std::string("option ") + option + " needs a name, not an empty one";
+      }
+    }
+  }
+  return "";
 }
 
-// Script mode owns stdout for its JSON lines. Anything else that writes to stdout is a
-// library's chatter (the physics library announces its debug build there) and is dropped, so
-// that stderr keeps only the game's own messages. Returns the stream for the JSON lines.
+// The game owns stdout: a script's JSON lines go there, and nothing else in any mode. Anything
+// else that writes to stdout is a library's chatter (the physics library announces its debug
+// build there) and is dropped, so that stderr keeps only the game's own messages. Returns the
+// stream for the JSON lines.
 std::FILE* takeOverStdout() {
   std::fflush(stdout);
   const int jsonFd = dup(STDOUT_FILENO);
@@ -65,21 +80,23 @@ std::FILE* takeOverStdout() {
 }
 
 int runGame(const roomcode::Options& options, const char* argv0) {
-  std::FILE* dumpOutput = stdout;
   roomcode::ParsedScript script;
   if (!options.scriptPath.empty()) {
-    std::string text;
-    if (!readFile(options.scriptPath, text)) {
-      complain("cannot read script " + options.scriptPath);
+    engine::posix::ReadFailure failure;
+    const std::optional<std::string> text =
+        engine::posix::readRegularFile(options.scriptPath, kMaxScriptBytes, &failure);
+    if (!text) {
+      complain("cannot read script " + options.scriptPath + ": " + failure.reason);
       return kExitUsage;
     }
-    script = roomcode::parseScript(text);
+    script = roomcode::parseScript(*text);
     if (script.error) {
-      std::fprintf(stderr, "script:%d: %s\n", script.error->line, script.error->message.c_str());
+      std::fprintf(stderr, "script:%lld: %s\n", static_cast<long long>(script.error->line),
+                   script.error->message.c_str());
       return kExitUsage;
     }
-    dumpOutput = takeOverStdout();
   }
+  std::FILE* dumpOutput = takeOverStdout();
 
   std::unique_ptr<engine::Backend> backend =
       options.headless ? engine::makeOffscreenBackend() : engine::makeSdlBackend(options.renderer);
@@ -99,7 +116,7 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   }
   std::string dataDir = options.dataDir.empty() ? backend->userDataFolder("RoomCode") : options.dataDir;
   if (dataDir.empty()) complain("found no folder for saved progress; progress will not be kept");
-  engine::KeyValueStore store(dataDir);
+  engine::KeyValueStore store(engine::posix::storeFiles(), dataDir);
 
   auto host = roomcode::makeDesktopHost(options.host, roomcode::closeRunningGame);
   const std::string assets = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
@@ -128,7 +145,8 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   roomcode::ScriptResult result = roomcode::ScriptRunner(*app, driver, dumpOutput).run(script);
   std::fflush(dumpOutput);
   if (!result.ok) {
-    std::fprintf(stderr, "script:%d: %s\n", result.line, result.message.c_str());
+    std::fprintf(stderr, "script:%lld: %s\n", static_cast<long long>(result.line),
+                 result.message.c_str());
     return kExitUsage;
   }
   return 0;
@@ -137,7 +155,7 @@ int runGame(const roomcode::Options& options, const char* argv0) {
 int runMonkey(const roomcode::Options& options, const char* argv0) {
   std::unique_ptr<engine::Backend> backend = engine::makeOffscreenBackend();
   // In memory unless asked: random play must not touch the player's own progress.
-  engine::KeyValueStore store(options.dataDir);
+  engine::KeyValueStore store(engine::posix::storeFiles(), options.dataDir);
   roomcode::MonkeyOptions monkey;
   monkey.seed = *options.monkeySeed;
   monkey.events = options.monkeyEvents;
@@ -168,8 +186,12 @@ int drawContactSheet(const roomcode::Options& options, const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past a file-size limit (a save, a screenshot) fails and is reported, like a full
+  // disk, instead of killing the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  const roomcode::ParsedOptions parsed = roomcode::parseOptions(arguments);
+  roomcode::ParsedOptions parsed = roomcode::parseOptions(arguments);
+  if (parsed.error.empty()) parsed.error = findEmptyPathOption(arguments);
   if (!parsed.error.empty()) {
     complain(parsed.error + " (see --help)");
     return kExitUsage;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <random>
 #include <thread>
@@ -143,6 +144,11 @@ class Invariants {
       if (keypad->entryText().size() > CodeKeypad::kMaxDigits)
         return "the entry holds too many digits";
     }
+    for (const LevelRoom::Ball& ball : room.balls()) {
+      const Vec2 at = ball.sprite->position();
+      // Written so that a position that is not a number fails too.
+      if (!(at.x >= 0 && at.x <= 480 && at.y >= 0 && at.y <= 800)) return "a ball left the room";
+    }
     return "";
   }
 
@@ -190,9 +196,10 @@ class Watchdog {
 // --- the run ---------------------------------------------------------------------------------
 class Monkey {
  public:
-  Monkey(engine::App& app, Dice& dice, Watchdog& watchdog)
+  Monkey(engine::App& app, Dice& dice, Dice& sensorDice, Watchdog& watchdog)
       : app_(app),
         dice_(dice),
+        sensorDice_(sensorDice),
         // Drawn now and then, so that drawing runs under the same checks.
         driver_(app, {.drawEveryNthFrame = 30,
                       .beforeFrame = [&watchdog] { watchdog.frameStarts(); },
@@ -207,8 +214,7 @@ class Monkey {
     } else if (roll < 70) {
       app_.dispatch(InputEvent::keyReleased(engine::KeyCode::Back));
     } else if (roll < 80) {
-      app_.dispatch(InputEvent::tiltReading({dice_.real(-1.5f, 1.5f), dice_.real(-1.5f, 1.5f),
-                                             dice_.real(-1.0f, 1.0f), app_.gameTime()}));
+      app_.dispatch(InputEvent::tiltReading(tiltReading()));
     } else if (roll < 83) {
       app_.dispatch(InputEvent::lifecycle(InputType::Background));
       frames(dice_.between(1, 30));
@@ -221,6 +227,24 @@ class Monkey {
 
  private:
   Vec2 anyPoint() { return {dice_.real(-10, 490), dice_.real(-10, 810)}; }
+  // Mostly what a hand gives; now and then a hard shake up to the sensor's 16 g, and rarely
+  // what only a broken sensor or a made-up event would send. How hard comes from dice of its
+  // own: the main dice roll as they did before there were hard readings, so every seed still
+  // plays its run of screens and touches.
+  engine::TiltReading tiltReading() {
+    engine::TiltReading reading{dice_.real(-1.5f, 1.5f), dice_.real(-1.5f, 1.5f),
+                                dice_.real(-1.0f, 1.0f), app_.gameTime()};
+    const std::uint64_t kind = sensorDice_.below(20);
+    if (kind < 14) return reading;
+    const double scale = kind < 19 ? 16.0 / 1.5 : 1e38;
+    reading.x *= scale;
+    reading.y *= scale;
+    if (kind == 19 && sensorDice_.chance(30)) {
+      reading.x = sensorDice_.chance(50) ? std::numeric_limits<double>::quiet_NaN()
+                                         : std::numeric_limits<double>::infinity();
+    }
+    return reading;
+  }
   Vec2 aimedPoint() {
     const engine::Scene* scene = app_.runningScene();
     const std::vector<Vec2> areas = touchAreas(scene != nullptr ? scene->name() : "");
@@ -248,6 +272,7 @@ class Monkey {
 
   engine::App& app_;
   Dice& dice_;
+  Dice& sensorDice_;
   engine::FrameDriver driver_;
 };
 
@@ -257,6 +282,7 @@ MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
                        const MonkeyOptions& options) {
   MonkeyReport report;
   Dice dice(options.seed);
+  Dice sensorDice(options.seed ^ 0x9e3779b97f4a7c15ull);
   Watchdog watchdog;
   Invariants invariants;
   // A player somewhere in the game, so that the run meets every room, not only the first.
@@ -273,7 +299,7 @@ MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
       break;
     }
     engine::App& app = *started;
-    Monkey monkey(app, dice, watchdog);
+    Monkey monkey(app, dice, sensorDice, watchdog);
     while (!app.hasEnded() && report.events < options.events) {
       const engine::Scene* scene = app.runningScene();
       ++report.screens[scene != nullptr ? scene->name() : "(none)"];

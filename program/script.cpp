@@ -1,7 +1,9 @@
 #include "program/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "engine/key_value_store.h"
@@ -12,6 +14,38 @@ namespace {
 constexpr double kFramesPerSecond = 60.0;
 // A day of game time; anything longer is a typo, and would keep a headless run busy for hours.
 constexpr double kLongestWaitSeconds = 86400.0;
+// Enough of a word to recognise it in a message, in characters as shown; a script can hold a
+// word of any length.
+constexpr std::size_t kLongestQuotedWord = 60;
+// Longer than any file name a system takes (PATH_MAX is 4096 on Linux).
+constexpr std::size_t kLongestPath = 4096;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// A word of the script as a message shows it: in quotes, cut short, and with every byte that a
+// terminal would not show as itself (control bytes, and all but plain ASCII) written as \xNN.
+std::string quote(std::string_view word) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(word[i]);
+    const bool plain = byte >= 0x20 && byte < 0x7f && byte != '\\';
+    const std::string piece =
+        plain ? std::string(1, word[i]) : std::string{'\\', 'x', kHex[byte >> 4], kHex[byte & 0xf]};
+    if (shown.size() + piece.size() > kLongestQuotedWord) return "'" + shown + "...'";
+    shown += piece;
+  }
+  return "'" + shown + "'";
+}
+
+// A '#' that starts a word starts a comment, so a line may end with one.
+std::string_view withoutComment(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
 
 std::vector<std::string_view> splitWords(std::string_view line) {
   std::vector<std::string_view> words;
@@ -61,18 +95,18 @@ class LineParser {
     if (name == "store") return parseStore();
     if (name == "dump") return parseBare(ScriptOp::Dump);
     if (name == "screenshot") return parseScreenshot();
-    return "unknown command '" + std::string(name) + "'";
+    return "unknown command " + quote(name);
   }
 
  private:
   std::string expectWords(std::size_t count, std::string_view usage) {
     if (words_.size() == count) return "";
-    return "'" + std::string(words_[0]) + "' takes " + std::string(usage);
+    return quote(words_[0]) + " takes " + std::string(usage);
   }
 
   std::string number(std::size_t index, double& out) {
     std::optional<double> value = parseNumber(words_[index]);
-    if (!value) return "'" + std::string(words_[index]) + "' is not a finite number";
+    if (!value) return quote(words_[index]) + " is not a finite number";
     out = *value;
     return "";
   }
@@ -104,7 +138,7 @@ class LineParser {
   std::string parseKey() {
     command_.op = ScriptOp::KeyBack;
     if (auto e = expectWords(2, "a key name (back)"); !e.empty()) return e;
-    if (words_[1] != "back") return "unknown key '" + std::string(words_[1]) + "' (only back)";
+    if (words_[1] != "back") return "unknown key " + quote(words_[1]) + " (only back)";
     return "";
   }
 
@@ -120,10 +154,10 @@ class LineParser {
     command_.op = ScriptOp::Store;
     if (auto e = expectWords(3, "a key and an integer"); !e.empty()) return e;
     if (!engine::KeyValueStore::isValidKey(words_[1])) {
-      return "'" + std::string(words_[1]) + "' is not a valid key (letters, digits, '_', '-', '.')";
+      return quote(words_[1]) + " is not a valid key (letters, digits, '_', '-', '.')";
     }
     std::optional<int> value = parseInt(words_[2]);
-    if (!value) return "'" + std::string(words_[2]) + "' is not a 32-bit integer";
+    if (!value) return quote(words_[2]) + " is not a 32-bit integer";
     command_.key = std::string(words_[1]);
     command_.value = *value;
     return "";
@@ -136,6 +170,15 @@ class LineParser {
     if (start == std::string_view::npos) return "'screenshot' takes a file name";
     std::string_view path = line_.substr(start);
     while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.remove_suffix(1);
+    // Messages about the file show its whole name, so it must be one a message can show.
+    if (path.size() > kLongestPath) {
+      return "the file name " + quote(path) + " is longer than " + std::to_string(kLongestPath) +
+             " characters";
+    }
+    const auto isControl = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+    if (std::any_of(path.begin(), path.end(), isControl)) {
+      return "the file name " + quote(path) + " holds control characters";
+    }
     command_.path = std::string(path);
     return "";
   }
@@ -149,7 +192,9 @@ class LineParser {
 
 ParsedScript parseScript(std::string_view text) {
   ParsedScript script;
-  int lineNumber = 0;
+  // Editors on Windows like to start a text file with a byte order mark.
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  std::int64_t lineNumber = 0;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
@@ -158,8 +203,8 @@ ParsedScript parseScript(std::string_view text) {
     pos = end + 1;
     ++lineNumber;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || line[first] == '#') continue;
+    line = withoutComment(line);
+    if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
 
     ScriptCommand command;
     command.line = lineNumber;

@@ -11,6 +11,7 @@
 //   dump                print the running screen as one line of JSON on stdout
 //   screenshot FILE     save the current frame as a PNG file
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,21 +19,33 @@
 
 namespace roomcode {
 
-enum class ScriptOp { Wait, Tap, Down, Move, Up, KeyBack, Tilt, Background, Foreground, Store,
-                      Dump, Screenshot };
+enum class ScriptOp {
+  Wait,
+  Tap,
+  Down,
+  Move,
+  Up,
+  KeyBack,
+  Tilt,
+  Background,
+  Foreground,
+  Store,
+  Dump,
+  Screenshot
+};
 
 struct ScriptCommand {
   ScriptOp op = ScriptOp::Dump;
-  int line = 0;
-  long frames = 0;          // wait
+  std::int64_t line = 0;
+  long frames = 0;             // wait
   double x = 0, y = 0, z = 0;  // touches and tilt
-  std::string key;          // store
-  int value = 0;            // store
-  std::string path;         // screenshot
+  std::string key;             // store
+  int value = 0;               // store
+  std::string path;            // screenshot
 };
 
 struct ScriptError {
-  int line = 0;
+  std::int64_t line = 0;
   std::string message;
 };
 

@@ -3,6 +3,7 @@
 // paces every frame to real time and draws it, so a script can be watched. Either way the
 // player may still close the window, or press keys, while it plays.
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -17,7 +18,7 @@ namespace roomcode {
 
 struct ScriptResult {
   bool ok = true;
-  int line = 0;
+  std::int64_t line = 0;
   std::string message;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/host_calls.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
+#include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
 #include "game/host/desktop_host.h"
 #include "game/start.h"
@@ -33,7 +34,7 @@ void ignoreClosing() { engine::log::debug("host", "a page cannot close itself; t
 
 struct WebGame {
   std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
-  engine::KeyValueStore store{kProgressFolder};
+  engine::KeyValueStore store{engine::posix::storeFiles(), kProgressFolder};
   std::unique_ptr<engine::TableHostCalls> host =
       roomcode::makeDesktopHost(roomcode::DesktopHostKind::Full, ignoreClosing);
   std::unique_ptr<engine::App> app;

@@ -65,8 +65,10 @@ class Backend {
   // Frees a picture loaded here; its id is not drawn again. Unknown ids are ignored.
   virtual void releaseTexture(TextureId id) = 0;
 
-  // Reads a whole asset file (a font's text) into `bytes`. On failure says why in *error.
-  virtual bool readAsset(const std::string& filePath, std::string& bytes, std::string* error) = 0;
+  // Reads a whole asset file (a font's text) into `bytes`: only a regular file, and only one
+  // of at most `maxBytes`. On failure says why in *error, in a few words.
+  virtual bool readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
+                         std::string* error) = 0;
 
   // One frame of drawing: beginFrame clears to black, endFrame presents (desktop) or keeps the
   // picture for a screenshot (headless).

@@ -21,8 +21,9 @@ class ForwardingBackend : public Backend {
   }
   void prefetchTexture(const std::string& path) override { inner_->prefetchTexture(path); }
   void releaseTexture(TextureId id) override { inner_->releaseTexture(id); }
-  bool readAsset(const std::string& path, std::string& bytes, std::string* error) override {
-    return inner_->readAsset(path, bytes, error);
+  bool readAsset(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                 std::string* error) override {
+    return inner_->readAsset(path, maxBytes, bytes, error);
   }
   void beginFrame() override { inner_->beginFrame(); }
   bool keepsPictureBetweenFrames() const override { return inner_->keepsPictureBetweenFrames(); }

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "engine/app.h"
+#include "engine/physics_world.h"
+#include "engine/scene.h"
 #include "game/app/screen.h"
 #include "game/levels/data/catalogue.h"
 #include "game/levels/level_room.h"
@@ -16,6 +19,12 @@ std::unique_ptr<engine::Scene> createLevelScreen(int level) {
   // The balls roll in a world without gravity: only the tilt pushes them.
   auto scene = engine::Scene::createWithPhysics();
   scene->physicsWorld()->setGravity({0, 0});
+  // The walls stand on the visible area's edges. Pressed hard enough (balls stacked against a
+  // wall at a strong tilt) a ball can still be squeezed past a wall's middle, and the wall
+  // would then push it out for good: the world puts it back.
+  const engine::App& app = engine::App::current();
+  scene->physicsWorld()->keepDiscsWithin({app.visibleOrigin().x, app.visibleOrigin().y,
+                                          app.visibleSize().width, app.visibleSize().height});
   return buildScreenIn<LevelRoom>(std::move(scene), name, *record);
 }
 

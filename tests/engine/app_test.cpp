@@ -93,7 +93,7 @@ TEST(AppTest, PicturesAreFreedWithTheAppThatLoadedThem) {
   testing_support::writeSolidPng(folder.file("a.png"), 4, 4, ~0u);
   testing_support::writeSolidPng(folder.file("b.png"), 2, 2, ~0u);
   engine::NullBackend backend;
-  engine::KeyValueStore store("");
+  engine::KeyValueStore store;
   engine::TableHostCalls host;
   for (int launch = 0; launch < 3; ++launch) {
     engine::App app({backend, store, host, folder.path().string()});

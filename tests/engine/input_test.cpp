@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,40 @@ TEST_F(InputTest, TiltReadingsArriveOnlyWhileTheAccelerometerIsOn) {
   t->app().setAccelerometerEnabled(true);
   t->deliver(engine::InputEvent::tiltReading({-0.5, 0, 0, 0}));
   EXPECT_EQ(readings, (std::vector<double>{-0.5}));
+}
+
+// Whatever a sensor, a browser or a script sends, listeners hear a reading a phone could give.
+TEST_F(InputTest, TiltReadingsAreHeldToTheSensorsRangeAndNonFiniteOnesAreDropped) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    engine::TiltReading sent;
+    std::optional<engine::TiltReading> heard;
+  };
+  const std::vector<Case> cases = {
+      {{0.5, -1, 0.25, 0}, engine::TiltReading{0.5, -1, 0.25, 0}},
+      {{16, -16, 16, 0}, engine::TiltReading{16, -16, 16, 0}},
+      {{3e37, -3e37, 17, 0}, engine::TiltReading{16, -16, 16, 0}},
+      {{1e308, 0, -1e308, 0}, engine::TiltReading{16, 0, -16, 0}},
+      {{kInf, 0, 0, 0}, std::nullopt},
+      {{0, -kInf, 0, 0}, std::nullopt},
+      {{0, 0, kNaN, 0}, std::nullopt},
+  };
+  std::optional<engine::TiltReading> received;
+  engine::TiltListener listener;
+  listener.onReading = [&](const engine::TiltReading& r) { received = r; };
+  t->app().events().addTiltListener(layer, std::move(listener));
+  t->app().setAccelerometerEnabled(true);
+  for (const Case& c : cases) {
+    received.reset();
+    t->app().dispatch(engine::InputEvent::tiltReading(c.sent));
+    ASSERT_EQ(received.has_value(), c.heard.has_value())
+        << c.sent.x << " " << c.sent.y << " " << c.sent.z;
+    if (!received) continue;
+    EXPECT_EQ(received->x, c.heard->x);
+    EXPECT_EQ(received->y, c.heard->y);
+    EXPECT_EQ(received->z, c.heard->z);
+  }
 }
 
 }  // namespace

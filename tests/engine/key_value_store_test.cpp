@@ -1,9 +1,11 @@
 #include "engine/key_value_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -22,6 +25,8 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/platform/posix/posix_store_files.h"
+#include "engine/store_files.h"
 
 namespace engine {
 namespace {
@@ -115,7 +120,7 @@ class KeyValueStoreFiles : public testing::Test {
 };
 
 TEST_F(KeyValueStoreFiles, ValuesSurviveAFlushAndAreReadByTheNextStore) {
-  KeyValueStore store(folder_);
+  KeyValueStore store(posix::storeFiles(), folder_);
   store.setInt("BestLevel", 7);
   store.setInt("negative", -42);
   store.setInt("Min", INT_MIN);
@@ -124,7 +129,7 @@ TEST_F(KeyValueStoreFiles, ValuesSurviveAFlushAndAreReadByTheNextStore) {
   EXPECT_EQ(readBytes(file_),
             "roomcode-store 1\nBestLevel 7\nMax 2147483647\nMin -2147483648\nnegative -42\n");
 
-  KeyValueStore reader(folder_);
+  KeyValueStore reader(posix::storeFiles(), folder_);
   EXPECT_EQ(reader.findInt("BestLevel"), 7);
   EXPECT_EQ(reader.findInt("negative"), -42);
   EXPECT_EQ(reader.findInt("Min"), INT_MIN);
@@ -135,7 +140,7 @@ TEST_F(KeyValueStoreFiles, ValuesSurviveAFlushAndAreReadByTheNextStore) {
 
   reader.setInt("BestLevel", 8);
   ASSERT_TRUE(reader.flush());  // replaces an existing file this time
-  EXPECT_EQ(KeyValueStore(folder_).getInt("BestLevel", 0), 8);
+  EXPECT_EQ(KeyValueStore(posix::storeFiles(), folder_).getInt("BestLevel", 0), 8);
 
   EXPECT_EQ(namesIn(folder_), std::vector<std::string>{"store.txt"});
   EXPECT_TRUE(errors_.lines().empty());
@@ -144,7 +149,7 @@ TEST_F(KeyValueStoreFiles, ValuesSurviveAFlushAndAreReadByTheNextStore) {
 TEST_F(KeyValueStoreFiles, EmptyFolderKeepsValuesInMemoryAndWritesNothing) {
   const fs::path previous = fs::current_path();
   fs::current_path(root_);  // a stray relative write would land here
-  KeyValueStore store("");
+  KeyValueStore store;
   store.setInt("BestLevel", 3);
   const bool flushed = store.flush();
   fs::current_path(previous);
@@ -157,7 +162,7 @@ TEST_F(KeyValueStoreFiles, EmptyFolderKeepsValuesInMemoryAndWritesNothing) {
 
 TEST_F(KeyValueStoreFiles, OnSavedSeesEachNewFileInPlaceAndNothingOfSavesThatWroteNoFile) {
   std::vector<std::string> filesSeen;
-  KeyValueStore store(folder_);
+  KeyValueStore store(posix::storeFiles(), folder_);
   store.setOnSaved([&] { filesSeen.push_back(readBytes(file_)); });
   store.setInt("BestLevel", 2);
   ASSERT_TRUE(store.flush());
@@ -168,8 +173,8 @@ TEST_F(KeyValueStoreFiles, OnSavedSeesEachNewFileInPlaceAndNothingOfSavesThatWro
 
   writeBytes(root_ / "blocker", "not a folder");
   int wrongCalls = 0;
-  KeyValueStore failing((root_ / "blocker" / "save").string());
-  KeyValueStore inMemory("");
+  KeyValueStore failing(posix::storeFiles(), (root_ / "blocker" / "save").string());
+  KeyValueStore inMemory;
   for (KeyValueStore* other : {&failing, &inMemory}) {
     other->setOnSaved([&] { ++wrongCalls; });
     other->setInt("BestLevel", 4);
@@ -242,10 +247,17 @@ TEST(KeyValueStoreParse, AcceptedTextsSerializeBackToTheSameBytes) {
 
 TEST(KeyValueStoreKeys, AcceptsOnlyShortNamesOfSafeCharacters) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"BestLevel", true},    {"a", true},          {"level_2.hint-count", true},
-      {"0", true},            {"", false},          {"has space", false},
-      {"slash/key", false},   {"new\nline", false}, {"caf\xc3\xa9", false},
-      {"nul\0"s, false},      {std::string(64, 'k'), true},
+      {"BestLevel", true},
+      {"a", true},
+      {"level_2.hint-count", true},
+      {"0", true},
+      {"", false},
+      {"has space", false},
+      {"slash/key", false},
+      {"new\nline", false},
+      {"caf\xc3\xa9", false},
+      {"nul\0"s, false},
+      {std::string(64, 'k'), true},
       {std::string(65, 'k'), false},
   };
   for (const auto& [key, valid] : cases) {
@@ -254,7 +266,7 @@ TEST(KeyValueStoreKeys, AcceptsOnlyShortNamesOfSafeCharacters) {
 }
 
 TEST(KeyValueStoreKeysDeathTest, SetIntWithAnInvalidKeyAbortsWithASentence) {
-  KeyValueStore store("");
+  KeyValueStore store;
   EXPECT_DEATH(store.setInt("has space", 1),
                "KeyValueStore::setInt: key 'has space' must be 1-64 letters, digits");
   EXPECT_DEATH(store.setInt("", 1), "key '' must be");
@@ -265,7 +277,7 @@ TEST_F(KeyValueStoreFiles, DamagedFileIsKeptAsideAndNeverOverwritten) {
   const std::string firstBytes = "roomcode-store 1\nBestLevel 12";  // cut off mid-line
   writeBytes(file_, firstBytes);
 
-  KeyValueStore store(folder_);
+  KeyValueStore store(posix::storeFiles(), folder_);
   const std::string firstCopy = store.quarantinedPath();
   const std::string prefix = file_.string() + ".damaged-";
   ASSERT_TRUE(firstCopy.starts_with(prefix)) << firstCopy;
@@ -280,13 +292,13 @@ TEST_F(KeyValueStoreFiles, DamagedFileIsKeptAsideAndNeverOverwritten) {
 
   store.setInt("BestLevel", 1);
   ASSERT_TRUE(store.flush());
-  EXPECT_EQ(KeyValueStore(folder_).getInt("BestLevel", 0), 1);
+  EXPECT_EQ(KeyValueStore(posix::storeFiles(), folder_).getInt("BestLevel", 0), 1);
   EXPECT_EQ(readBytes(firstCopy), firstBytes);
 
   // Usually within the same second, so this takes the "-2" name.
   const std::string secondBytes = "garbage\0"s;
   writeBytes(file_, secondBytes);
-  KeyValueStore second(folder_);
+  KeyValueStore second(posix::storeFiles(), folder_);
   ASSERT_FALSE(second.quarantinedPath().empty());
   EXPECT_NE(second.quarantinedPath(), firstCopy);
   EXPECT_EQ(readBytes(second.quarantinedPath()), secondBytes);
@@ -294,28 +306,202 @@ TEST_F(KeyValueStoreFiles, DamagedFileIsKeptAsideAndNeverOverwritten) {
   EXPECT_EQ(errors_.lines().size(), 2u);
 }
 
-TEST_F(KeyValueStoreFiles, UnreadableFileThatCannotBeMovedAsideIsReported) {
-  fs::create_directories(file_ / "inside");  // read() fails on a folder, and link() refuses one
+// Whatever stands where the progress file should be, starting takes no time (a FIFO must not
+// block the open), says what is wrong in one line, and never loses what was there: a file
+// that could not be read may hold progress, so it is left as it is and never saved over.
+TEST_F(KeyValueStoreFiles, HostileThingsInPlaceOfTheFileAreLeftOrKeptAsideNeverSavedOver) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* problem;  // completes "progress file <path> "
+    bool keptAside;
+  };
+  const std::vector<Case> cases = {
+      {"folder", [](const fs::path& f) { fs::create_directories(f / "inside"); },
+       "could not be read (is a folder, not a regular file)", false},
+      {"FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); },
+       "could not be read (is a FIFO, not a regular file)", false},
+      {"device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+       "could not be read (is a device, not a regular file)", false},
+      {"huge file", [](const fs::path& f) { writeBytes(f, std::string(65537, '1')); },
+       "is larger than 65536 bytes", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    errors_.clear();
+    c.make(file_);
+    const auto typeBefore = fs::symlink_status(file_).type();
 
-  KeyValueStore store(folder_);
-  EXPECT_TRUE(store.quarantinedPath().empty());
-  ASSERT_EQ(errors_.lines().size(), 1u);
-  const std::string& line = errors_.lines()[0];
-  EXPECT_TRUE(contains(line, "progress file " + file_.string() + " could not be read (" +
-                                 std::strerror(EISDIR) + ")"))
-      << line;
-  EXPECT_TRUE(contains(line, "could not keep it aside as " + file_.string() + ".damaged-"))
-      << line;
-  EXPECT_TRUE(line.ends_with("; starting with no progress")) << line;
+    KeyValueStore store(posix::storeFiles(), folder_);
+    store.setInt("BestLevel", 2);
+    const bool saved = store.flush();
 
-  // The final rename cannot replace a folder: the temporary file must not be left behind.
-  errors_.clear();
-  store.setInt("BestLevel", 2);
-  EXPECT_FALSE(store.flush());
-  ASSERT_EQ(errors_.lines().size(), 1u);
-  EXPECT_TRUE(contains(errors_.lines()[0], std::strerror(EISDIR)));
-  EXPECT_EQ(namesIn(folder_), std::vector<std::string>{"store.txt"});
-  EXPECT_EQ(store.getInt("BestLevel", 0), 2);
+    ASSERT_EQ(errors_.lines().size(), 1u) << "one line, also after the save";
+    const std::string& line = errors_.lines()[0];
+    EXPECT_TRUE(line.starts_with("roomcode: progress file " + file_.string() + " " + c.problem))
+        << line;
+    EXPECT_FALSE(contains(line, "next save")) << line;
+    EXPECT_EQ(store.getInt("BestLevel", 0), 2) << "play goes on in memory";
+    if (c.keptAside) {
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(readBytes(store.quarantinedPath()), std::string(65537, '1'));
+      EXPECT_EQ(KeyValueStore(posix::storeFiles(), folder_).getInt("BestLevel", 0), 2);
+    } else {
+      EXPECT_FALSE(saved);
+      EXPECT_TRUE(store.keepsToMemory());
+      EXPECT_TRUE(contains(line, "leaving it as it is and keeping progress in memory only"))
+          << line;
+      EXPECT_EQ(fs::symlink_status(file_).type(), typeBefore);
+      EXPECT_EQ(namesIn(folder_), std::vector<std::string>{"store.txt"});
+    }
+  }
+}
+
+// Stands in for the file system where a real one cannot be made to fail as asked (the tests
+// may run as root, who reads every file and may link any).
+class FailingFiles final : public StoreFiles {
+ public:
+  std::optional<StoredFile> readResult;
+  std::string keepAsideError;
+  int replaces = 0;
+
+  StoredFile read(const std::string& path, std::size_t maxBytes) override {
+    return readResult ? *readResult : posix::storeFiles().read(path, maxBytes);
+  }
+  std::string replace(const std::string& folder, const std::string& path,
+                      std::string_view bytes) override {
+    ++replaces;
+    return posix::storeFiles().replace(folder, path, bytes);
+  }
+  std::string keepAside(const std::string& path, const std::optional<std::string>& bytes,
+                        std::string& asidePath) override {
+    if (keepAsideError.empty()) return posix::storeFiles().keepAside(path, bytes, asidePath);
+    asidePath = path + ".damaged-x";
+    return keepAsideError;
+  }
+  void removeStaleTemporaryFiles(const std::string&, const std::string&) override {}
+};
+
+TEST_F(KeyValueStoreFiles, AFileThatCannotBeReadOrKeptAsideIsNeverSavedOver) {
+  struct Case {
+    const char* name;
+    std::optional<StoredFile> read;
+    std::string keepAsideError;
+    const char* problem;
+  };
+  const std::vector<Case> cases = {
+      {"left root-owned by a run under sudo",
+       StoredFile{StoredFile::Status::Unreadable, "", std::strerror(EACCES)}, "",
+       "could not be read (Permission denied)"},
+      {"damaged, and the folder refuses the copy", std::nullopt, std::strerror(EPERM),
+       "is damaged; could not keep it aside as "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(folder_);
+    writeBytes(file_, "roomcode-store 1\nBestLevel 30");
+    errors_.clear();
+    FailingFiles files;
+    files.readResult = c.read;
+    files.keepAsideError = c.keepAsideError;
+
+    KeyValueStore store(files, folder_);
+    store.setInt("BestLevel", 2);
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.raiseInt("BestLevel", 3));
+
+    EXPECT_EQ(files.replaces, 0);
+    EXPECT_EQ(readBytes(file_), "roomcode-store 1\nBestLevel 30");
+    EXPECT_EQ(store.getInt("BestLevel", 0), 3);
+    ASSERT_EQ(errors_.lines().size(), 1u);
+    EXPECT_TRUE(contains(errors_.lines()[0], c.problem)) << errors_.lines()[0];
+    EXPECT_FALSE(contains(errors_.lines()[0], "next save")) << errors_.lines()[0];
+  }
+}
+
+TEST_F(KeyValueStoreFiles, ARaiseNeverWritesLessThanTheFileHoldsNow) {
+  KeyValueStore early(posix::storeFiles(), folder_);
+  KeyValueStore late(posix::storeFiles(), folder_);
+  late.setInt("BestLevel", 30);
+  ASSERT_TRUE(late.flush());
+
+  EXPECT_TRUE(early.raiseInt("BestLevel", 2));
+  EXPECT_EQ(KeyValueStore(posix::storeFiles(), folder_).getInt("BestLevel", 0), 30);
+  EXPECT_EQ(early.getInt("BestLevel", 0), 30);
+
+  EXPECT_TRUE(late.raiseInt("BestLevel", 31));
+  EXPECT_EQ(KeyValueStore(posix::storeFiles(), folder_).getInt("BestLevel", 0), 31);
+  EXPECT_TRUE(late.raiseInt("BestLevel", 5)) << "a raise to less keeps what is there";
+  EXPECT_EQ(KeyValueStore(posix::storeFiles(), folder_).getInt("BestLevel", 0), 31);
+  EXPECT_TRUE(errors_.lines().empty());
+}
+
+void setAge(const fs::path& path, std::chrono::seconds age) {
+  const auto then = std::chrono::system_clock::now() - age;
+  timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = std::chrono::system_clock::to_time_t(then);
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// What a save killed half-way leaves behind is cleared at the next start; a save that may
+// still be running in another instance is left alone, and so is everything not the store's.
+TEST_F(KeyValueStoreFiles, StaleTemporaryFilesOfTheStoreAreRemovedAtStart) {
+  fs::create_directories(folder_);
+  struct Entry {
+    std::string name;
+    bool isFolder;
+    int ageSeconds;
+    bool removed;
+  };
+  const std::vector<Entry> entries = {
+      {"store.txt.tmp-Ab12Cd", false, 3600, true},   {"store.txt.tmp-zzzzzz", false, 61, true},
+      {"store.txt.tmp-Fresh1", false, 0, false},  // another instance may be writing it
+      {"store.txt.tmp-long123", false, 3600, false}, {"other.txt.tmp-Ab12Cd", false, 3600, false},
+      {"store.txt.tmp-Dir123", true, 3600, false},
+  };
+  for (const Entry& e : entries) {
+    const fs::path path = fs::path(folder_) / e.name;
+    if (e.isFolder) {
+      fs::create_directory(path);
+    } else {
+      writeBytes(path, "roomcode-store 1\nBestLevel 9\n");
+    }
+    setAge(path, std::chrono::seconds(e.ageSeconds));
+  }
+  writeBytes(file_, "roomcode-store 1\nBestLevel 4\n");
+
+  KeyValueStore store(posix::storeFiles(), folder_);
+  EXPECT_EQ(store.getInt("BestLevel", 0), 4);
+  for (const Entry& e : entries) {
+    EXPECT_EQ(fs::exists(fs::path(folder_) / e.name), !e.removed) << e.name;
+  }
+  EXPECT_TRUE(errors_.lines().empty());
+}
+
+// The default action of SIGXFSZ ends the process; a save past a file-size limit must fail
+// and be reported like a full disk instead.
+TEST_F(KeyValueStoreFiles, ASavePastTheFileSizeLimitFailsInsteadOfKillingTheProgram) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 8;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    log::setSink({});
+    KeyValueStore store(posix::storeFiles(), folder_);
+    store.setInt("BestLevel", 3);
+    _exit(store.flush() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save should have failed";
+  EXPECT_FALSE(fs::exists(file_));
 }
 
 TEST_F(KeyValueStoreFiles, SaveUnderAPlainFileFailsAndKeepsTheValues) {
@@ -325,7 +511,7 @@ TEST_F(KeyValueStoreFiles, SaveUnderAPlainFileFailsAndKeepsTheValues) {
   for (const fs::path& folder : {blocker / "save", blocker}) {
     SCOPED_TRACE(folder.string());
     errors_.clear();
-    KeyValueStore store(folder.string());
+    KeyValueStore store(posix::storeFiles(), folder.string());
     store.setInt("BestLevel", 4);
 
     EXPECT_FALSE(store.flush());
@@ -338,8 +524,29 @@ TEST_F(KeyValueStoreFiles, SaveUnderAPlainFileFailsAndKeepsTheValues) {
   }
 }
 
+// Saves that fail every time say why every time, and never promise what the next one will do.
+TEST_F(KeyValueStoreFiles, SavesThatKeepFailingSayWhyAndPromiseNothing) {
+  writeBytes(root_ / "blocker", "not a folder");
+  const std::vector<std::pair<fs::path, std::string>> cases = {
+      {root_ / "blocker", std::strerror(ENOTDIR)},
+      {root_ / std::string(300, 'n'), std::strerror(ENAMETOOLONG)},
+  };
+  for (const auto& [folder, reason] : cases) {
+    SCOPED_TRACE(reason);
+    errors_.clear();
+    KeyValueStore store(posix::storeFiles(), folder.string());
+    for (int level = 2; level <= 3; ++level) EXPECT_FALSE(store.raiseInt("BestLevel", level));
+    EXPECT_EQ(store.getInt("BestLevel", 0), 3);
+    ASSERT_FALSE(errors_.lines().empty());
+    for (const std::string& line : errors_.lines()) {
+      EXPECT_TRUE(contains(line, reason)) << line;
+      EXPECT_FALSE(contains(line, "next save")) << line;
+    }
+  }
+}
+
 TEST_F(KeyValueStoreFiles, FailedWriteLeavesTheOldFileAndKeepsTheNewValues) {
-  KeyValueStore store(folder_);
+  KeyValueStore store(posix::storeFiles(), folder_);
   store.setInt("BestLevel", 3);
   ASSERT_TRUE(store.flush());
   const std::string saved = readBytes(file_);
@@ -354,51 +561,70 @@ TEST_F(KeyValueStoreFiles, FailedWriteLeavesTheOldFileAndKeepsTheNewValues) {
   }
   EXPECT_FALSE(flushed);
   ASSERT_EQ(errors_.lines().size(), 1u);
-  EXPECT_EQ(errors_.lines()[0], "roomcode: could not save progress to " + file_.string() + ": " +
-                                    std::strerror(EFBIG));
+  EXPECT_EQ(errors_.lines()[0],
+            "roomcode: could not save progress to " + file_.string() + ": " + std::strerror(EFBIG));
   EXPECT_EQ(readBytes(file_), saved);
   EXPECT_EQ(namesIn(folder_), std::vector<std::string>{"store.txt"});
   EXPECT_EQ(store.getInt("BestLevel", 0), 4);
 
   ASSERT_TRUE(store.flush());
-  EXPECT_EQ(KeyValueStore(folder_).getInt("Hints", 0), 2);
+  EXPECT_EQ(KeyValueStore(posix::storeFiles(), folder_).getInt("Hints", 0), 2);
 }
 
-[[noreturn]] void saveForever(const std::string& folder) {
-  KeyValueStore store(folder);
+// Reports through `reportFd` each value once its save has finished.
+[[noreturn]] void saveForever(const std::string& folder, int reportFd) {
+  KeyValueStore store(posix::storeFiles(), folder);
   for (int level = store.getInt("BestLevel", 0) + 1;; ++level) {
     store.setInt("BestLevel", level);
     if (!store.flush()) _exit(1);
+    if (write(reportFd, &level, sizeof level) != static_cast<ssize_t>(sizeof level)) _exit(1);
   }
 }
 
-TEST_F(KeyValueStoreFiles, KillingASaveAtAnyMomentKeepsTheFileWhole) {
+// Each kill waits for the saver's first finished save, however slow the disk, and then lands
+// at a random moment of the saves after it. The saver's reports say the least the file must
+// then hold: the last save reported, or the one after it, finished but not yet reported.
+TEST_F(KeyValueStoreFiles, KillingASaveAtAnyMomentKeepsTheFileWholeAndEveryFinishedSave) {
   std::mt19937 random(20240611);  // the same pauses every run
   std::uniform_int_distribution<int> pauseMicros(0, 3000);
   int lastSeen = 0;
-  for (int kills = 1; kills <= 1000; ++kills) {
+  for (int kills = 1; kills <= 200; ++kills) {
+    int report[2];
+    ASSERT_EQ(pipe(report), 0) << std::strerror(errno);
     const pid_t child = fork();
     ASSERT_GE(child, 0) << std::strerror(errno);
-    if (child == 0) saveForever(folder_);
-    std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(random)));
+    if (child == 0) {
+      close(report[0]);
+      saveForever(folder_, report[1]);
+    }
+    close(report[1]);
+    int saved = 0;
+    const bool firstSaveFinished = read(report[0], &saved, sizeof saved) == sizeof saved;
+    if (firstSaveFinished)
+      std::this_thread::sleep_for(std::chrono::microseconds(pauseMicros(random)));
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped on its own: a save failed";
+    for (int value = 0; read(report[0], &value, sizeof value) == sizeof value;) saved = value;
+    close(report[0]);
+    ASSERT_TRUE(firstSaveFinished && WIFSIGNALED(status)) << "the saver stopped: a save failed";
 
-    KeyValueStore store(folder_);
+    KeyValueStore store(posix::storeFiles(), folder_);
     ASSERT_TRUE(store.quarantinedPath().empty()) << "damaged after kill " << kills;
     const int seen = store.getInt("BestLevel", 0);
-    ASSERT_GE(seen, lastSeen) << "progress went backwards after kill " << kills;
+    ASSERT_TRUE(seen == saved || seen == saved + 1)
+        << "after kill " << kills << " the file holds " << seen << ", the last save was " << saved;
+    ASSERT_GT(seen, lastSeen) << "every run saved at least once more";
     lastSeen = seen;
-    // A kill between mkstemp and rename strands that one temporary file. It is harmless: load()
-    // only ever opens store.txt, and a later save picks a fresh random name. More than one per
-    // kill would mean a save that finished left its temporary file behind.
-    if (fs::exists(folder_)) {
-      ASSERT_LE(namesIn(folder_, ".tmp-").size(), static_cast<std::size_t>(kills));
-    }
+    // A kill between making the temporary file and the rename strands it; a start removes
+    // only those old enough that no other instance can still be writing them.
+    ASSERT_LE(namesIn(folder_, ".tmp-").size(), static_cast<std::size_t>(kills));
   }
-  EXPECT_GT(lastSeen, 0) << "no save ever finished, so nothing was tested";
+  for (const std::string& name : namesIn(folder_, ".tmp-")) {
+    setAge(fs::path(folder_) / name, std::chrono::minutes(2));
+  }
+  KeyValueStore store(posix::storeFiles(), folder_);
+  EXPECT_TRUE(namesIn(folder_, ".tmp-").empty()) << "stranded temporary files outlive a start";
   EXPECT_TRUE(namesIn(folder_, ".damaged-").empty());
   EXPECT_TRUE(errors_.lines().empty());
 }

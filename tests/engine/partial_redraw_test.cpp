@@ -36,7 +36,7 @@ TEST(PartialRedrawTest, RollingBallsDrawnInPartsLookAsTheWholeFrameDrawnAgain) {
   auto counted = std::make_unique<PartsCounter>(engine::makeOffscreenBackend());
   PartsCounter& parts = *counted;
   std::unique_ptr<engine::Backend> backend = std::move(counted);
-  engine::KeyValueStore store("");
+  engine::KeyValueStore store;
   engine::TableHostCalls host;
   std::unique_ptr<engine::App> app =
       roomcode::startGame({*backend, store, host, ROOMCODE_BUILT_ASSETS}, nullptr);

@@ -9,7 +9,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,8 +61,7 @@ class TempFolder {
 };
 
 void paint(SDL_Surface* picture, SDL_Rect area, Color4B color) {
-  SDL_FillRect(picture, &area,
-               SDL_MapRGBA(picture->format, color.r, color.g, color.b, color.a));
+  SDL_FillRect(picture, &area, SDL_MapRGBA(picture->format, color.r, color.g, color.b, color.a));
 }
 
 SurfacePtr solidPicture(int width, int height, Color4B color) {
@@ -262,6 +264,48 @@ TEST(PictureDecoderTest, KeepsOnlyTheNewestResultsNobodyTook) {
   EXPECT_TRUE(decoder.take(files[files.size() - 2]));
 }
 
+// Only regular files are opened (a FIFO would block the load for good), and a picture's size is
+// read from its header before anything is decoded: a small file may claim gigabytes.
+TEST(OffscreenBackendLoading, HostileFilesAndOversizedPicturesAreRefusedBeforeDecoding) {
+  TempFolder folder;
+  fs::create_directory(folder / "folder.png");
+  ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
+  const std::string wideJpeg = folder / "wide.jpg";
+  ASSERT_EQ(IMG_SaveJPG(solidPicture(4097, 1, kBlue).get(), wideJpeg.c_str(), 90), 0);
+  struct Case {
+    std::string path;
+    int width;  // 0: refused
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {savePng(solidPicture(4096, 1, kRed), folder / "widest.png"), 4096, ""},
+      {savePng(solidPicture(1, 4096, kRed), folder / "tallest.png"), 1, ""},
+      {savePng(solidPicture(4097, 1, kRed), folder / "too_wide.png"), 0,
+       "4097 x 1 pixels, more than the 4096 x 4096 a picture may have"},
+      {savePng(solidPicture(2, 4097, kRed), folder / "too_tall.png"), 0,
+       "2 x 4097 pixels, more than the 4096 x 4096"},
+      {wideJpeg, 0, "4097 x 1 pixels, more than the 4096 x 4096"},
+      {folder / "folder.png", 0, "not a regular file"},
+      {folder / "fifo.png", 0, "not a regular file"},
+      {"/dev/zero", 0, "not a regular file"},
+      {folder / "huge.png", 0, "larger than 33554432 bytes"},
+  };
+  fs::resize_file(savePng(solidPicture(1, 1, kRed), folder / "huge.png"), 32 * 1024 * 1024 + 1);
+  auto backend = makeOffscreenBackend();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    const TextureInfo info = backend->loadTexture(c.path, &error);
+    EXPECT_EQ(info.width, c.width) << error;
+    EXPECT_EQ(info.id != 0, c.width != 0);
+    if (c.width == 0) {
+      EXPECT_EQ(error.find(c.reason), 0u) << error;
+    }
+  }
+}
+
+// Every launch of the game on one backend asks for each picture again; keeping a copy each
+// time made a long random run grow by a whole set of pictures per launch.
 // --- the view ------------------------------------------------------------------------------------
 
 TEST(OffscreenBackendView, OpensAnOffscreenViewOfTheAskedSize) {
@@ -308,6 +352,38 @@ TEST(OffscreenBackendView, ScreenshotNeedsAViewAndAWritablePath) {
   EXPECT_FALSE(backend->saveScreenshot(folder / "no-such-folder/shot.png", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(fs::exists(folder / "no-such-folder/shot.png"));
+}
+
+// A full disk often shows only when the file is closed; the old screenshot must survive it,
+// and no half-written file may be left in its place.
+TEST(OffscreenBackendView, AScreenshotThatCannotBeWrittenWholeFailsAndLeavesTheOldOne) {
+  TempFolder folder;
+  auto backend = makeOffscreenBackend();
+  ASSERT_TRUE(backend->openView("Room Code", 64, 64));
+  backend->beginFrame();
+  const std::string path = folder / "shot.png";
+  std::string error;
+  ASSERT_TRUE(backend->saveScreenshot(path, &error)) << error;
+  const std::string before = readBytes(path);
+
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 16;  // smaller than any PNG: the write fails part-way, like a full disk
+  setrlimit(RLIMIT_FSIZE, &tiny);
+  const bool saved16 = backend->saveScreenshot(path, &error);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(saved16);
+  EXPECT_NE(error.find("could not write it"), std::string::npos) << error;
+  EXPECT_EQ(readBytes(path), before);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"shot.png"});
 }
 
 #ifdef __linux__

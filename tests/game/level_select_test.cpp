@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(StoredProgress, StartingPage,
                          testing::Values(StartCase{std::nullopt, 0, 1}, StartCase{1, 0, 1},
                                          StartCase{15, 0, 15}, StartCase{16, 1, 16},
                                          StartCase{30, 1, 30}, StartCase{40, 2, 40},
-                                         StartCase{0, 0, 0}, StartCase{61, 0, 60}));
+                                         StartCase{0, 0, 1}, StartCase{-7, 0, 1},
+                                         StartCase{61, 0, 60}));
 
 TEST_F(LevelSelectTest, ASwipeTurnsThePageWhenTheTruncatedXDifferMoreThan69) {
   struct Swipe {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <utility>
+
+#include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
 #include "engine/view.h"
 #include "game/app/game_application.h"
@@ -101,17 +105,20 @@ class ProgressTest : public ::testing::Test {
     t = std::make_unique<testing_support::TestApp>("", data.path().string());
   }
   std::optional<int> onDisk() const {
-    return engine::KeyValueStore(data.path().string()).findInt("BestLevel");
+    return engine::KeyValueStore(engine::posix::storeFiles(), data.path().string())
+        .findInt("BestLevel");
   }
 };
 
-TEST_F(ProgressTest, LoadTakesTheStoredValueAsItIs) {
+// Above 30 is kept as it is; below 1 would lock level 1 too, with no way back.
+TEST_F(ProgressTest, LoadTakesTheStoredValueAsItIsButNeverBelowLevel1) {
   GameScene::loadBestLevel();
   EXPECT_EQ(GameScene::bestlevel, 1) << "nothing stored reads as 1";
-  for (int stored : {15, 40, 0, -3}) {
+  for (const auto& [stored, loaded] :
+       {std::pair{15, 15}, {40, 40}, {1, 1}, {0, 1}, {-3, 1}, {INT_MIN, 1}, {INT_MAX, INT_MAX}}) {
     t->store().setInt("BestLevel", stored);
     GameScene::loadBestLevel();
-    EXPECT_EQ(GameScene::bestlevel, stored);
+    EXPECT_EQ(GameScene::bestlevel, loaded) << "stored " << stored;
   }
   EXPECT_FALSE(onDisk().has_value()) << "loading never writes";
 }
@@ -135,6 +142,19 @@ TEST_F(ProgressTest, CompletingALevelRaisesTheRecordOnlyUpwardsAndNeverPastTheLa
       EXPECT_EQ(onDisk(), c.expected) << "flushed before the screen changes";
     }
   }
+}
+
+// Two runs on one data folder: the one that loaded first must not take back what the other
+// saved in between.
+TEST_F(ProgressTest, ARaiseKeepsTheHigherRecordAnotherRunSavedMeanwhile) {
+  GameScene::loadBestLevel();
+  engine::KeyValueStore otherRun(engine::posix::storeFiles(), data.path().string());
+  otherRun.setInt("BestLevel", 30);
+  ASSERT_TRUE(otherRun.flush());
+
+  EXPECT_TRUE(GameScene::raiseBestLevel(1));
+  EXPECT_EQ(onDisk(), 30);
+  EXPECT_EQ(t->store().getInt("BestLevel", 0), 30);
 }
 
 TEST_F(ProgressTest, AFreshInstallStoresNothingUntilTheFirstCompletion) {

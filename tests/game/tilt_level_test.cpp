@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "engine/physics_body.h"
 #include "game/levels/data/catalogue.h"
@@ -73,6 +76,52 @@ TEST_F(TiltLevelTest, AHeldReadingSpeedsTheBallsUpAndTheWallSendsThemBackAtHalfS
   ASSERT_LT(body(0).velocity().x, 0) << "the ball should have reached the wall";
   EXPECT_NEAR(body(0).velocity().x, -0.5f * (before + 10), 0.05);
   EXPECT_LT(room->balls().front().sprite->position().x, 480 - 3) << "inside the wall";
+}
+
+// However hard the phone is tilted or shaken, no ball gets through the walls: a ball outside
+// the room can never be rolled to where the level's count is made.
+TEST_F(TiltLevelTest, NoTiltOrShakeGetsABallThroughTheWalls) {
+  struct Motion {
+    const char* name;
+    std::function<engine::Vec2(int frame)> reading;
+  };
+  // Swung back and forth, a ball gathers speed across the whole room before each wall.
+  const auto swung = [](engine::Vec2 reading, int halfSwingFrames) {
+    return
+        [=](int frame) { return (frame / halfSwingFrames) % 2 == 0 ? reading : reading * -1.0f; };
+  };
+  const std::vector<Motion> motions = {
+      {"2 g held down-left",
+       [](int) {
+         return engine::Vec2{-1.4f, -1.4f};
+       }},
+      {"2 g swung up and down every 0.8 s", swung({0, 2}, 48)},
+      {"2 g swung sideways every 0.8 s", swung({2, 0}, 48)},
+      {"3 g shaken sideways every 0.5 s", swung({3, 0}, 30)},
+      {"3 g shaken corner to corner every 0.8 s", swung({3, 3}, 48)},
+      {"16 g, the sensor's limit", swung({16, 16}, 30)},
+      {"a reading far past any sensor", swung({3e37f, -3e37f}, 1)},
+  };
+  for (int level : {16, 30}) {
+    for (const Motion& motion : motions) {
+      SCOPED_TRACE(std::string(motion.name) + ", level " + std::to_string(level));
+      open(level);
+      std::string escape;
+      for (int frame = 0; frame < 1200 && escape.empty(); ++frame) {
+        const engine::Vec2 reading = motion.reading(frame);
+        tilt(reading.x, reading.y);
+        t.frames(1);
+        for (const auto& ball : room->balls()) {
+          const engine::Vec2 at = ball.sprite->position();
+          if (at.x < 0 || at.x > 480 || at.y < 0 || at.y > 800) {
+            escape = "a ball left the room at (" + std::to_string(at.x) + ", " +
+                     std::to_string(at.y) + ") in frame " + std::to_string(frame);
+          }
+        }
+      }
+      EXPECT_EQ(escape, "");
+    }
+  }
 }
 
 TEST_F(TiltLevelTest, WithoutAReadingTheBallsOnOnePointStillSeparate) {

@@ -188,7 +188,7 @@ class JniHostCallsTest : public ::testing::Test {
 
  private:
   std::unique_ptr<engine::Backend> backend_ = engine::makeNullBackend();
-  engine::KeyValueStore store_{""};
+  engine::KeyValueStore store_;
   std::unique_ptr<engine::JniHostCalls> host_;
   std::unique_ptr<engine::App> app_;
 };

@@ -46,7 +46,7 @@ class PersonAtTheWindow : public engine::ForwardingBackend {
 };
 
 struct Session {
-  engine::KeyValueStore store{""};
+  engine::KeyValueStore store;
   engine::TableHostCalls host;
   std::unique_ptr<engine::Backend> backend;
   std::unique_ptr<engine::App> app;

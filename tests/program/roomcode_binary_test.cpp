@@ -1,6 +1,7 @@
 // Runs the real program the way scripts and CI do, and reads what it prints.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "game/levels/data/catalogue.h"
+#include "engine/key_value_store.h"
+#include "engine/platform/posix/posix_store_files.h"
 #include "support/picture.h"
 #include "support/test_app.h"
 
@@ -97,7 +100,9 @@ TEST(RoomcodeBinaryTest, StoreCommandSavesLikeTheGameAndTheDumpShowsIt) {
                                     folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(nlohmann::json::parse(run.out)["store"]["BestLevel"], 16);
-  EXPECT_EQ(engine::KeyValueStore(folder.file("data")).findInt("BestLevel"), 16);
+  EXPECT_EQ(
+      engine::KeyValueStore(engine::posix::storeFiles(), folder.file("data")).findInt("BestLevel"),
+      16);
 }
 
 TEST(RoomcodeBinaryTest, ABadScriptLineStopsWithItsNumberAndStatus2) {
@@ -212,6 +217,88 @@ TEST(DeterminismTest, ATiltSessionOnLevel16EndsOnTheSameStateEveryTime) {
   EXPECT_EQ(hashes[0], kTiltSessionHash);
 }
 
+std::size_t countLines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Whatever file or argument is handed to the program, it ends soon (nothing blocks on a FIFO
+// or reads a device without end), with the right status and one short, printable line.
+TEST(RoomcodeBinaryTest, HostileFilesAndArgumentsEndWithOneClearLine) {
+  struct Case {
+    const char* name;
+    std::function<std::string(const testing_support::TempFolder&)> arguments;
+    int status;
+    std::string stderrMentions;
+  };
+  const auto script = [](const std::string& text) {
+    return [text](const testing_support::TempFolder& f) {
+      return "--headless --script " + writeScript(f, text) + " --data-dir " + f.file("data");
+    };
+  };
+  const std::vector<Case> cases = {
+      {"script is a folder",
+       [](const auto& f) { return "--headless --script " + f.path().string(); }, 2,
+       "cannot read script "},
+      {"script is a FIFO",
+       [](const auto& f) {
+         mkfifo(f.file("fifo").c_str(), 0600);
+         return "--headless --script " + f.file("fifo");
+       },
+       2, "is a FIFO, not a regular file"},
+      {"script is a device",
+       [](const auto&) { return std::string("--headless --script /dev/zero"); }, 2,
+       "is a device, not a regular file"},
+      {"script too big",
+       [](const auto& f) {
+         std::filesystem::resize_file(writeScript(f, ""), 16 * 1024 * 1024 + 1);
+         return "--headless --script " + f.file("script.txt");
+       },
+       2, "is larger than 16777216 bytes"},
+      {"empty data folder name",
+       [](const auto& f) {
+         return "--headless --script " + writeScript(f, "dump\n") + " --data-dir ''";
+       },
+       2, "option --data-dir needs a name, not an empty one"},
+      {"huge token", script("tap 1 " + std::string(100000, '7') + "x\n"), 2,
+       "script:1: '" + std::string(60, '7') + "...' is not a finite number"},
+      {"control bytes", script("wait 1\njump\x1b[2J\x07 1\n"), 2,
+       "script:2: unknown command 'jump\\x1b[2J\\x07'"},
+      {"screenshot to a device", script("screenshot /dev/full\n"), 2,
+       "cannot save screenshot /dev/full: there is something other than a regular file there"},
+      {"screenshot to a FIFO",
+       [](const auto& f) {
+         mkfifo(f.file("shot.png").c_str(), 0600);
+         return "--headless --script " + writeScript(f, "screenshot " + f.file("shot.png") + "\n");
+       },
+       2, "there is something other than a regular file there"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempFolder folder;
+    const RunResult run = runRoomcode(c.arguments(folder), folder);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(countLines(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find(c.stderrMentions), std::string::npos) << run.err;
+    EXPECT_LT(run.err.size(), 300u);
+    EXPECT_TRUE(std::all_of(run.err.begin(), run.err.end(), [](char ch) {
+      return ch == '\n' || (ch >= 0x20 && ch < 0x7f);
+    })) << "raw bytes on stderr";
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+}
+
+// A script saved by an editor that marks its files, with comments after the commands, plays.
+TEST(RoomcodeBinaryTest, AByteOrderMarkAndTrailingCommentsAreAccepted) {
+  testing_support::TempFolder folder;
+  const std::string script = writeScript(
+      folder, "\xEF\xBB\xBF# start\nwait 1 # a second\ntap 240 320\t# play\ndump # now\n");
+  const RunResult run =
+      runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dumpsOf(run).size(), 1u);
+  EXPECT_TRUE(run.err.empty()) << run.err;
+}
+
 struct BrokenInstall {
   const char* name;
   std::function<void(const testing_support::TempFolder&)> breakIt;
@@ -221,10 +308,6 @@ struct BrokenInstall {
 };
 
 std::ostream& operator<<(std::ostream& out, const BrokenInstall& c) { return out << c.name; }
-
-std::size_t countLines(const std::string& text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
 
 class BrokenInstallTest : public testing::TestWithParam<BrokenInstall> {};
 
@@ -253,26 +336,63 @@ TEST_P(BrokenInstallTest, TheGameStillPlaysAndSaysSoInOneLineAtMost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenInstallTest,
-    testing::Values(BrokenInstall{"NoAssetsAtAll",
-                                  [](const testing_support::TempFolder& f) {
-                                    std::filesystem::remove_all(f.file("assets"));
-                                    std::filesystem::create_directories(f.file("assets"));
-                                  },
-                                  "", 1, "cannot load picture Image/lvlbg.jpg"},
-                    BrokenInstall{"DamagedFont",
-                                  [](const testing_support::TempFolder& f) {
-                                    std::ofstream(f.file("assets/fonts/fnt_pub1.fnt"))
-                                        << "info face=\"x\"\nchar id=";
-                                  },
-                                  "", 1, "cannot use font fonts/fnt_pub1.fnt"},
-                    BrokenInstall{"DamagedSave",
-                                  [](const testing_support::TempFolder& f) {
-                                    std::ofstream(f.file("data/store.txt"))
-                                        << "BestLevel=banana\n\x01\x02";
-                                  },
-                                  "", 1, "store.txt"},
-                    BrokenInstall{"HostWithoutMethods", [](const testing_support::TempFolder&) {},
-                                  "--host none", 0, ""}),
+    testing::Values(
+        BrokenInstall{"NoAssetsAtAll",
+                      [](const testing_support::TempFolder& f) {
+                        std::filesystem::remove_all(f.file("assets"));
+                        std::filesystem::create_directories(f.file("assets"));
+                      },
+                      "", 1, "cannot load picture Image/lvlbg.jpg"},
+        BrokenInstall{"DamagedFont",
+                      [](const testing_support::TempFolder& f) {
+                        std::ofstream(f.file("assets/fonts/fnt_pub1.fnt"))
+                            << "info face=\"x\"\nchar id=";
+                      },
+                      "", 1, "cannot use font fonts/fnt_pub1.fnt"},
+        BrokenInstall{"DamagedSave",
+                      [](const testing_support::TempFolder& f) {
+                        std::ofstream(f.file("data/store.txt")) << "BestLevel=banana\n\x01\x02";
+                      },
+                      "", 1, "store.txt"},
+        BrokenInstall{"FontIsAFolder",
+                      [](const testing_support::TempFolder& f) {
+                        std::filesystem::remove(f.file("assets/fonts/fnt_pub1.fnt"));
+                        std::filesystem::create_directories(f.file("assets/fonts/fnt_pub1.fnt/x"));
+                      },
+                      "", 1, "cannot use font fonts/fnt_pub1.fnt: not a regular file"},
+        BrokenInstall{"FontIsAFifo",
+                      [](const testing_support::TempFolder& f) {
+                        std::filesystem::remove(f.file("assets/fonts/fnt_pub1.fnt"));
+                        mkfifo(f.file("assets/fonts/fnt_pub1.fnt").c_str(), 0600);
+                      },
+                      "", 1, "cannot use font fonts/fnt_pub1.fnt: not a regular file"},
+        BrokenInstall{"FontTooLarge",
+                      [](const testing_support::TempFolder& f) {
+                        std::filesystem::resize_file(f.file("assets/fonts/fnt_pub1.fnt"),
+                                                     1024 * 1024 + 1);
+                      },
+                      "", 1, "cannot use font fonts/fnt_pub1.fnt: larger than 1048576 bytes"},
+        BrokenInstall{
+            "PictureBomb",
+            [](const testing_support::TempFolder& f) {
+              // A real picture, small on disk, whose header says it is too big.
+              testing_support::writeSolidPng(f.file("assets/Image/lvlbg.jpg"), 4097, 2, 0x336699ff);
+            },
+            "", 1,
+            "cannot load picture Image/lvlbg.jpg: 4097 x 2 pixels, more than the 4096 x 4096"},
+        BrokenInstall{"PictureIsAFifo",
+                      [](const testing_support::TempFolder& f) {
+                        std::filesystem::remove(f.file("assets/Image/lvlbg.jpg"));
+                        mkfifo(f.file("assets/Image/lvlbg.jpg").c_str(), 0600);
+                      },
+                      "", 1, "cannot load picture Image/lvlbg.jpg: not a regular file"},
+        BrokenInstall{"ProgressFileIsAFifo",
+                      [](const testing_support::TempFolder& f) {
+                        mkfifo(f.file("data/store.txt").c_str(), 0600);
+                      },
+                      "", 1, "store.txt could not be read (is a FIFO, not a regular file)"},
+        BrokenInstall{"HostWithoutMethods", [](const testing_support::TempFolder&) {},
+                      "--host none", 0, ""}),
     [](const testing::TestParamInfo<BrokenInstall>& param) {
       return std::string(param.param.name);
     });

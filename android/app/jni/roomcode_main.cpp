@@ -12,12 +12,13 @@
 #include "engine/frame_driver.h"
 #include "engine/key_value_store.h"
 #include "engine/platform/jni/jni_host_calls.h"
+#include "engine/platform/posix/posix_store_files.h"
 #include "game/start.h"
 
 // SDL's activity looks SDL_main up by name in this library, so it must be exported.
 extern "C" JNIEXPORT int SDL_main(int /*argc*/, char* /*argv*/[]) {
   std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
-  engine::KeyValueStore store(backend->userDataFolder("RoomCode"));
+  engine::KeyValueStore store(engine::posix::storeFiles(), backend->userDataFolder("RoomCode"));
   engine::JniHostCalls host(engine::loadedJavaVm());
   // Relative paths: SDL reads them from the assets packed into the APK.
   std::unique_ptr<engine::App> app = roomcode::startGame({*backend, store, host, ""}, nullptr);

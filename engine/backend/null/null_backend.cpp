@@ -3,11 +3,19 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <utility>
 
 namespace engine {
+namespace {
+
+// As the SDL backend: a picture file this big is a mistake or an attack.
+constexpr std::size_t kMaxPictureFileBytes = 32 * 1024 * 1024;
+
+}  // namespace
+
 
 bool NullBackend::openView(const std::string& /*title*/, int widthPixels, int heightPixels) {
   if (widthPixels <= 0 || heightPixels <= 0) return false;
@@ -22,7 +30,7 @@ void NullBackend::resize(int widthPixels, int heightPixels) {
 
 TextureInfo NullBackend::loadTexture(const std::string& filePath, std::string* error) {
   std::string bytes;
-  if (!readAsset(filePath, bytes, error)) return {};
+  if (!readAsset(filePath, kMaxPictureFileBytes, bytes, error)) return {};
   int width = 0;
   int height = 0;
   int channels = 0;
@@ -42,14 +50,26 @@ void NullBackend::releaseTexture(TextureId id) {
   --liveTextures_;
 }
 
-bool NullBackend::readAsset(const std::string& filePath, std::string& bytes, std::string* error) {
-  std::ifstream in(filePath, std::ios::binary);
-  if (!in) {
-    if (error) *error = "not found";
-    return false;
+bool NullBackend::readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
+                            std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code failure;
+  const fs::file_status status = fs::status(filePath, failure);
+  std::string why;
+  if (!fs::exists(status)) {
+    why = "not found";
+  } else if (!fs::is_regular_file(status)) {
+    why = "not a regular file";
+  } else if (fs::file_size(filePath, failure) > maxBytes) {
+    why = "larger than " + std::to_string(maxBytes) + " bytes";
+  } else {
+    std::ifstream in(filePath, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.bad()) return true;
+    why = "could not be read";
   }
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return true;
+  if (error) *error = why;
+  return false;
 }
 
 void NullBackend::beginFrame() {

@@ -48,7 +48,8 @@ class NullBackend final : public Backend {
   // are kept for the test to read.
   void prefetchTexture(const std::string& filePath) override { prefetched_.push_back(filePath); }
   void releaseTexture(TextureId id) override;
-  bool readAsset(const std::string& filePath, std::string& bytes, std::string* error) override;
+  bool readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
+                 std::string* error) override;
 
   void beginFrame() override;
   bool keepsPictureBetweenFrames() const override { return keepsPicture_; }

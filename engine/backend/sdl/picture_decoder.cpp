@@ -1,6 +1,10 @@
 #include "engine/backend/sdl/picture_decoder.h"
 
+#include "engine/backend/sdl/picture_file.h"
+
 #include <SDL_image.h>
+
+#include <optional>
 
 #include <algorithm>
 #include <utility>
@@ -8,7 +12,11 @@
 namespace engine {
 
 DecodedPicture decodePicture(const std::string& filePath) {
-  SurfacePtr decoded(IMG_Load(filePath.c_str()));
+  std::string reason;
+  const std::optional<std::string> bytes = readPictureFile(filePath, reason);
+  if (!bytes) return {nullptr, reason};
+  SurfacePtr decoded(
+      IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1));
   if (!decoded) return {nullptr, IMG_GetError()};
   SurfacePtr picture(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!picture) return {nullptr, SDL_GetError()};

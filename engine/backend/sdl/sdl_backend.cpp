@@ -213,8 +213,9 @@ class SdlBackend final : public Backend {
   }
   void prefetchTexture(const std::string& filePath) override { canvas_.prefetchTexture(filePath); }
   void releaseTexture(TextureId id) override { canvas_.releaseTexture(id); }
-  bool readAsset(const std::string& filePath, std::string& bytes, std::string* error) override {
-    return sdlReadFile(filePath, bytes, error);
+  bool readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
+                 std::string* error) override {
+    return sdlReadFile(filePath, maxBytes, bytes, error);
   }
 
   void beginFrame() override {

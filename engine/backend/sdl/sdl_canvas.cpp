@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/backend/sdl/picture_file.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -161,7 +162,10 @@ bool SdlCanvas::saveScreenshot(const std::string& pngPath, std::string* error) {
                            shot->pitch) != 0) {
     return fail(error, SDL_GetError());
   }
-  if (IMG_SavePNG(shot.get(), pngPath.c_str()) != 0) return fail(error, IMG_GetError());
+  std::string png;
+  if (IMG_SavePNG_RW(shot.get(), appendingRWops(png), 1) != 0) return fail(error, IMG_GetError());
+  std::string reason;
+  if (!writeWholeFile(pngPath, png, reason)) return fail(error, reason);
   return true;
 }
 

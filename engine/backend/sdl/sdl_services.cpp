@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <filesystem>
+#include <utility>
 
 namespace engine {
 std::string sdlUserDataFolder(const std::string& appName) {
@@ -14,17 +16,32 @@ std::string sdlUserDataFolder(const std::string& appName) {
   return folder;
 }
 
-bool sdlReadFile(const std::string& filePath, std::string& bytes, std::string* error) {
+namespace {
+
+bool fail(std::string* error, std::string why) {
+  if (error) *error = std::move(why);
+  return false;
+}
+
+}  // namespace
+
+bool sdlReadFile(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
+                 std::string* error) {
+  namespace fs = std::filesystem;
+  std::error_code failure;
+  const fs::file_status status = fs::status(filePath, failure);
+  // What the file system does not hold may still be among a phone app's packaged assets.
+  if (fs::exists(status) && !fs::is_regular_file(status)) return fail(error, "not a regular file");
   SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
-  if (file == nullptr) {
-    if (error) *error = SDL_GetError();
-    return false;
-  }
+  if (file == nullptr) return fail(error, fs::exists(status) ? SDL_GetError() : "not found");
   bytes.clear();
   char buffer[16384];
   std::size_t got = 0;
-  while ((got = SDL_RWread(file, buffer, 1, sizeof buffer)) > 0) bytes.append(buffer, got);
+  while (bytes.size() <= maxBytes && (got = SDL_RWread(file, buffer, 1, sizeof buffer)) > 0) {
+    bytes.append(buffer, got);
+  }
   SDL_RWclose(file);
+  if (bytes.size() > maxBytes) return fail(error, "larger than " + std::to_string(maxBytes) + " bytes");
   return true;
 }
 

@@ -10,8 +10,12 @@ namespace engine {
 // The per-user folder for this app, made if missing; "" when the platform has none.
 std::string sdlUserDataFolder(const std::string& appName);
 
-// Reads a whole file through SDL_RWops. On failure says why in *error.
-bool sdlReadFile(const std::string& filePath, std::string& bytes, std::string* error);
+// The one reader of the game's files: through SDL_RWops, which reads an Android app's
+// packaged assets as well as files. A file that is on the file system must be a regular one
+// (a FIFO would block, a device never end), and none may be larger than `maxBytes`. On
+// failure says why in *error, in a few words.
+bool sdlReadFile(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
+                 std::string* error);
 
 double sdlClockSeconds();
 void sdlSleepUntil(double seconds);
