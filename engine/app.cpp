@@ -9,6 +9,7 @@
 
 #include "engine/bitmap_font.h"
 #include "engine/damage.h"
+#include "engine/key_value_store.h"
 #include "engine/node.h"
 #include "engine/render_context.h"
 #include "engine/scene.h"
@@ -168,6 +169,9 @@ void App::advanceFade() {
 }
 
 void App::finishFade() {
+  // What was saved while the fade ran (a level's completion) is on disk before the next
+  // screen shows; usually the save finished long before the fade did.
+  services_.store.waitUntilSaved();
   std::unique_ptr<Scene> outgoing = std::move(running_);
   running_ = std::move(incoming_);
   outgoing->retireTree();

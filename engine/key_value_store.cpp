@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -49,12 +53,80 @@ void requireValidKey(std::string_view key) {
 
 }  // namespace
 
+// One thread that writes the newest contents it was given, one save after another.
+class KeyValueStore::BackgroundSaver {
+ public:
+  explicit BackgroundSaver(KeyValueStore& store) : store_(store), thread_([this] { work(); }) {}
+  ~BackgroundSaver() {
+    waitUntilSaved();
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  void save(std::string text) {
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = std::move(text);
+      ++asked_;
+    }
+    changed_.notify_all();
+  }
+
+  bool waitUntilSaved() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return done_ == asked_; });
+    return std::exchange(failedSinceWait_, false) == false;
+  }
+
+ private:
+  void work() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      changed_.wait(lock, [this] { return stopping_ || pending_.has_value(); });
+      if (!pending_) return;  // stopping, and nothing left to save
+      const std::string text = std::move(*pending_);
+      pending_.reset();
+      const std::uint64_t covers = asked_;  // every save asked for so far holds these values
+      lock.unlock();
+      const bool saved = store_.write(text);
+      lock.lock();
+      done_ = covers;
+      failedSinceWait_ = failedSinceWait_ || !saved;
+      changed_.notify_all();
+    }
+  }
+
+  KeyValueStore& store_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<std::string> pending_;
+  std::uint64_t asked_ = 0;
+  std::uint64_t done_ = 0;
+  bool failedSinceWait_ = false;
+  bool stopping_ = false;
+  std::thread thread_;  // last: it starts working once everything above is there
+};
+
+KeyValueStore::KeyValueStore() = default;
+
 KeyValueStore::KeyValueStore(StoreFiles& files, std::string folder, std::string fileName)
     : files_(folder.empty() ? nullptr : &files),
       folder_(std::move(folder)),
       filePath_(folder_.empty() ? "" : folder_ + "/" + fileName) {
   load();
 }
+
+KeyValueStore::~KeyValueStore() = default;
+
+void KeyValueStore::saveInBackground() {
+  if (files_ != nullptr && !saver_) saver_ = std::make_unique<BackgroundSaver>(*this);
+}
+
+bool KeyValueStore::waitUntilSaved() { return saver_ ? saver_->waitUntilSaved() : true; }
 
 void KeyValueStore::load() {
   values_.clear();
@@ -123,14 +195,23 @@ bool KeyValueStore::flush() {
   // Said once already, when the file was found.
   if (keepsToMemory_) return false;
   try {
-    const std::string error = files_->replace(folder_, filePath_, serialize(values_));
-    if (!error.empty()) {
-      log::error("roomcode: could not save progress to " + filePath_ + ": " + error);
-      return false;
+    std::string text = serialize(values_);
+    if (saver_) {
+      saver_->save(std::move(text));
+      return true;
     }
+    return write(text);
   } catch (const std::bad_alloc&) {
     // Saving is called from the game loop; running out of memory here must not end the game.
     log::error("roomcode: could not save progress: out of memory");
+    return false;
+  }
+}
+
+bool KeyValueStore::write(const std::string& text) {
+  const std::string error = files_->replace(folder_, filePath_, text);
+  if (!error.empty()) {
+    log::error("roomcode: could not save progress to " + filePath_ + ": " + error);
     return false;
   }
   if (onSaved_) onSaved_();

@@ -8,9 +8,15 @@
 // cannot be moved aside, is not known to be worthless: it is left as it is, never saved over,
 // and the store keeps its values in memory for the rest of the run. A failed save is reported
 // on stderr and the values stay in memory.
+//
+// Saves may run in the background: the file is then put in place (and synced to the disk,
+// which can take a good part of a second) on a thread of the store's own while the game goes
+// on; waitUntilSaved() is where someone who must know the value is on disk waits for it (the
+// app, before it shows the screen after a fade).
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,9 +29,20 @@ class StoreFiles;
 class KeyValueStore {
  public:
   // Keeps everything in memory: nothing is read or written.
-  KeyValueStore() = default;
+  KeyValueStore();
   // An empty folder keeps everything in memory too.
   KeyValueStore(StoreFiles& files, std::string folder, std::string fileName = "store.txt");
+  // Finishes every save still under way.
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  // From now on flush() hands its file work to a thread of its own and returns at once (true
+  // unless it knows the save cannot be made); a failure is said on stderr when it happens.
+  // The newest values are what is saved: saves asked for while one runs are made as one.
+  void saveInBackground();
+  // Returns once every save asked for so far is done; false when one of them failed.
+  bool waitUntilSaved();
 
   // Reads the file, if there is one, after clearing away what interrupted saves left behind.
   // Called by the constructor.
@@ -41,8 +58,9 @@ class KeyValueStore {
   // another program on the same folder may have raised it since this store was loaded.
   // Returns what flush() does.
   bool raiseInt(std::string_view key, int value);
-  // Runs after each save that put its file in place. A browser keeps files only in memory
-  // until told to copy them to its own storage, which is what the web build does here.
+  // Runs after each save that put its file in place (on the saving thread, when saves run in
+  // the background). A browser keeps files only in memory until told to copy them to its own
+  // storage, which is what the web build does here.
   void setOnSaved(std::function<void()> onSaved) { onSaved_ = std::move(onSaved); }
 
   // Empty for a store kept in memory only.
@@ -69,6 +87,11 @@ class KeyValueStore {
   void quarantine(const std::string& problem, const std::optional<std::string>& bytes);
   // From now on nothing is written over the file; says so on stderr.
   void keepToMemory(const std::string& problem);
+  // Puts `text` in place as the file: true when it is there.
+  bool write(const std::string& text);
+
+  class BackgroundSaver;
+  std::unique_ptr<BackgroundSaver> saver_;  // set by saveInBackground()
 
   StoreFiles* files_ = nullptr;
   std::string folder_;

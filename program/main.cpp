@@ -117,6 +117,8 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   std::string dataDir = options.dataDir.empty() ? backend->userDataFolder("RoomCode") : options.dataDir;
   if (dataDir.empty()) complain("found no folder for saved progress; progress will not be kept");
   engine::KeyValueStore store(engine::posix::storeFiles(), dataDir);
+  // A save's syncs to the disk run while the screen fades, not on a frame.
+  store.saveInBackground();
 
   auto host = roomcode::makeDesktopHost(options.host, roomcode::closeRunningGame);
   const std::string assets = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;

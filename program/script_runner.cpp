@@ -57,7 +57,10 @@ std::string ScriptRunner::runCommand(const ScriptCommand& command) {
       break;
     case ScriptOp::Store:
       app_.store().setInt(command.key, command.value);
-      if (!app_.store().flush()) return "could not save " + command.key;
+      // Reported here, so the script waits for the disk even where saves run in the background.
+      if (!app_.store().flush() || !app_.store().waitUntilSaved()) {
+        return "could not save " + command.key;
+      }
       break;
     case ScriptOp::Dump: {
       // Replace rather than throw on a text that is not UTF-8.

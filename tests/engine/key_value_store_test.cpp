@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -24,7 +26,11 @@
 #include <thread>
 #include <vector>
 
+#include "engine/app.h"
+#include "engine/backend/null/null_backend.h"
+#include "engine/host_calls.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/store_files.h"
 
@@ -627,6 +633,119 @@ TEST_F(KeyValueStoreFiles, KillingASaveAtAnyMomentKeepsTheFileWholeAndEveryFinis
   EXPECT_TRUE(namesIn(folder_, ".tmp-").empty()) << "stranded temporary files outlive a start";
   EXPECT_TRUE(namesIn(folder_, ".damaged-").empty());
   EXPECT_TRUE(errors_.lines().empty());
+}
+
+// --- saving in the background ------------------------------------------------------------------
+
+// Files whose replace waits at a gate the test opens: a disk that takes its time.
+class GatedFiles final : public StoreFiles {
+ public:
+  void open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    changed_.notify_all();
+  }
+  std::vector<std::string> written() {
+    std::lock_guard lock(mutex_);
+    return written_;
+  }
+  std::string failWith;
+
+  StoredFile read(const std::string&, std::size_t) override { return {}; }
+  std::string replace(const std::string&, const std::string&, std::string_view bytes) override {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return open_; });
+    written_.emplace_back(bytes);
+    return failWith;
+  }
+  std::string keepAside(const std::string&, const std::optional<std::string>&,
+                        std::string&) override {
+    return "not here";
+  }
+  void removeStaleTemporaryFiles(const std::string&, const std::string&) override {}
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool open_ = false;
+  std::vector<std::string> written_;
+};
+
+TEST(KeyValueStoreInBackground, AFlushReturnsAtOnceAndTheNewestValuesReachTheDisk) {
+  GatedFiles files;
+  KeyValueStore store(files, "/nowhere");
+  store.saveInBackground();
+  for (int level = 2; level <= 5; ++level) {
+    store.setInt("BestLevel", level);
+    EXPECT_TRUE(store.flush()) << "the disk is shut, yet the game goes on";
+  }
+  files.open();
+  EXPECT_TRUE(store.waitUntilSaved());
+  const std::vector<std::string> written = files.written();
+  ASSERT_FALSE(written.empty());
+  EXPECT_LE(written.size(), 2u) << "saves asked for while one runs are made as one";
+  EXPECT_EQ(written.back(), "roomcode-store 1\nBestLevel 5\n");
+}
+
+TEST(KeyValueStoreInBackground, AFailedSaveIsReportedOnStderrAndByTheWait) {
+  CapturedErrors errors;
+  GatedFiles files;
+  files.failWith = "the disk is full";
+  files.open();
+  KeyValueStore store(files, "/nowhere");
+  store.saveInBackground();
+  store.setInt("BestLevel", 3);
+  EXPECT_TRUE(store.flush());
+  EXPECT_FALSE(store.waitUntilSaved());
+  EXPECT_TRUE(store.waitUntilSaved()) << "a failure is told once";
+  ASSERT_EQ(errors.lines().size(), 1u);
+  EXPECT_NE(errors.lines()[0].find("the disk is full"), std::string::npos);
+}
+
+TEST(KeyValueStoreInBackground, ASaveUnderWayIsFinishedWhenTheStoreGoes) {
+  GatedFiles files;
+  std::thread opener;
+  {
+    KeyValueStore store(files, "/nowhere");
+    store.saveInBackground();
+    store.setInt("BestLevel", 9);
+    store.flush();
+    // The disk answers a moment after the store has begun to go.
+    opener = std::thread([&files] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      files.open();
+    });
+  }
+  opener.join();
+  EXPECT_EQ(files.written(), (std::vector<std::string>{"roomcode-store 1\nBestLevel 9\n"}));
+}
+
+// The next screen shows only once what was saved is on disk: a player who quits on it has kept
+// the progress.
+TEST(KeyValueStoreInBackground, AFadeEndsOnlyOnceTheSaveMadeDuringItIsOnDisk) {
+  GatedFiles files;
+  KeyValueStore store(files, "/nowhere");
+  store.saveInBackground();
+  NullBackend backend;
+  TableHostCalls host;
+  App app({backend, store, host, ""});
+  app.openView("test", 480, 800);
+  app.runWithScene(Scene::create());
+  app.replaceScene(Scene::create(), 1.0);
+  store.setInt("BestLevel", 4);
+  store.flush();
+  for (int frame = 0; frame < 59; ++frame) app.stepFrame();
+  EXPECT_TRUE(app.isFading());
+  std::thread disk([&files] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    files.open();
+  });
+  app.stepFrame();  // the fade's last frame
+  EXPECT_FALSE(app.isFading());
+  EXPECT_EQ(files.written().size(), 1u) << "the fade ended before the save was on disk";
+  disk.join();
 }
 
 }  // namespace

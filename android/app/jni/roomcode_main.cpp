@@ -19,6 +19,7 @@
 extern "C" JNIEXPORT int SDL_main(int /*argc*/, char* /*argv*/[]) {
   std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
   engine::KeyValueStore store(engine::posix::storeFiles(), backend->userDataFolder("RoomCode"));
+  store.saveInBackground();
   engine::JniHostCalls host(engine::loadedJavaVm());
   // Relative paths: SDL reads them from the assets packed into the APK.
   std::unique_ptr<engine::App> app = roomcode::startGame({*backend, store, host, ""}, nullptr);
