@@ -625,9 +625,22 @@ class SdlWindowInput : public ::testing::Test {
   std::unique_ptr<Backend> backend_ = makeSdlBackend();
 };
 
+// The window keeps the asked shape at the largest size that fits the display: never taller
+// than the screen of a small laptop.
+TEST_F(SdlWindowInput, TheWindowFillsTheDisplaysHeightAtTheAskedShape) {
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+  const Size frame = backend_->frameSize();
+  EXPECT_LE(frame.height, static_cast<float>(usable.h));
+  EXPECT_LE(frame.width, static_cast<float>(usable.w));
+  EXPECT_NEAR(frame.width / frame.height, 48.0 / 80.0, 0.01);
+  EXPECT_TRUE(frame.height == static_cast<float>(usable.h) ||
+              frame.width == static_cast<float>(usable.w))
+      << "as large as fits: " << frame.width << " x " << frame.height;
+}
+
 TEST_F(SdlWindowInput, FrameIsTheWindowAndDrawingWorksBeforePresenting) {
   EXPECT_TRUE(backend_->hasView());
-  EXPECT_EQ(backend_->frameSize(), (Size{48, 80}));
   EXPECT_TRUE(backend_->drawsEveryFrame());
 
   TempFolder folder;

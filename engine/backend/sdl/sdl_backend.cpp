@@ -12,6 +12,7 @@
 
 #include "engine/backend/sdl/sdl_backend.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -175,6 +176,27 @@ RendererPtr makeRenderer(SDL_Window* window, RendererChoice choice) {
   return renderer;
 }
 
+// A window opens as large as the display's usable area (without its panels, the window's own
+// borders included) allows at the asked shape: never taller than the screen on a small laptop,
+// never a postage stamp on a large monitor. A page sizes its canvas itself.
+void fitToDisplay(SDL_Window* window, int width, int height) {
+#ifdef __EMSCRIPTEN__
+  (void)window;
+  (void)width;
+  (void)height;
+#else
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
+  const double scale = std::min(static_cast<double>(usable.w - left - right) / width,
+                                static_cast<double>(usable.h - top - bottom) / height);
+  if (scale <= 0.0) return;
+  SDL_SetWindowSize(window, static_cast<int>(width * scale), static_cast<int>(height * scale));
+  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+#endif
+}
+
 class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(RendererChoice choice) : rendererChoice_(choice) {
@@ -189,6 +211,7 @@ class SdlBackend final : public Backend {
                                       SDL_WINDOWPOS_CENTERED, widthPixels, heightPixels,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return failToOpen(SDL_GetError());
+    fitToDisplay(window.get(), widthPixels, heightPixels);
     RendererPtr renderer = makeRenderer(window.get(), rendererChoice_);
     if (!renderer) return failToOpen(SDL_GetError());
     // The old renderer goes before the old window it draws into.
