@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/view.h"
+#include "game/screens/game_scene.h"
 #include "game/screens/splash_scene.h"
 
 namespace roomcode {
@@ -20,6 +21,9 @@ GameApplication& roomcodeAppInit() {
   engine::log::debug("main", "roomcodeAppInit");
   auto& owner = applicationOwner();
   owner.reset();  // the old instance goes before the new one takes its place
+  // A run in a process that ran the game before (a phone's relaunched activity) starts as the
+  // first one did: the record is 1 until the level-select screen loads it.
+  GameScene::bestlevel = 1;
   owner = std::make_unique<GameApplication>();
   return *owner;
 }
@@ -27,8 +31,8 @@ GameApplication& roomcodeAppInit() {
 GameApplication::~GameApplication() = default;
 
 void GameApplication::initContextAttributes() {
-  engine::View::setContextAttributes(
-      engine::ContextAttributes{.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8});
+  engine::View::setContextAttributes(engine::ContextAttributes{
+      .red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8});
 }
 
 bool GameApplication::applicationDidFinishLaunching() {

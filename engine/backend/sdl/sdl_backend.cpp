@@ -2,6 +2,10 @@
 // left mouse button for a finger, the arrow keys for tilting the phone and Escape for its back
 // key.
 //
+// On the phone it is the same backend over the phone's surface: one finger touches, the
+// accelerometer tilts (sdl_accelerometer.h), the back key is the back key, and the activity's
+// pause and resume are the background and the foreground.
+//
 // Built for the web it is the same backend over the page's canvas, with two differences: a
 // hidden tab is the background, and the device's motion sensor tilts the phone as well.
 
@@ -10,11 +14,12 @@
 #include <emscripten/html5.h>
 #endif
 
-#include "engine/backend/sdl/sdl_backend.h"
-
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "engine/backend/sdl/sdl_accelerometer.h"
+#include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_services.h"
 #include "engine/log.h"
@@ -69,8 +74,9 @@ struct ArrowAxis {
   }
 };
 
-bool isBackKey(SDL_Keycode key) {
-  return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+bool isBackKey(const SDL_Keysym& key) {
+  return key.scancode == SDL_SCANCODE_AC_BACK || key.sym == SDLK_ESCAPE ||
+         key.sym == SDLK_BACKSPACE || key.sym == SDLK_AC_BACK;
 }
 
 bool isGoingAway(Uint8 windowEvent) {
@@ -86,6 +92,11 @@ bool isComingBack(Uint8 windowEvent) {
   return windowEvent == SDL_WINDOWEVENT_RESTORED || windowEvent == SDL_WINDOWEVENT_SHOWN ||
          windowEvent == SDL_WINDOWEVENT_MAXIMIZED;
 }
+
+// A finger also moves SDL's mouse, and on the phone a mouse also makes a finger: only the
+// device itself counts, or every touch would arrive twice.
+bool isMouseMadeByAFinger(Uint32 mouseId) { return mouseId == SDL_TOUCH_MOUSEID; }
+bool isFingerMadeByTheMouse(SDL_TouchID touchId) { return touchId == SDL_MOUSE_TOUCHID; }
 
 #ifdef __EMSCRIPTEN__
 // The device's motion sensor, heard while the game listens. The browser reports the push that
@@ -135,8 +146,8 @@ class DeviceMotion {
 RendererPtr makeRenderer(SDL_Window* window) {
   RendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED));
   if (renderer) return renderer;
-  log::debug("backend", std::string("no accelerated renderer, drawing in software: ") +
-                            SDL_GetError());
+  log::debug("backend",
+             std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
   return RendererPtr(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
 }
 
@@ -144,8 +155,8 @@ class SdlBackend final : public Backend {
  public:
   bool openView(const std::string& title, int widthPixels, int heightPixels) override {
     if (!video_.start()) return failToOpen(SDL_GetError());
-    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, widthPixels, heightPixels,
+    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      widthPixels, heightPixels,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return failToOpen(SDL_GetError());
     RendererPtr renderer = makeRenderer(window.get());
@@ -206,6 +217,11 @@ class SdlBackend final : public Backend {
   // A phone sends no readings while the game is not listening; neither do the arrow keys.
   void setAccelerometerEnabled(bool enabled) override {
     accelerometerEnabled_ = enabled;
+    if (enabled) {
+      if (!accelerometer_.open()) log::debug("backend", "no accelerometer; the arrow keys tilt");
+    } else {
+      accelerometer_.close();
+    }
 #ifdef __EMSCRIPTEN__
     deviceMotion_.listen(enabled);
 #endif
@@ -227,29 +243,45 @@ class SdlBackend final : public Backend {
   void translate(const SDL_Event& event, std::vector<InputEvent>& out) {
     switch (event.type) {
       case SDL_MOUSEBUTTONDOWN:
-        onMouseButton(event.button, true, out);
-        break;
       case SDL_MOUSEBUTTONUP:
-        onMouseButton(event.button, false, out);
+        onMouseButton(event.button, out);
         break;
       case SDL_MOUSEMOTION:
-        if (mouseDown_) {
+        if (toucher_ == Toucher::Mouse && !isMouseMadeByAFinger(event.motion.which)) {
           out.push_back(touch(InputType::TouchMoved, event.motion.x, event.motion.y));
         }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION:
+        onFinger(event.tfinger, out);
         break;
       case SDL_KEYDOWN:
         if (event.key.repeat == 0) onArrow(event.key.keysym.sym, true, out);
         break;
       case SDL_KEYUP:
-        onKeyUp(event.key.keysym.sym, out);
+        onKeyUp(event.key.keysym, out);
+        break;
+      case SDL_SENSORUPDATE:
+      case SDL_JOYAXISMOTION:
+        onAccelerometer(event, out);
         break;
       case SDL_WINDOWEVENT:
         onWindowEvent(event.window.event, out);
         break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        goToBackground(out);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        comeToForeground(out);
+        break;
+      case SDL_APP_TERMINATING:
       case SDL_QUIT:
+        // The progress is on disk already (each raise flushes), so ending saves nothing more.
         out.push_back(InputEvent::lifecycle(InputType::Quit));
         break;
       default:
+        // SDL_APP_LOWMEMORY among them: the game holds only the pictures it shows.
         break;
     }
   }
@@ -258,17 +290,47 @@ class SdlBackend final : public Backend {
     return InputEvent::touch(type, Vec2{static_cast<float>(x), static_cast<float>(y)});
   }
 
-  void onMouseButton(const SDL_MouseButtonEvent& button, bool down, std::vector<InputEvent>& out) {
-    if (button.button != SDL_BUTTON_LEFT || down == mouseDown_) return;
-    mouseDown_ = down;
+  void onMouseButton(const SDL_MouseButtonEvent& button, std::vector<InputEvent>& out) {
+    if (button.button != SDL_BUTTON_LEFT || isMouseMadeByAFinger(button.which)) return;
+    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    if (down ? toucher_ != Toucher::None : toucher_ != Toucher::Mouse) return;
+    toucher_ = down ? Toucher::Mouse : Toucher::None;
     out.push_back(touch(down ? InputType::TouchBegan : InputType::TouchEnded, button.x, button.y));
   }
 
-  void onKeyUp(SDL_Keycode key, std::vector<InputEvent>& out) {
+  // The game is played with one finger: the first one down; others are ignored until it
+  // lifts. SDL gives finger positions as fractions of the window.
+  void onFinger(const SDL_TouchFingerEvent& finger, std::vector<InputEvent>& out) {
+    if (isFingerMadeByTheMouse(finger.touchId)) return;
+    const bool isTheFinger = toucher_ == Toucher::Finger && finger.fingerId == fingerId_;
+    InputType type = InputType::TouchMoved;
+    if (finger.type == SDL_FINGERDOWN) {
+      if (toucher_ != Toucher::None) return;
+      toucher_ = Toucher::Finger;
+      fingerId_ = finger.fingerId;
+      type = InputType::TouchBegan;
+    } else if (!isTheFinger) {
+      return;
+    } else if (finger.type == SDL_FINGERUP) {
+      toucher_ = Toucher::None;
+      type = InputType::TouchEnded;
+    }
+    const Size frame = frameSize();
+    out.push_back(InputEvent::touch(type, Vec2{finger.x * frame.width, finger.y * frame.height}));
+  }
+
+  void onKeyUp(const SDL_Keysym& key, std::vector<InputEvent>& out) {
     if (isBackKey(key)) {
       out.push_back(InputEvent::keyReleased(KeyCode::Back));
     } else {
-      onArrow(key, false, out);
+      onArrow(key.sym, false, out);
+    }
+  }
+
+  void onAccelerometer(const SDL_Event& event, std::vector<InputEvent>& out) {
+    if (!accelerometerEnabled_) return;
+    if (std::optional<TiltReading> reading = accelerometer_.reading(event)) {
+      out.push_back(InputEvent::tiltReading(*reading));
     }
   }
 
@@ -282,22 +344,39 @@ class SdlBackend final : public Backend {
   }
 
   void onWindowEvent(Uint8 windowEvent, std::vector<InputEvent>& out) {
-    if (isGoingAway(windowEvent) && !minimised_) {
-      minimised_ = true;
-      out.push_back(InputEvent::lifecycle(InputType::Background));
-    } else if (isComingBack(windowEvent) && minimised_) {
-      minimised_ = false;
-      out.push_back(InputEvent::lifecycle(InputType::Foreground));
+    if (isGoingAway(windowEvent)) {
+      goToBackground(out);
+    } else if (isComingBack(windowEvent)) {
+      comeToForeground(out);
     }
   }
 
-  // Members are destroyed in reverse: the canvas, then the window, then SDL itself.
+  // A phone's pause comes as a minimised window and as the app's own events, one after the
+  // other; the game hears of it once, and of the resume once.
+  void goToBackground(std::vector<InputEvent>& out) {
+    if (inBackground_) return;
+    inBackground_ = true;
+    out.push_back(InputEvent::lifecycle(InputType::Background));
+  }
+
+  void comeToForeground(std::vector<InputEvent>& out) {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    out.push_back(InputEvent::lifecycle(InputType::Foreground));
+  }
+
+  // Who is touching: nobody, the left mouse button, or the finger fingerId_.
+  enum class Toucher { None, Mouse, Finger };
+
+  // Members are destroyed in reverse: the canvas, the window, the accelerometer, then SDL.
   SdlVideo video_;
+  SdlAccelerometer accelerometer_;
   WindowPtr window_;
   SdlCanvas canvas_;
 
-  bool mouseDown_ = false;
-  bool minimised_ = false;
+  Toucher toucher_ = Toucher::None;
+  SDL_FingerID fingerId_ = 0;
+  bool inBackground_ = false;
   bool accelerometerEnabled_ = false;
   ArrowAxis tiltX_{SDLK_LEFT, SDLK_RIGHT};
   ArrowAxis tiltY_{SDLK_DOWN, SDLK_UP};

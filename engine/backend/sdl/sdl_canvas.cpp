@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/backend/sdl/sdl_services.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -38,7 +39,12 @@ void SdlCanvas::setRenderer(RendererPtr renderer) {
 }
 
 TextureInfo SdlCanvas::loadTexture(const std::string& filePath, std::string* error) {
-  SurfacePtr decoded(IMG_Load(filePath.c_str()));
+  // Read through the same reader as every other asset: on the phone the file is inside the
+  // app's package, where only SDL's reader can see it.
+  std::string bytes;
+  if (!sdlReadFile(filePath, bytes, error)) return {};
+  SurfacePtr decoded(
+      IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
   if (!decoded) return noTexture(error, IMG_GetError());
   // One pixel format for every picture, with alpha, whatever the file held.
   SurfacePtr picture(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
