@@ -31,8 +31,8 @@ GameApplication& roomcodeAppInit() {
 GameApplication::~GameApplication() = default;
 
 void GameApplication::initContextAttributes() {
-  engine::View::setContextAttributes(engine::ContextAttributes{
-      .red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8});
+  engine::View::setContextAttributes(
+      engine::ContextAttributes{.red = 8, .green = 8, .blue = 8, .alpha = 8, .depth = 24, .stencil = 8});
 }
 
 bool GameApplication::applicationDidFinishLaunching() {

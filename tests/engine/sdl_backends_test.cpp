@@ -2,6 +2,9 @@
 // and the screenshot is read back pixel by pixel. The SDL backend's input translation runs
 // here too, on SDL's windowless video driver, fed with events pushed into SDL's queue.
 
+#include "engine/backend/offscreen/offscreen_backend.h"
+#include "engine/backend/sdl/sdl_backend.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -19,9 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/backend/offscreen/offscreen_backend.h"
 #include "engine/backend/sdl/sdl_accelerometer.h"
-#include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/log.h"
 #include "support/sdl_events.h"
@@ -58,7 +59,8 @@ class TempFolder {
 };
 
 void paint(SDL_Surface* picture, SDL_Rect area, Color4B color) {
-  SDL_FillRect(picture, &area, SDL_MapRGBA(picture->format, color.r, color.g, color.b, color.a));
+  SDL_FillRect(picture, &area,
+               SDL_MapRGBA(picture->format, color.r, color.g, color.b, color.a));
 }
 
 SurfacePtr solidPicture(int width, int height, Color4B color) {

@@ -14,12 +14,13 @@
 #include <emscripten/html5.h>
 #endif
 
+#include "engine/backend/sdl/sdl_backend.h"
+
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "engine/backend/sdl/sdl_accelerometer.h"
-#include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_services.h"
 #include "engine/log.h"
@@ -146,8 +147,8 @@ class DeviceMotion {
 RendererPtr makeRenderer(SDL_Window* window) {
   RendererPtr renderer(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED));
   if (renderer) return renderer;
-  log::debug("backend",
-             std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
+  log::debug("backend", std::string("no accelerated renderer, drawing in software: ") +
+                            SDL_GetError());
   return RendererPtr(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
 }
 
@@ -155,8 +156,8 @@ class SdlBackend final : public Backend {
  public:
   bool openView(const std::string& title, int widthPixels, int heightPixels) override {
     if (!video_.start()) return failToOpen(SDL_GetError());
-    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      widthPixels, heightPixels,
+    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, widthPixels, heightPixels,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return failToOpen(SDL_GetError());
     RendererPtr renderer = makeRenderer(window.get());
