@@ -16,7 +16,7 @@ namespace roomcode {
 struct PhoneLaunch {
   engine::HostCalls& host;
   // Empty on the phone, where asset paths are read from the app's package as they are.
-  std::string assetRoot;
+  std::string assetRoot = "";
   engine::Pacing pacing = engine::Pacing::RealTime;
   // After each frame, with the running app: what a test watches a run through.
   std::function<void(engine::App&)> afterFrame = nullptr;

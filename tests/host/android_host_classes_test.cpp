@@ -4,12 +4,20 @@
 // up must be found by the phone's own lookup (JniHostCalls, GetStaticMethodID), which finds
 // only a static method of exactly that signature, return type included.
 //
+// And the phone's native library as Android drives it: JNI_OnLoad hands it this VM, then
+// SDL_main (android/app/jni/roomcode_main.cpp) runs the game over the JNI host, its assets
+// read by the relative paths a package holds them under.
+//
 // A VM of its own, in a program of its own: a process can start only one, and the other
 // host-call tests' VM holds test doubles under the same class names.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <jni.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +27,10 @@
 #include "engine/backend/null/null_backend.h"
 #include "engine/host_calls.h"
 #include "engine/key_value_store.h"
+#include "engine/log.h"
 #include "engine/platform/jni/jni_host_calls.h"
 #include "game/host/host_bridge.h"
+#include "support/test_app.h"
 
 // The VM is never destroyed, and some of what it allocates for itself it keeps no pointer to:
 // LeakSanitizer looks past memory that the VM's own code allocated.
@@ -128,6 +138,63 @@ TEST(AndroidHostClasses, TheLookupRefusesAnotherReturnTypeAnInstanceMethodAndAMi
   }
   EXPECT_TRUE(foundOnTheApp(activity, "setRewardVideoReady", "(Z)V"))
       << "the advert network's own entry is there too";
+}
+
+// --- the native library ----------------------------------------------------------------------
+
+// The working folder and the per-user folder for one test, given back afterwards.
+class PhoneFolders {
+ public:
+  explicit PhoneFolders(const std::filesystem::path& assets)
+      : previousFolder_(std::filesystem::current_path()) {
+    std::filesystem::current_path(assets);
+    if (const char* previous = std::getenv("XDG_DATA_HOME")) previousDataHome_ = previous;
+    setenv("XDG_DATA_HOME", dataHome_.path().c_str(), 1);
+  }
+  ~PhoneFolders() {
+    std::filesystem::current_path(previousFolder_);
+    if (previousDataHome_) {
+      setenv("XDG_DATA_HOME", previousDataHome_->c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+  }
+  PhoneFolders(const PhoneFolders&) = delete;
+  PhoneFolders& operator=(const PhoneFolders&) = delete;
+
+ private:
+  std::filesystem::path previousFolder_;
+  testing_support::TempFolder dataHome_;
+  std::optional<std::string> previousDataHome_;
+};
+
+TEST(AndroidNativeLibrary, JniOnLoadThenSdlMainStartTheGameFromPackagePathsAndEndOnQuit) {
+  ASSERT_NE(appVm(), nullptr) << "the Java VM did not start";
+  EXPECT_EQ(JNI_OnLoad(appVm(), nullptr), JNI_VERSION_1_6);
+  EXPECT_EQ(engine::loadedJavaVm(), appVm());
+
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  // Off the phone, SDL's reader finds a package's relative paths in the working folder.
+  const PhoneFolders folders(ROOMCODE_BUILT_ASSETS);
+  std::vector<std::string> errors;
+  engine::log::setSink(
+      [&errors](engine::log::Level level, std::string_view, std::string_view line) {
+        if (level == engine::log::Level::Error) errors.emplace_back(line);
+      });
+  // The activity is finished before the game's first frame: SDL queues its quit, which the
+  // first turn takes in.
+  ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+
+  char name[] = "main";
+  char* arguments[] = {name, nullptr};
+  EXPECT_EQ(SDL_main(1, arguments), 0);
+  engine::log::setSink({});
+  EXPECT_EQ(errors, std::vector<std::string>{})
+      << "every picture and font of the first screen is found";
+  EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL stopped with the run";
 }
 
 }  // namespace
