@@ -775,6 +775,48 @@ TEST_F(SdlWindowInput, TheActivitysPauseAndResumeAreToldOnceEach) {
   }
 }
 
+// Whatever would end a touch may never arrive once the phone has paused, and until it did no
+// finger could touch again: the touch is cancelled as the game goes to the background.
+TEST_F(SdlWindowInput, ATouchStillDownWhenThePhonePausesIsCancelled) {
+  struct Case {
+    const char* name;
+    void (*down)();
+    void (*up)();
+  };
+  const Case cases[] = {
+      {"a finger", [] { testing_support::pushFinger(SDL_FINGERDOWN, 5, 0.5f, 0.25f); },
+       [] { testing_support::pushFinger(SDL_FINGERUP, 5, 0.5f, 0.25f); }},
+      {"the mouse", [] { pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 24, 20); },
+       [] { pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 24, 20); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.down();
+    testing_support::pushActivityPause();
+    std::vector<InputEvent> events = poll();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, InputType::TouchBegan);
+    EXPECT_EQ(events[1].type, InputType::TouchCancelled);
+    EXPECT_EQ(events[1].location, (Vec2{24, 20}));
+    EXPECT_EQ(events[2].type, InputType::Background);
+
+    testing_support::pushActivityResume();
+    c.up();  // too late: the touch was cancelled
+    testing_support::pushFinger(SDL_FINGERDOWN, 6, 0.25f, 0.5f);
+    testing_support::pushFinger(SDL_FINGERUP, 6, 0.25f, 0.5f);
+    events = poll();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, InputType::Foreground);
+    EXPECT_EQ(events[1].type, InputType::TouchBegan) << "a new touch is taken";
+    EXPECT_EQ(events[1].location, (Vec2{12, 40}));
+    EXPECT_EQ(events[2].type, InputType::TouchEnded);
+  }
+  testing_support::pushActivityPause();
+  const std::vector<InputEvent> untouched = poll();
+  ASSERT_EQ(untouched.size(), 1u) << "no touch, nothing to cancel";
+  EXPECT_EQ(untouched[0].type, InputType::Background);
+}
+
 // Only while the game listens. SDL's dummy driver has no sensor, so these updates are pushed
 // as a phone's SDL would queue them.
 TEST_F(SdlWindowInput, AccelerometerUpdatesBecomeReadingsTowardsTheLoweredSide) {

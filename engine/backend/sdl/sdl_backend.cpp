@@ -249,7 +249,7 @@ class SdlBackend final : public Backend {
         break;
       case SDL_MOUSEMOTION:
         if (toucher_ == Toucher::Mouse && !isMouseMadeByAFinger(event.motion.which)) {
-          out.push_back(touch(InputType::TouchMoved, event.motion.x, event.motion.y));
+          emitTouch(InputType::TouchMoved, pixel(event.motion.x, event.motion.y), out);
         }
         break;
       case SDL_FINGERDOWN:
@@ -287,8 +287,11 @@ class SdlBackend final : public Backend {
     }
   }
 
-  static InputEvent touch(InputType type, Sint32 x, Sint32 y) {
-    return InputEvent::touch(type, Vec2{static_cast<float>(x), static_cast<float>(y)});
+  static Vec2 pixel(Sint32 x, Sint32 y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+
+  void emitTouch(InputType type, Vec2 location, std::vector<InputEvent>& out) {
+    touchLocation_ = location;
+    out.push_back(InputEvent::touch(type, location));
   }
 
   void onMouseButton(const SDL_MouseButtonEvent& button, std::vector<InputEvent>& out) {
@@ -296,7 +299,7 @@ class SdlBackend final : public Backend {
     const bool down = button.type == SDL_MOUSEBUTTONDOWN;
     if (down ? toucher_ != Toucher::None : toucher_ != Toucher::Mouse) return;
     toucher_ = down ? Toucher::Mouse : Toucher::None;
-    out.push_back(touch(down ? InputType::TouchBegan : InputType::TouchEnded, button.x, button.y));
+    emitTouch(down ? InputType::TouchBegan : InputType::TouchEnded, pixel(button.x, button.y), out);
   }
 
   // The game is played with one finger: the first one down; others are ignored until it
@@ -317,7 +320,7 @@ class SdlBackend final : public Backend {
       type = InputType::TouchEnded;
     }
     const Size frame = frameSize();
-    out.push_back(InputEvent::touch(type, Vec2{finger.x * frame.width, finger.y * frame.height}));
+    emitTouch(type, Vec2{finger.x * frame.width, finger.y * frame.height}, out);
   }
 
   void onKeyUp(const SDL_Keysym& key, std::vector<InputEvent>& out) {
@@ -353,10 +356,16 @@ class SdlBackend final : public Backend {
   }
 
   // A phone's pause comes as a minimised window and as the app's own events, one after the
-  // other; the game hears of it once, and of the resume once.
+  // other; the game hears of it once, and of the resume once. A touch still down then is
+  // cancelled first: whatever ends it may never arrive, and until it did no finger would
+  // touch again.
   void goToBackground(std::vector<InputEvent>& out) {
     if (inBackground_) return;
     inBackground_ = true;
+    if (toucher_ != Toucher::None) {
+      toucher_ = Toucher::None;
+      emitTouch(InputType::TouchCancelled, touchLocation_, out);
+    }
     out.push_back(InputEvent::lifecycle(InputType::Background));
   }
 
@@ -377,6 +386,7 @@ class SdlBackend final : public Backend {
 
   Toucher toucher_ = Toucher::None;
   SDL_FingerID fingerId_ = 0;
+  Vec2 touchLocation_;  // where the touch was last
   bool inBackground_ = false;
   bool accelerometerEnabled_ = false;
   ArrowAxis tiltX_{SDLK_LEFT, SDLK_RIGHT};
