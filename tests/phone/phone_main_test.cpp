@@ -57,7 +57,10 @@ std::size_t heapInUse() {
 #if defined(__SANITIZE_ADDRESS__)
   return __sanitizer_get_current_allocated_bytes();
 #else
-  return mallinfo2().uordblks;
+  // Large blocks (a picture's pixels) are mapped on their own, outside the heap's arena. Blocks
+  // freed into a thread's cache count as in use: CTest runs these tests with the caches off.
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 #endif
 }
 
@@ -170,21 +173,27 @@ TEST_F(PhoneMainTest, EachRunInOneProcessStartsAfreshAndRelaunchesLeaveNoMemoryB
         app.replaceScene(roomcode::LevelScene::createScene(), 0.0);
       } else if (turn == 3) {
         EXPECT_EQ(roomcode::GameScene::bestlevel, stored) << "loaded from this run's store";
+        // Every other run ends in a tilt level, its accelerometer listening.
+        if (launch % 2 == 1) app.replaceScene(roomcode::createLevelScreen(16), 0.0);
+      } else if (turn == 5) {
         leftOn = runningName(app);
+        EXPECT_EQ(app.isAccelerometerEnabled(), launch % 2 == 1);
         events::pushActivityDestroyed();
       }
     });
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(firstTurnChecks, 1);
-    EXPECT_EQ(leftOn, "LevelScene");
+    EXPECT_EQ(leftOn, launch % 2 == 1 ? "Level16" : "LevelScene");
     EXPECT_EQ(engine::App::currentOrNull(), nullptr) << "the run's app went with it";
+    EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL stopped with the run";
     if (launch + 1 == kWarmUpRuns) heapAfterWarmUp = heapInUse();
   }
   // Twenty relaunches, each with a window, a renderer, a level-select screen and the splash
-  // screen's pictures (megabytes): all they may leave behind is SDL's bookkeeping of a few
-  // hundred bytes now and then. A picture or a window kept would be far more.
+  // screen's pictures (megabytes), half of them a tilt level too: all they may leave behind is
+  // SDL's bookkeeping of a few hundred bytes now and then. A picture or a window kept would be
+  // far more.
   const std::size_t heapAtEnd = heapInUse();
-  EXPECT_LT(heapAtEnd, heapAfterWarmUp + 32 * 1024)
+  EXPECT_LT(heapAtEnd, heapAfterWarmUp + 64 * 1024)
       << "grew by " << (heapAtEnd - heapAfterWarmUp) << " bytes over " << (kRuns - kWarmUpRuns)
       << " relaunches";
   SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
