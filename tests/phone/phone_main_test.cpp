@@ -2,6 +2,7 @@
 // dummy video driver, its input pushed into SDL's queue as a phone's SDL queues it, between
 // frames. Nothing here calls into the game for input: a finger, the back key, an
 // accelerometer update and the activity's pause reach the room the way they do on a phone.
+// Only where a test is not about getting to a screen does it put the screen in place itself.
 //
 // Sections: the run; relaunching in one process; tilt; pause and resume; the walkthrough.
 
@@ -16,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app.h"
@@ -308,31 +310,31 @@ std::map<int, std::vector<std::function<void()>>> walkthroughEvents() {
   EXPECT_FALSE(script.error.has_value());
   std::map<int, std::vector<std::function<void()>>> byTurn;
   int turn = 1;
+  const auto before = [&byTurn](int t, std::function<void()> push) {
+    byTurn[t].push_back(std::move(push));
+  };
   for (const roomcode::ScriptCommand& command : script.commands) {
     const engine::Vec2 point{static_cast<float>(command.x), static_cast<float>(command.y)};
-    const auto now = [&byTurn, turn]() -> std::vector<std::function<void()>>& {
-      return byTurn[turn];
-    };
     switch (command.op) {
       case roomcode::ScriptOp::Wait:
         turn += static_cast<int>(command.frames);
         break;
       case roomcode::ScriptOp::Tap:
-        now().push_back([point] { pushTouch(SDL_FINGERDOWN, point); });
+        before(turn, [point] { pushTouch(SDL_FINGERDOWN, point); });
         ++turn;
-        byTurn[turn].push_back([point] { pushTouch(SDL_FINGERUP, point); });
+        before(turn, [point] { pushTouch(SDL_FINGERUP, point); });
         break;
       case roomcode::ScriptOp::Down:
-        now().push_back([point] { pushTouch(SDL_FINGERDOWN, point); });
+        before(turn, [point] { pushTouch(SDL_FINGERDOWN, point); });
         break;
       case roomcode::ScriptOp::Move:
-        now().push_back([point] { pushTouch(SDL_FINGERMOTION, point); });
+        before(turn, [point] { pushTouch(SDL_FINGERMOTION, point); });
         break;
       case roomcode::ScriptOp::Up:
-        now().push_back([point] { pushTouch(SDL_FINGERUP, point); });
+        before(turn, [point] { pushTouch(SDL_FINGERUP, point); });
         break;
       case roomcode::ScriptOp::KeyBack:
-        now().push_back(events::pushPhoneBackKey);
+        before(turn, events::pushPhoneBackKey);
         break;
       default:
         ADD_FAILURE() << "line " << command.line << " has no SDL event here";
