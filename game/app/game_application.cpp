@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/view.h"
+#include "game/app/game_scene.h"
 #include "game/app/navigation.h"
 
 namespace roomcode {
@@ -20,6 +21,9 @@ GameApplication& roomcodeAppInit() {
   engine::log::debug("main", "roomcodeAppInit");
   auto& owner = applicationOwner();
   owner.reset();  // the old instance goes before the new one takes its place
+  // A run in a process that ran the game before (a phone's relaunched activity) starts as the
+  // first one did: the record is 1 until the level-select screen loads it.
+  GameScene::bestlevel = 1;
   owner = std::make_unique<GameApplication>();
   return *owner;
 }

@@ -26,8 +26,10 @@
 #include <vector>
 
 #include "engine/backend/sdl/picture_decoder.h"
+#include "engine/backend/sdl/sdl_accelerometer.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/log.h"
+#include "support/sdl_events.h"
 
 namespace engine {
 namespace {
@@ -773,6 +775,281 @@ TEST_F(SdlWindowInput, MinimisingAndComingBackAreToldOnceEach) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, *step.told);
   }
+}
+
+// --- the phone's input, as the phone's SDL queues it -------------------------------------------
+
+TEST_F(SdlWindowInput, OneFingerTouchesAtItsFractionOfTheWindowAndItsMouseEchoIsIgnored) {
+  using testing_support::pushFinger;
+  using testing_support::pushMouseMadeByFinger;
+  pushFinger(SDL_FINGERDOWN, 3, 0.25f, 0.5f);
+  pushMouseMadeByFinger(SDL_MOUSEBUTTONDOWN, 12, 40);
+  pushFinger(SDL_FINGERDOWN, 4, 0.9f, 0.9f);  // a second finger is not followed
+  pushFinger(SDL_FINGERMOTION, 4, 0.8f, 0.8f);
+  pushFinger(SDL_FINGERMOTION, 3, 0.5f, 0.25f);
+  pushMouseMadeByFinger(SDL_MOUSEMOTION, 24, 20);
+  pushFinger(SDL_FINGERUP, 4, 0.8f, 0.8f);
+  pushFinger(SDL_FINGERUP, 3, 0.75f, 1.0f);
+  pushMouseMadeByFinger(SDL_MOUSEBUTTONUP, 36, 80);
+  pushFinger(SDL_FINGERMOTION, 3, 0.1f, 0.1f);  // lifted: no longer followed
+
+  const std::vector<InputEvent> events = poll();
+  const Size f = backend_->frameSize();  // a finger is told in fractions of the window
+  const std::vector<std::pair<InputType, Vec2>> expected = {
+      {InputType::TouchBegan, {0.25f * f.width, 0.5f * f.height}},
+      {InputType::TouchMoved, {0.5f * f.width, 0.25f * f.height}},
+      {InputType::TouchEnded, {0.75f * f.width, 1.0f * f.height}},
+  };
+  ASSERT_EQ(events.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(events[i].type, expected[i].first) << i;
+    EXPECT_EQ(events[i].location, expected[i].second) << i;
+  }
+}
+
+TEST_F(SdlWindowInput, TheMouseAndAFingerNeverTouchAtOnce) {
+  pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10);
+  testing_support::pushFinger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
+  testing_support::pushFinger(SDL_FINGERUP, 1, 0.5f, 0.5f);
+  pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 11, 11);
+  // The finger SDL makes of a mouse on a phone is the mouse again.
+  SDL_Event echo{};
+  echo.type = SDL_FINGERDOWN;
+  echo.tfinger.touchId = SDL_MOUSE_TOUCHID;
+  push(echo);
+  testing_support::pushFinger(SDL_FINGERDOWN, 2, 0.5f, 0.25f);
+  pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 30);
+  testing_support::pushFinger(SDL_FINGERUP, 2, 0.5f, 0.25f);
+
+  const std::vector<InputEvent> events = poll();
+  const Size f = backend_->frameSize();
+  const std::vector<std::pair<InputType, Vec2>> expected = {
+      {InputType::TouchBegan, {10, 10}},
+      {InputType::TouchEnded, {11, 11}},
+      {InputType::TouchBegan, {0.5f * f.width, 0.25f * f.height}},
+      {InputType::TouchEnded, {0.5f * f.width, 0.25f * f.height}},
+  };
+  ASSERT_EQ(events.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(events[i].type, expected[i].first) << i;
+    EXPECT_EQ(events[i].location, expected[i].second) << i;
+  }
+}
+
+TEST_F(SdlWindowInput, ThePhonesBackKeyIsItsScancode) {
+  struct Case {
+    const char* name;
+    SDL_Keycode key;
+    SDL_Scancode scancode;
+    bool isBack;
+  };
+  const Case cases[] = {
+      {"the phone's back key", SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, true},
+      {"its scancode under another key name", SDLK_UNKNOWN, SDL_SCANCODE_AC_BACK, true},
+      {"the browser's back key", SDLK_AC_BACK, SDL_SCANCODE_UNKNOWN, true},
+      {"the phone's home key", SDLK_AC_HOME, SDL_SCANCODE_AC_HOME, false},
+      {"a volume key", SDLK_VOLUMEUP, SDL_SCANCODE_VOLUMEUP, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::pushKeyEvent(SDL_KEYDOWN, c.key, c.scancode);
+    testing_support::pushKeyEvent(SDL_KEYUP, c.key, c.scancode);
+    const std::vector<InputEvent> events = poll();
+    if (!c.isBack) {
+      EXPECT_TRUE(events.empty());
+      continue;
+    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, InputType::KeyReleased);
+    EXPECT_EQ(events[0].key, KeyCode::Back);
+  }
+}
+
+TEST_F(SdlWindowInput, TheActivitysPauseAndResumeAreToldOnceEach) {
+  using testing_support::pushSdlEventOfType;
+  struct Step {
+    const char* name;
+    void (*push)();
+    std::vector<InputType> told;
+  };
+  const Step steps[] = {
+      {"paused: focus, minimised, will and did enter the background",
+       testing_support::pushActivityPause,
+       {InputType::Background}},
+      {"resumed: will and did enter the foreground, focus, restored",
+       testing_support::pushActivityResume,
+       {InputType::Foreground}},
+      {"will enter the background alone",
+       [] { pushSdlEventOfType(SDL_APP_WILLENTERBACKGROUND); },
+       {InputType::Background}},
+      {"did enter the background after it",
+       [] { pushSdlEventOfType(SDL_APP_DIDENTERBACKGROUND); },
+       {}},
+      {"low on memory", [] { pushSdlEventOfType(SDL_APP_LOWMEMORY); }, {}},
+      {"will enter the foreground: not yet",
+       [] { pushSdlEventOfType(SDL_APP_WILLENTERFOREGROUND); },
+       {}},
+      {"did enter the foreground",
+       [] { pushSdlEventOfType(SDL_APP_DIDENTERFOREGROUND); },
+       {InputType::Foreground}},
+      {"destroyed: quit, then terminating",
+       testing_support::pushActivityDestroyed,
+       {InputType::Quit, InputType::Quit}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.push();
+    std::vector<InputType> told;
+    for (const InputEvent& event : poll()) told.push_back(event.type);
+    EXPECT_EQ(told, step.told);
+  }
+}
+
+// Whatever would end a touch may never arrive once the phone has paused, and until it did no
+// finger could touch again: the touch is cancelled as the game goes to the background.
+TEST_F(SdlWindowInput, ATouchStillDownWhenThePhonePausesIsCancelled) {
+  struct Case {
+    const char* name;
+    void (*down)();
+    void (*up)();
+  };
+  const Case cases[] = {
+      {"a finger", [] { testing_support::pushFinger(SDL_FINGERDOWN, 5, 0.5f, 0.25f); },
+       [] { testing_support::pushFinger(SDL_FINGERUP, 5, 0.5f, 0.25f); }},
+      {"the mouse", [] { pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 24, 20); },
+       [] { pushMouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 24, 20); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.down();
+    testing_support::pushActivityPause();
+    std::vector<InputEvent> events = poll();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, InputType::TouchBegan);
+    EXPECT_EQ(events[1].type, InputType::TouchCancelled);
+    EXPECT_EQ(events[1].location, events[0].location) << "cancelled where it was";
+    EXPECT_EQ(events[2].type, InputType::Background);
+
+    testing_support::pushActivityResume();
+    c.up();  // too late: the touch was cancelled
+    testing_support::pushFinger(SDL_FINGERDOWN, 6, 0.25f, 0.5f);
+    testing_support::pushFinger(SDL_FINGERUP, 6, 0.25f, 0.5f);
+    events = poll();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, InputType::Foreground);
+    EXPECT_EQ(events[1].type, InputType::TouchBegan) << "a new touch is taken";
+    EXPECT_EQ(events[1].location, (Vec2{0.25f * backend_->frameSize().width, 0.5f * backend_->frameSize().height}));
+    EXPECT_EQ(events[2].type, InputType::TouchEnded);
+  }
+  testing_support::pushActivityPause();
+  const std::vector<InputEvent> untouched = poll();
+  ASSERT_EQ(untouched.size(), 1u) << "no touch, nothing to cancel";
+  EXPECT_EQ(untouched[0].type, InputType::Background);
+}
+
+// Only while the game listens. SDL's dummy driver has no sensor, so these updates are pushed
+// as a phone's SDL would queue them.
+TEST_F(SdlWindowInput, AccelerometerUpdatesBecomeReadingsTowardsTheLoweredSide) {
+  constexpr float g = SDL_STANDARD_GRAVITY;
+  testing_support::pushAccelerometer(0, 0, g);
+  EXPECT_TRUE(poll().empty()) << "not listening yet";
+
+  backend_->setAccelerometerEnabled(true);
+  struct Case {
+    const char* name;
+    float sdl[3];        // m/s², what holds the phone up
+    double expected[3];  // g, towards the lowered side
+  };
+  const Case cases[] = {
+      {"face up on a table", {0, 0, g}, {0, 0, -1}},
+      {"upright in the hand", {0, g, 0}, {0, -1, 0}},
+      {"left edge lowered half way", {g / 2, 0, g * 0.866f}, {-0.5, 0, -0.866}},
+      {"right edge lowered", {-g / 2, 0, g * 0.866f}, {0.5, 0, -0.866}},
+      {"top edge lowered", {0, -g / 2, g * 0.866f}, {0, 0.5, -0.866}},
+      {"4.9 m/s² along x", {4.9f, 0, 0}, {-4.9 / 9.80665, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::pushAccelerometer(c.sdl[0], c.sdl[1], c.sdl[2]);
+    const std::vector<InputEvent> events = poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, InputType::Tilt);
+    EXPECT_NEAR(events[0].tilt.x, c.expected[0], 1e-6);
+    EXPECT_NEAR(events[0].tilt.y, c.expected[1], 1e-6);
+    EXPECT_NEAR(events[0].tilt.z, c.expected[2], 1e-6);
+  }
+
+  backend_->setAccelerometerEnabled(false);
+  testing_support::pushAccelerometer(g, 0, 0);
+  EXPECT_TRUE(poll().empty()) << "no longer listening";
+}
+
+// The accelerometer as an SDL on Android without a sensor for it offers it: a joystick of
+// three axes, here a virtual one of the same name. Where SDL has an accelerometer sensor, that
+// is opened instead.
+TEST_F(SdlWindowInput, TheAccelerometerIsOpenWhileTheGameListensAndReadsFromTheJoystickToo) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_SENSOR), 0) << SDL_GetError();
+  // SDL drops joystick events for a window without the keyboard's focus, which a phone's
+  // window has while it is shown and the dummy driver's never gets.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  const auto attach = [](const char* name) {
+    SDL_VirtualJoystickDesc description{};
+    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    description.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+    description.naxes = 3;
+    description.name = name;
+    const int index = SDL_JoystickAttachVirtualEx(&description);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    return SDL_JoystickGetDeviceInstanceID(index);
+  };
+  const SDL_JoystickID accelerometer = attach(SdlAccelerometer::kJoystickName);
+  const SDL_JoystickID pad = attach("Some Pad");
+  int sensor = -1;
+  for (int i = 0; i < SDL_NumSensors() && sensor < 0; ++i) {
+    if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) sensor = i;
+  }
+  const auto sensorOpen = [sensor] {
+    return sensor >= 0 && SDL_SensorFromInstanceID(SDL_SensorGetDeviceInstanceID(sensor));
+  };
+  const auto joystickOpen = [accelerometer] {
+    return SDL_JoystickFromInstanceID(accelerometer) != nullptr;
+  };
+  poll();  // the joysticks' arrival
+  EXPECT_FALSE(sensorOpen());
+  EXPECT_FALSE(joystickOpen());
+
+  backend_->setAccelerometerEnabled(true);
+  EXPECT_EQ(sensorOpen(), sensor >= 0);
+  EXPECT_EQ(joystickOpen(), sensor < 0);
+  EXPECT_EQ(SDL_JoystickFromInstanceID(pad), nullptr) << "another joystick is left alone";
+
+  if (sensor < 0) {
+    // The joystick's axes are SDL's Java activity's (-x, y, z) / g: this one has the left edge
+    // lowered half way, lying face up.
+    poll();  // SDL's first report of a joystick just opened: where its axes rest
+    SDL_Joystick* joystick = SDL_JoystickFromInstanceID(accelerometer);
+    SDL_JoystickSetVirtualAxis(joystick, 0, -16384);
+    SDL_JoystickSetVirtualAxis(joystick, 2, 28377);
+    SDL_Joystick* other = nullptr;
+    for (int i = 0; i < SDL_NumJoysticks() && other == nullptr; ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) == pad) other = SDL_JoystickOpen(i);
+    }
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    SDL_JoystickSetVirtualAxis(other, 0, 32767);
+    const std::vector<InputEvent> events = poll();
+    ASSERT_FALSE(events.empty());
+    for (const InputEvent& event : events) EXPECT_EQ(event.type, InputType::Tilt);
+    EXPECT_NEAR(events.back().tilt.x, -0.5, 1e-4);
+    EXPECT_EQ(events.back().tilt.y, 0.0);
+    EXPECT_NEAR(events.back().tilt.z, -0.866, 1e-4);
+    SDL_JoystickClose(other);
+  }
+
+  backend_->setAccelerometerEnabled(false);
+  EXPECT_FALSE(sensorOpen());
+  EXPECT_FALSE(joystickOpen());
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_SENSOR);
+  SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
 TEST_F(SdlWindowInput, ClosingTheWindowQuits) {

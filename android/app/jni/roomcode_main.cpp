@@ -3,27 +3,17 @@
 // its own, which is the game's thread from then on. The host calls run there: the thread is
 // attached to the VM already, and FindClass sees the app's classes, because the thread entered
 // native code from a class the app's own class loader loaded.
+//
+// An activity made again in the same process runs SDL_main again; runOnPhone starts afresh
+// each time.
 
 #include <jni.h>
 
-#include <memory>
-
-#include "engine/backend/sdl/sdl_backend.h"
-#include "engine/frame_driver.h"
-#include "engine/key_value_store.h"
 #include "engine/platform/jni/jni_host_calls.h"
-#include "engine/platform/posix/posix_store_files.h"
-#include "game/start.h"
+#include "phone/phone_main.h"
 
 // SDL's activity looks SDL_main up by name in this library, so it must be exported.
 extern "C" JNIEXPORT int SDL_main(int /*argc*/, char* /*argv*/[]) {
-  std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
-  engine::KeyValueStore store(engine::posix::storeFiles(), backend->userDataFolder("RoomCode"));
-  store.saveInBackground();
   engine::JniHostCalls host(engine::loadedJavaVm());
-  // Relative paths: SDL reads them from the assets packed into the APK.
-  std::unique_ptr<engine::App> app = roomcode::startGame({*backend, store, host, ""}, nullptr);
-  if (!app) return 1;
-  engine::FrameDriver(*app, {.pacing = engine::Pacing::RealTime}).run();
-  return 0;
+  return roomcode::runOnPhone({.host = host});
 }

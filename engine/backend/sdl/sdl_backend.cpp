@@ -2,6 +2,10 @@
 // left mouse button for a finger, the arrow keys for tilting the phone and Escape for its back
 // key.
 //
+// On the phone it is the same backend over the phone's surface: one finger touches, the
+// accelerometer tilts (sdl_accelerometer.h), the back key is the back key, and the activity's
+// pause and resume are the background and the foreground.
+//
 // Built for the web it is the same backend over the page's canvas, with two differences: a
 // hidden tab is the background, and the device's motion sensor tilts the phone as well.
 
@@ -13,9 +17,11 @@
 #include "engine/backend/sdl/sdl_backend.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "engine/backend/sdl/sdl_accelerometer.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_services.h"
 #include "engine/log.h"
@@ -70,8 +76,9 @@ struct ArrowAxis {
   }
 };
 
-bool isBackKey(SDL_Keycode key) {
-  return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+bool isBackKey(const SDL_Keysym& key) {
+  return key.scancode == SDL_SCANCODE_AC_BACK || key.sym == SDLK_ESCAPE ||
+         key.sym == SDLK_BACKSPACE || key.sym == SDLK_AC_BACK;
 }
 
 bool isGoingAway(Uint8 windowEvent) {
@@ -87,6 +94,11 @@ bool isComingBack(Uint8 windowEvent) {
   return windowEvent == SDL_WINDOWEVENT_RESTORED || windowEvent == SDL_WINDOWEVENT_SHOWN ||
          windowEvent == SDL_WINDOWEVENT_MAXIMIZED;
 }
+
+// A finger also moves SDL's mouse, and on the phone a mouse also makes a finger: only the
+// device itself counts, or every touch would arrive twice.
+bool isMouseMadeByAFinger(Uint32 mouseId) { return mouseId == SDL_TOUCH_MOUSEID; }
+bool isFingerMadeByTheMouse(SDL_TouchID touchId) { return touchId == SDL_MOUSE_TOUCHID; }
 
 #ifdef __EMSCRIPTEN__
 // The device's motion sensor, heard while the game listens. The browser reports the push that
@@ -276,6 +288,11 @@ class SdlBackend final : public Backend {
   // A phone sends no readings while the game is not listening; neither do the arrow keys.
   void setAccelerometerEnabled(bool enabled) override {
     accelerometerEnabled_ = enabled;
+    if (enabled) {
+      if (!accelerometer_.open()) log::debug("backend", "no accelerometer; the arrow keys tilt");
+    } else {
+      accelerometer_.close();
+    }
 #ifdef __EMSCRIPTEN__
     deviceMotion_.listen(enabled);
 #endif
@@ -297,26 +314,41 @@ class SdlBackend final : public Backend {
   void translate(const SDL_Event& event, std::vector<InputEvent>& out) {
     switch (event.type) {
       case SDL_MOUSEBUTTONDOWN:
-        onMouseButton(event.button, true, out);
-        break;
       case SDL_MOUSEBUTTONUP:
-        onMouseButton(event.button, false, out);
+        onMouseButton(event.button, out);
         break;
       case SDL_MOUSEMOTION:
-        if (mouseDown_) {
-          out.push_back(touch(InputType::TouchMoved, event.motion.x, event.motion.y));
+        if (toucher_ == Toucher::Mouse && !isMouseMadeByAFinger(event.motion.which)) {
+          emitTouch(InputType::TouchMoved, pixel(event.motion.x, event.motion.y), out);
         }
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION:
+        onFinger(event.tfinger, out);
         break;
       case SDL_KEYDOWN:
         if (event.key.repeat == 0) onArrow(event.key.keysym.sym, true, out);
         break;
       case SDL_KEYUP:
-        onKeyUp(event.key.keysym.sym, out);
+        onKeyUp(event.key.keysym, out);
+        break;
+      case SDL_SENSORUPDATE:
+      case SDL_JOYAXISMOTION:
+        onAccelerometer(event, out);
         break;
       case SDL_WINDOWEVENT:
         onWindowEvent(event.window.event, out);
         break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        goToBackground(out);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        comeToForeground(out);
+        break;
+      case SDL_APP_TERMINATING:
       case SDL_QUIT:
+        // The progress is on disk already (each raise flushes), so ending saves nothing more.
         out.push_back(InputEvent::lifecycle(InputType::Quit));
         break;
       case SDL_RENDER_TARGETS_RESET:
@@ -324,25 +356,59 @@ class SdlBackend final : public Backend {
         exposed_ = true;
         break;
       default:
+        // SDL_APP_LOWMEMORY among them: the game holds only the pictures it shows.
         break;
     }
   }
 
-  static InputEvent touch(InputType type, Sint32 x, Sint32 y) {
-    return InputEvent::touch(type, Vec2{static_cast<float>(x), static_cast<float>(y)});
+  static Vec2 pixel(Sint32 x, Sint32 y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+
+  void emitTouch(InputType type, Vec2 location, std::vector<InputEvent>& out) {
+    touchLocation_ = location;
+    out.push_back(InputEvent::touch(type, location));
   }
 
-  void onMouseButton(const SDL_MouseButtonEvent& button, bool down, std::vector<InputEvent>& out) {
-    if (button.button != SDL_BUTTON_LEFT || down == mouseDown_) return;
-    mouseDown_ = down;
-    out.push_back(touch(down ? InputType::TouchBegan : InputType::TouchEnded, button.x, button.y));
+  void onMouseButton(const SDL_MouseButtonEvent& button, std::vector<InputEvent>& out) {
+    if (button.button != SDL_BUTTON_LEFT || isMouseMadeByAFinger(button.which)) return;
+    const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+    if (down ? toucher_ != Toucher::None : toucher_ != Toucher::Mouse) return;
+    toucher_ = down ? Toucher::Mouse : Toucher::None;
+    emitTouch(down ? InputType::TouchBegan : InputType::TouchEnded, pixel(button.x, button.y), out);
   }
 
-  void onKeyUp(SDL_Keycode key, std::vector<InputEvent>& out) {
+  // The game is played with one finger: the first one down; others are ignored until it
+  // lifts. SDL gives finger positions as fractions of the window.
+  void onFinger(const SDL_TouchFingerEvent& finger, std::vector<InputEvent>& out) {
+    if (isFingerMadeByTheMouse(finger.touchId)) return;
+    const bool isTheFinger = toucher_ == Toucher::Finger && finger.fingerId == fingerId_;
+    InputType type = InputType::TouchMoved;
+    if (finger.type == SDL_FINGERDOWN) {
+      if (toucher_ != Toucher::None) return;
+      toucher_ = Toucher::Finger;
+      fingerId_ = finger.fingerId;
+      type = InputType::TouchBegan;
+    } else if (!isTheFinger) {
+      return;
+    } else if (finger.type == SDL_FINGERUP) {
+      toucher_ = Toucher::None;
+      type = InputType::TouchEnded;
+    }
+    const Size frame = frameSize();
+    emitTouch(type, Vec2{finger.x * frame.width, finger.y * frame.height}, out);
+  }
+
+  void onKeyUp(const SDL_Keysym& key, std::vector<InputEvent>& out) {
     if (isBackKey(key)) {
       out.push_back(InputEvent::keyReleased(KeyCode::Back));
     } else {
-      onArrow(key, false, out);
+      onArrow(key.sym, false, out);
+    }
+  }
+
+  void onAccelerometer(const SDL_Event& event, std::vector<InputEvent>& out) {
+    if (!accelerometerEnabled_) return;
+    if (std::optional<TiltReading> reading = accelerometer_.reading(event)) {
+      out.push_back(InputEvent::tiltReading(*reading));
     }
   }
 
@@ -359,24 +425,48 @@ class SdlBackend final : public Backend {
     if (windowEvent == SDL_WINDOWEVENT_EXPOSED || windowEvent == SDL_WINDOWEVENT_SIZE_CHANGED) {
       exposed_ = true;
     }
-    if (isGoingAway(windowEvent) && !minimised_) {
-      minimised_ = true;
-      out.push_back(InputEvent::lifecycle(InputType::Background));
-    } else if (isComingBack(windowEvent) && minimised_) {
-      minimised_ = false;
-      out.push_back(InputEvent::lifecycle(InputType::Foreground));
+    if (isGoingAway(windowEvent)) {
+      goToBackground(out);
+    } else if (isComingBack(windowEvent)) {
+      comeToForeground(out);
     }
   }
 
-  // Members are destroyed in reverse: the canvas, then the window, then SDL itself.
+  // A phone's pause comes as a minimised window and as the app's own events, one after the
+  // other; the game hears of it once, and of the resume once. A touch still down then is
+  // cancelled first: whatever ends it may never arrive, and until it did no finger would
+  // touch again.
+  void goToBackground(std::vector<InputEvent>& out) {
+    if (inBackground_) return;
+    inBackground_ = true;
+    if (toucher_ != Toucher::None) {
+      toucher_ = Toucher::None;
+      emitTouch(InputType::TouchCancelled, touchLocation_, out);
+    }
+    out.push_back(InputEvent::lifecycle(InputType::Background));
+  }
+
+  void comeToForeground(std::vector<InputEvent>& out) {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    out.push_back(InputEvent::lifecycle(InputType::Foreground));
+  }
+
+  // Who is touching: nobody, the left mouse button, or the finger fingerId_.
+  enum class Toucher { None, Mouse, Finger };
+
+  // Members are destroyed in reverse: the canvas, the window, the accelerometer, then SDL.
   RendererChoice rendererChoice_;
   SdlVideo video_;
+  SdlAccelerometer accelerometer_;
   WindowPtr window_;
   SdlCanvas canvas_;
 
-  bool mouseDown_ = false;
+  Toucher toucher_ = Toucher::None;
+  SDL_FingerID fingerId_ = 0;
+  Vec2 touchLocation_;  // where the touch was last
+  bool inBackground_ = false;
   bool exposed_ = false;
-  bool minimised_ = false;
   bool accelerometerEnabled_ = false;
   ArrowAxis tiltX_{SDLK_LEFT, SDLK_RIGHT};
   ArrowAxis tiltY_{SDLK_DOWN, SDLK_UP};

@@ -1,6 +1,8 @@
 // Android calls this when the app's Java side loads the native library, before any game code
 // runs: the VM it hands over is the one the host calls go through. Only the Android library
-// links this file; a program that starts a VM itself gives the VM to JniHostCalls directly.
+// links this file, and the test that loads that library's entry points into a VM of its own
+// (tests/host/android_host_classes_test.cpp); any other program that starts a VM gives the VM
+// to JniHostCalls directly.
 
 #include <jni.h>
 

@@ -1,0 +1,29 @@
+#pragma once
+// What SDL_main does on the phone, as a function: SDL's activity runs it once for each
+// activity it creates, and Android may destroy the activity and create it again while the
+// native library stays loaded, so one process may run it many times. Each run starts the game
+// afresh and leaves nothing of itself behind when it returns.
+
+#include <functional>
+#include <string>
+
+#include "engine/app.h"
+#include "engine/frame_driver.h"
+#include "engine/host_calls.h"
+
+namespace roomcode {
+
+struct PhoneLaunch {
+  engine::HostCalls& host;
+  // Empty on the phone, where asset paths are read from the app's package as they are.
+  std::string assetRoot = "";
+  engine::Pacing pacing = engine::Pacing::RealTime;
+  // After each frame, with the running app: what a test watches a run through.
+  std::function<void(engine::App&)> afterFrame = nullptr;
+};
+
+// Plays the game on the SDL backend until it ends (the activity finishes). Returns SDL_main's
+// exit code: 0, or 1 when the game could not start.
+int runOnPhone(const PhoneLaunch& launch);
+
+}  // namespace roomcode

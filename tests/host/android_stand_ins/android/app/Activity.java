@@ -1,0 +1,19 @@
+package android.app;
+
+import android.content.Intent;
+import android.os.Bundle;
+
+/** Stand-in: the members of Android's Activity that the host classes use. */
+public class Activity {
+  protected void onCreate(Bundle savedInstanceState) {}
+
+  protected void onDestroy() {}
+
+  public void finish() {}
+
+  public String getPackageName() {
+    return "org.quarlex.cpp";
+  }
+
+  public void startActivity(Intent intent) {}
+}
