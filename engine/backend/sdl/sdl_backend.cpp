@@ -211,10 +211,10 @@ void fitToDisplay(SDL_Window* window, int width, int height) {
 
 class SdlBackend final : public Backend {
  public:
-  explicit SdlBackend(RendererChoice choice) : rendererChoice_(choice) {
+  explicit SdlBackend(RendererChoice choice) : rendererChoice_(pickable(choice)) {
     // A software renderer draws into the window's own framebuffer rather than into a texture
     // that a (software) GL then copies again.
-    if (choice != RendererChoice::Gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (rendererChoice_ != RendererChoice::Gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
 
   bool openView(const std::string& title, int widthPixels, int heightPixels) override {
@@ -454,6 +454,17 @@ class SdlBackend final : public Backend {
 
   // Who is touching: nobody, the left mouse button, or the finger fingerId_.
   enum class Toucher { None, Mouse, Finger };
+
+  // A page draws with the browser's WebGL, whatever draws that: SDL's software renderer would
+  // copy every frame's whole picture into the canvas by script.
+  static RendererChoice pickable(RendererChoice choice) {
+#ifdef __EMSCRIPTEN__
+    (void)choice;
+    return RendererChoice::Gpu;
+#else
+    return choice;
+#endif
+  }
 
   // Members are destroyed in reverse: the canvas, the window, the accelerometer, then SDL.
   RendererChoice rendererChoice_;
