@@ -6,6 +6,7 @@
 #include "engine/physics_body.h"
 #include "game/app/screen.h"
 #include "game/host/host_bridge.h"
+#include "game/levels/data/catalogue.h"
 #include "game/levels/level_screens.h"
 #include "game/screens/coming_scene.h"
 #include "game/screens/game_scene.h"
@@ -32,6 +33,26 @@ constexpr float kWallThickness = 6.0f;
 constexpr engine::PhysicsMaterial kBallMaterial{0.0f, 1.0f, 0.0f};
 constexpr std::uint32_t kBallCollisionBitmask = 1;
 constexpr int kBallZ = 3;
+
+// A second cue beside the tint, for players who cannot tell red from green: the colour's
+// letter, which the hint of the level uses too. Other tints (the grey decoy) have none.
+std::string_view ballMarkPicture(engine::Color3B tint) {
+  if (tint == catalogue_data::kRed) return "Level1to20/ballmarkR.png";
+  if (tint == catalogue_data::kGreen) return "Level1to20/ballmarkG.png";
+  if (tint == catalogue_data::kBlue) return "Level1to20/ballmarkB.png";
+  return {};
+}
+
+// A child of the ball, so it rolls with it; left out of the state hash like all feedback.
+void addBallMark(engine::Sprite& ball, engine::Color3B tint) {
+  const std::string_view picture = ballMarkPicture(tint);
+  if (picture.empty()) return;
+  auto mark = engine::Sprite::create(std::string(picture));
+  mark->setName("ballMark");
+  mark->setFeedbackOnly(true);
+  mark->setPosition(0.5f * ball.contentSize().width, 0.5f * ball.contentSize().height);
+  ball.addChild(std::move(mark), 1);
+}
 
 }  // namespace
 
@@ -85,6 +106,7 @@ void LevelRoom::addBalls() {
       sprite->setPhysicsBody(std::move(body));
     }
     sprite->setColor(ball.color);
+    addBallMark(*sprite, ball.color);
     balls_.push_back({addChild(std::move(sprite), kBallZ), &ball});
   }
 }

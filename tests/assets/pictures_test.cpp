@@ -61,6 +61,9 @@ constexpr Expected kPictures[] = {
     {"Level1to20/bg2.png", 480, 800, Format::PngWithAlpha},
     {"Level1to20/bg3.png", 480, 800, Format::PngWithAlpha},
     {"Level1to20/whiteCircle.png", 40, 40, Format::PngWithAlpha},
+    {"Level1to20/ballmarkR.png", 22, 22, Format::PngWithAlpha},
+    {"Level1to20/ballmarkG.png", 22, 22, Format::PngWithAlpha},
+    {"Level1to20/ballmarkB.png", 22, 22, Format::PngWithAlpha},
     // The clue pictures of levels 2–15.
     {"Level1to20/clock.png", 140, 176, Format::PngWithAlpha},
     {"Level1to20/paint1.png", 360, 140, Format::PngWithAlpha},
