@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/actions.h"
+#include "engine/bitmap_label.h"
 #include "engine/physics_body.h"
 #include "game/app/screen.h"
 #include "game/host/host_bridge.h"
@@ -33,6 +34,11 @@ constexpr float kWallThickness = 6.0f;
 constexpr engine::PhysicsMaterial kBallMaterial{0.0f, 1.0f, 0.0f};
 constexpr std::uint32_t kBallCollisionBitmask = 1;
 constexpr int kBallZ = 3;
+
+// The middle of the lower panel's groove, x 16 … 264 and y 30 … 82.
+constexpr engine::Vec2 kLevelNumberAt{140, 56};
+constexpr float kLevelNumberScale = 0.6f;
+constexpr engine::Color3B kLevelNumberColour{255, 193, 7};
 
 // A second cue beside the tint, for players who cannot tell red from green: the colour's
 // letter, which the hint of the level uses too. Other tints (the grey decoy) have none.
@@ -73,6 +79,7 @@ bool LevelRoom::init() {
   auto lowerPanel = engine::Sprite::create("Image/lowpannel2.png");
   lowerPanel->setPosition(visiblePoint(0.5f, 0.07f));
   addChild(std::move(lowerPanel), 2);
+  addLevelNumber();
   addHintPanel();
   if (record_.hintByVideo) addVideoButton();
   if (record_.mechanics != Mechanics::PushDoor) {
@@ -162,6 +169,18 @@ void LevelRoom::addProps() {
     picture->setScale(prop.scale);
     addChild(std::move(picture), prop.z);
   }
+}
+
+// In the lower panel's empty groove, so the player knows where they are.
+void LevelRoom::addLevelNumber() {
+  auto label =
+      engine::BitmapLabel::create("fonts/hint.fnt", "LEVEL " + std::to_string(levelNumber));
+  label->setName("levelNumber");
+  label->setFeedbackOnly(true);
+  label->setScale(kLevelNumberScale);
+  label->setColor(kLevelNumberColour);
+  label->setPosition(kLevelNumberAt);
+  addChild(std::move(label), 3);
 }
 
 void LevelRoom::addHintPanel() {

@@ -67,7 +67,31 @@ bool LevelScene::init() {
     pages[k] = addChild(std::move(page), 0);
   }
   for (int level = 1; level <= kLevelCount; ++level) addCell(level);
+  addPageDots();
   return true;
+}
+
+// Below the lowest row of cells (which ends at y 108), over the page, not on it: the dots stay
+// while the pages slide.
+void LevelScene::addPageDots() {
+  constexpr float kDotSpacing = 28.0f;
+  constexpr float kDotsY = 60.0f;
+  for (int k = 0; k < kPageCount; ++k) {
+    auto dot = engine::Sprite::create("Image/pagedot.png");
+    dot->setName("pageDot" + std::to_string(k));
+    dot->setFeedbackOnly(true);
+    const float offset = static_cast<float>(k) - 0.5f * static_cast<float>(kPageCount - 1);
+    dot->setPosition(visiblePoint(0.5f, 0) + engine::Vec2{kDotSpacing * offset, kDotsY});
+    pageDots[k] = addChild(std::move(dot), 10);
+  }
+  showPageDots();
+}
+
+void LevelScene::showPageDots() {
+  for (int k = 0; k < kPageCount; ++k) {
+    pageDots[k]->setColor(k == currentPage ? kCurrentPageDot : kOtherPageDot);
+    pageDots[k]->setScale(k == currentPage ? 1.25f : 1.0f);
+  }
 }
 
 void LevelScene::addCell(int level) {
@@ -126,6 +150,7 @@ void LevelScene::slidePages(float deltaX, int pageStep) {
       engine::MoveBy::create(kPageSlideSeconds, {deltaX, 0}), engine::CallBack::create([this, pageStep] {
         currentPage += pageStep;
         pagesMoving = false;
+        showPageDots();
       })));
 }
 

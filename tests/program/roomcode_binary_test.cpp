@@ -135,6 +135,43 @@ std::vector<nlohmann::json> dumpsOf(const RunResult& run) {
   return dumps;
 }
 
+// The first node of that name anywhere in a dump's tree, or null.
+const nlohmann::json* findNode(const nlohmann::json& nodes, const std::string& name) {
+  for (const nlohmann::json& node : nodes) {
+    if (node.value("name", "") == name) return &node;
+    if (node.contains("nodes")) {
+      if (const nlohmann::json* found = findNode(node["nodes"], name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// The window and the browser have no store: LIKE and MORE say so on the menu for a moment,
+// one note at a time, instead of doing nothing.
+TEST(RoomcodeBinaryTest, LikeAndMoreShowANoteWhereThereIsNoStore) {
+  testing_support::TempFolder folder;
+  const std::string script = writeScript(
+      folder,
+      "wait 4.4\ntap 144 200\nwait 0.5\ndump\ntap 336 200\nwait 0.5\ndump\nwait 2.5\ndump\n");
+  const RunResult run =
+      runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<nlohmann::json> dumps = dumpsOf(run);
+  ASSERT_EQ(dumps.size(), 3u);
+  const auto noteText = [](const nlohmann::json& dump) -> std::string {
+    const nlohmann::json* note = findNode(dump["nodes"], "note");
+    if (note == nullptr) return "";
+    EXPECT_EQ(note->value("visible", false), true);
+    return (*note)["nodes"][0].value("text", "");
+  };
+  EXPECT_EQ(dumps[0]["scene"], "MainMenuScene");
+  EXPECT_EQ(noteText(dumps[0]), "Rating opens on the phone");
+  EXPECT_EQ(noteText(dumps[1]), "More games are on the phone");
+  const std::string menu = dumps[1]["nodes"].dump();
+  EXPECT_EQ(menu.find("Rating opens"), std::string::npos) << "the second note replaced the first";
+  EXPECT_EQ(noteText(dumps[2]), "") << "gone after 2.5 s";
+}
+
 // The walkthrough with a dump at the start of every level and at the end.
 std::string walkthroughWithDumps(const std::string& walkthrough) {
   std::istringstream lines(walkthrough);
