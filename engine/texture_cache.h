@@ -1,8 +1,8 @@
 #pragma once
 // Pictures by asset path ("Image/hint.png"), loaded once and kept for the whole run.
 // A picture that cannot be loaded is an empty texture of size 0. The first missing or broken
-// asset of any kind (pictures, and fonts through reportProblem) is reported on stderr, later
-// ones only in the debug log, so a broken install says so in one line.
+// asset of any kind (pictures, and fonts and sounds through reportProblem) is reported on
+// stderr, later ones only in the debug log, so a broken install says so in one line.
 
 #include <string>
 #include <string_view>

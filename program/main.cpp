@@ -13,6 +13,7 @@
 
 #include "engine/app.h"
 #include "engine/backend/backend.h"
+#include "engine/backend/sdl/mixer_sound_player.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
 #include "game/app/game_application.h"
@@ -104,8 +105,13 @@ int runGame(const roomcode::Options& options, const char* argv0) {
     if (appForHost != nullptr) appForHost->end();
   });
   const std::string assets = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
-  engine::App app({*backend, store, *host, assets});
+  // A script is automation: its sounds are mixed through SDL's dummy driver, never heard.
+  const bool silentDriver = options.headless || !options.scriptPath.empty();
+  auto sound = engine::makeMixerSoundPlayer(
+      assets, silentDriver ? engine::AudioDriver::Dummy : engine::AudioDriver::System);
+  engine::App app({*backend, store, *host, assets, *sound});
   appForHost = &app;
+  if (options.mute) app.sounds().setOn(false);
 
   // On the desktop the window is the view; headless, the game makes its own at launch.
   if (!options.headless && app.openView("Room Code", 480, 800) == nullptr) {

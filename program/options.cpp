@@ -12,7 +12,8 @@ const char* usageText() {
          "arrow keys tilt the phone; minimising the window sends the game to the background).\n"
          "\n"
          "options:\n"
-         "  --headless           no window: run a script with the fixed clock, as fast as possible\n"
+         "  --headless           no window: run a script with the fixed clock, as fast as "
+         "possible\n"
          "  --script FILE        play a script of inputs (in the window, in real time, unless\n"
          "                       --headless); see the README for its commands\n"
          "  --data-dir DIR       where progress is stored (default: the per-user data folder)\n"
@@ -34,6 +35,7 @@ const char* usageText() {
          "                       and exit\n"
          "  --pictures DIR       with --contact-sheet: the pictures of DIR instead (for example\n"
          "                       the walkthrough's shots)\n"
+         "  --mute               no sound this run (the menu's sound switch is kept as it is)\n"
          "  --verbose            print debug lines (host requests, missing pictures) on stderr\n"
          "  --help               show this text\n";
 }
@@ -89,6 +91,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
       options.help = true;
     } else if (argument == "--verbose") {
       options.verbose = true;
+    } else if (argument == "--mute") {
+      options.mute = true;
     } else if (argument == "--script") {
       if (!value(options.scriptPath)) return parsed;
     } else if (argument == "--data-dir") {

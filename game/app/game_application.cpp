@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/view.h"
+#include "game/app/sound_effects.h"
 #include "game/screens/splash_scene.h"
 
 namespace roomcode {
@@ -41,6 +42,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   app.setDisplayStats(false);
   view->setDesignResolution({kDesignWidth, kDesignHeight}, engine::ResolutionPolicy::ExactFit);
   app.setFrameInterval(kFrameInterval);
+  sound::applyStoredSwitch();
   app.runWithScene(SplashScene::createScene());
   return true;
 }

@@ -3,6 +3,7 @@
 #include "engine/actions.h"
 #include "engine/app.h"
 #include "game/app/screen.h"
+#include "game/app/sound_effects.h"
 #include "game/levels/level_room.h"
 
 namespace roomcode {
@@ -117,6 +118,7 @@ bool CodeKeypad::takeDigit(engine::Vec2 location) {
       entryDigits_.push_back(key.digit);
       digitTaken_ = true;
       showPressed(key);
+      sound::play(sound::kKeyPress);
       break;
     }
   }
@@ -127,11 +129,15 @@ void CodeKeypad::showEntryAndCompare() {
   const std::string entry = entryText();
   if (!entry.empty()) display_->setText(entry);
   if (entry != answerCode_) {
-    if (digitTaken_ && entryDigits_.size() == kMaxDigits) blinkRed();
+    if (digitTaken_ && entryDigits_.size() == kMaxDigits) {
+      blinkRed();
+      sound::play(sound::kWrongEntry);
+    }
     return;
   }
   putOutLights();
   greenLight_->setVisible(true);
+  sound::play(sound::kCodeOpens);
   room_.requestDoor();
   movingOut_ = true;
   empty();

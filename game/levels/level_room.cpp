@@ -6,6 +6,7 @@
 #include "engine/bitmap_label.h"
 #include "engine/physics_body.h"
 #include "game/app/screen.h"
+#include "game/app/sound_effects.h"
 #include "game/host/host_bridge.h"
 #include "game/levels/data/catalogue.h"
 #include "game/levels/level_screens.h"
@@ -212,6 +213,7 @@ void LevelRoom::addVideoButton() {
 }
 
 void LevelRoom::onVideoButtonTapped() {
+  sound::play(sound::kButton);
   hintPanel->removeLabel();
   videoButton_->removeFromParent();  // it lives on until the end of this frame
   videoButton_ = nullptr;
@@ -231,6 +233,7 @@ void LevelRoom::update() {
   pushBalls();
   if (doorOpening) {
     door->runAction(engine::MoveBy::create(kDoorSlideSeconds, {-kDoorSlideDistance, 0}));
+    sound::play(sound::kDoorSlides);
     doorOpening = false;
     doorOpen = true;  // the stairs are live from the start of the slide
   }
@@ -274,11 +277,13 @@ void LevelRoom::handlePushDoorTouch(engine::Vec2 location) {
 bool LevelRoom::toggleHint(engine::Vec2 location, bool keypadBlocks) {
   if (!kHintButton.contains(location)) return false;
   if (hintPanel->isClosed() && !hintMovingIn && !keypadBlocks && !doorOpen) {
+    sound::play(sound::kButton);
     hintMovingIn = true;
     hintOpen = true;
     return true;
   }
   if (hintPanel->isOpen() && !hintMovingOut) {
+    sound::play(sound::kButton);
     hintMovingOut = true;
     hintOpen = false;
     return true;
@@ -287,7 +292,9 @@ bool LevelRoom::toggleHint(engine::Vec2 location, bool keypadBlocks) {
 }
 
 void LevelRoom::leaveForMainMenuIfHome(engine::Vec2 location) {
-  if (kHomeButton.contains(location)) replaceScreen(MainMenuScene::createScene());
+  if (!kHomeButton.contains(location)) return;
+  sound::play(sound::kButton);
+  replaceScreen(MainMenuScene::createScene());
 }
 
 void LevelRoom::completeIfStairs(engine::Vec2 location) {
@@ -295,6 +302,7 @@ void LevelRoom::completeIfStairs(engine::Vec2 location) {
 }
 
 void LevelRoom::complete() {
+  sound::play(sound::kStairs);
   GameScene::raiseBestLevel(levelNumber);
   // The player goes on whether or not the host can show the advert: a missing advert must
   // not shut the player in an opened room.

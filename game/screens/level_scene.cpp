@@ -1,13 +1,13 @@
 #include "game/screens/level_scene.h"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "engine/actions.h"
 #include "engine/bitmap_label.h"
 #include "engine/push_button.h"
 #include "game/app/screen.h"
+#include "game/app/sound_effects.h"
 #include "game/levels/level_screens.h"
 #include "game/screens/game_scene.h"
 #include "game/screens/main_menu_scene.h"
@@ -142,6 +142,7 @@ void LevelScene::onTouchEnded() {
 
 void LevelScene::slidePages(float deltaX, int pageStep) {
   pagesMoving = true;
+  sound::play(sound::kPageTurn);
   for (int k = 0; k < kPageCount - 1; ++k) {
     pages[k]->runAction(engine::MoveBy::create(kPageSlideSeconds, {deltaX, 0}));
   }
