@@ -7,6 +7,7 @@
 
 #include "engine/app.h"
 #include "engine/backend/backend.h"
+#include "engine/backend/sdl/mixer_sound_player.h"
 #include "engine/host_calls.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
@@ -55,7 +56,11 @@ struct WebGame {
   engine::KeyValueStore store{kProgressFolder};
   std::unique_ptr<engine::TableHostCalls> host =
       roomcode::makeDesktopHost(roomcode::DesktopHostKind::Full, ignoreClosing);
-  engine::App app{{*backend, store, *host, kAssetFolder}};
+  // The browser lets the page's audio start only with the first touch; until then the
+  // effects are mixed and not heard.
+  std::unique_ptr<engine::SoundPlayer> sound =
+      engine::makeMixerSoundPlayer(kAssetFolder, engine::AudioDriver::System);
+  engine::App app{{*backend, store, *host, kAssetFolder, *sound}};
   FramePacer pacer;
 };
 

@@ -315,7 +315,8 @@ TEST(WalkthroughTest, ShotsPhotographEveryRoomWithItsHintAndItsKeypad) {
   const RunResult run =
       runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
   ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* shot : {"level01-hint.png", "level02-keypad.png", "level30-hint.png", "level30-keypad.png"}) {
+  for (const char* shot : {"level01-room.png", "level01-hint.png", "level02-keypad.png",
+                           "level30-room.png", "level30-hint.png", "level30-keypad.png"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("shots/" + std::string(shot)))) << shot;
   }
   EXPECT_FALSE(std::filesystem::exists(folder.file("shots/level01-keypad.png")))
