@@ -7,6 +7,10 @@ find_package(SDL2_image REQUIRED CONFIG)
 if(NOT TARGET SDL2_image::SDL2_image)
   add_library(SDL2_image::SDL2_image ALIAS SDL2_image::SDL2_image-static)
 endif()
+find_package(SDL2_mixer REQUIRED CONFIG)
+if(NOT TARGET SDL2_mixer::SDL2_mixer)
+  add_library(SDL2_mixer::SDL2_mixer ALIAS SDL2_mixer::SDL2_mixer-static)
+endif()
 # The program's command line (CLI11), the font baker (FreeType, stb_rect_pack) and the null
 # backend of the tests (stb_image) are not built for the web.
 if(NOT EMSCRIPTEN)

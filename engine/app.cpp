@@ -72,7 +72,8 @@ int Application::liveCount() { return gLiveApplications; }
 App::App(AppServices services)
     : services_(std::move(services)),
       textures_(services_.backend, services_.assetRoot),
-      fonts_(std::make_unique<FontCache>(textures_)) {
+      fonts_(std::make_unique<FontCache>(textures_)),
+      sounds_(services_.sound, [this](const std::string& line) { textures_.reportProblem(line); }) {
   if (gCurrentApp != nullptr) {
     std::fprintf(stderr, "App: only one app may exist at a time; destroy the first one.\n");
     std::abort();

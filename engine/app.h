@@ -1,7 +1,7 @@
 #pragma once
 // The app: runs one scene at a time, replaces it through a fade to black and back, advances
 // the fixed-step frame, and owns the services every node uses (scheduler, actions, events,
-// textures, fonts, the store and the host).
+// textures, fonts, the store, the host and sound).
 //
 // One frame (stepFrame) is exactly one frame interval of game time, whatever the wall clock:
 //   1. input that arrived before the frame has been dispatched (dispatch / pumpEvents)
@@ -25,6 +25,7 @@
 #include "engine/event_dispatcher.h"
 #include "engine/input_event.h"
 #include "engine/scheduler.h"
+#include "engine/sound.h"
 #include "engine/texture_cache.h"
 #include "engine/view.h"
 
@@ -62,6 +63,7 @@ struct AppServices {
   KeyValueStore& store;
   HostCalls& host;
   std::string assetRoot;
+  SoundPlayer& sound = silentSoundPlayer();
 };
 
 class App {
@@ -133,6 +135,7 @@ class App {
   KeyValueStore& store() { return services_.store; }
   HostCalls& host() { return services_.host; }
   Backend& backend() { return services_.backend; }
+  Sounds& sounds() { return sounds_; }
   void setAccelerometerEnabled(bool enabled);
   bool isAccelerometerEnabled() const { return accelerometerEnabled_; }
 
@@ -160,6 +163,7 @@ class App {
   TextureCache textures_;
   std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<View> view_;
+  Sounds sounds_;
 
   std::unique_ptr<Scene> running_;
   std::unique_ptr<Scene> incoming_;

@@ -102,6 +102,11 @@ class Node {
   void setColor(Color3B color) { color_ = color; }
   std::uint8_t opacity() const { return opacity_; }
   void setOpacity(std::uint8_t opacity) { opacity_ = opacity; }
+  // A node that only answers the player (a light, a pressed key, a caption) and holds no state
+  // of the game is left out of the state hash, with its subtree, so that feedback can be added
+  // or restyled without breaking the runs the hash holds. Dumps still list it.
+  bool isFeedbackOnly() const { return feedbackOnly_; }
+  void setFeedbackOnly(bool feedbackOnly) { feedbackOnly_ = feedbackOnly; }
 
   // --- running state --------------------------------------------------------------------------
   // A node runs while it belongs to the running scene; only running nodes advance their actions
@@ -164,6 +169,7 @@ class Node {
   bool visible_ = true;
   Color3B color_ = kWhite;
   std::uint8_t opacity_ = 255;
+  bool feedbackOnly_ = false;
 
   std::unique_ptr<PhysicsBody> physicsBody_;
 

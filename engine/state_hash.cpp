@@ -60,8 +60,12 @@ void hashNode(const Node& node, Fnv1a& hash) {
     hash.point(body->position());
     hash.point(body->velocity());
   }
-  hash.integer(static_cast<std::int64_t>(node.children().size()));
-  for (const Node* child : node.childrenInDrawOrder()) hashNode(*child, hash);
+  std::int64_t hashedChildren = 0;
+  for (const auto& child : node.children()) hashedChildren += !child->isFeedbackOnly();
+  hash.integer(hashedChildren);
+  for (const Node* child : node.childrenInDrawOrder()) {
+    if (!child->isFeedbackOnly()) hashNode(*child, hash);
+  }
 }
 
 }  // namespace

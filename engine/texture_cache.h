@@ -3,8 +3,8 @@
 // belong to the app that loaded them and are freed in the backend with it, so an app made
 // again in the same process (the phone relaunching its activity) starts with none.
 // A picture that cannot be loaded is an empty texture of size 0. The first missing or broken
-// asset of any kind (pictures, and fonts through reportProblem) is reported on stderr, later
-// ones only in the debug log, so a broken install says so in one line.
+// asset of any kind (pictures, and fonts and sounds through reportProblem) is reported on
+// stderr, later ones only in the debug log, so a broken install says so in one line.
 
 #include <string>
 #include <string_view>

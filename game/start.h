@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/app.h"
+#include "engine/sound.h"
 
 namespace roomcode {
 
@@ -15,6 +16,8 @@ struct GameServices {
   engine::KeyValueStore& store;
   engine::HostCalls& host;
   std::string assetRoot;  // empty: asset paths are read as they are (the phone's package)
+  engine::SoundPlayer& sound = engine::silentSoundPlayer();
+  bool muted = false;  // no sound this run, whatever the game's own switch says
 };
 
 enum class StartFailure {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/backend/sdl/mixer_sound_player.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
@@ -24,8 +25,10 @@ int runOnPhone(const PhoneLaunch& launch) {
   engine::KeyValueStore store(engine::posix::storeFiles(), backend->userDataFolder("RoomCode"));
   // A save's syncs to the disk run while the screen fades, not on a frame.
   store.saveInBackground();
+  const std::unique_ptr<engine::SoundPlayer> sound =
+      engine::makeMixerSoundPlayer(launch.assetRoot, launch.audio);
   std::unique_ptr<engine::App> app =
-      startGame({*backend, store, launch.host, launch.assetRoot}, nullptr);
+      startGame({*backend, store, launch.host, launch.assetRoot, *sound}, nullptr);
   if (!app) {
     engine::log::error("roomcode: the game could not start");
     return 1;

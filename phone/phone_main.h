@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/app.h"
+#include "engine/backend/sdl/mixer_sound_player.h"
 #include "engine/frame_driver.h"
 #include "engine/host_calls.h"
 
@@ -18,6 +19,8 @@ struct PhoneLaunch {
   // Empty on the phone, where asset paths are read from the app's package as they are.
   std::string assetRoot = "";
   engine::Pacing pacing = engine::Pacing::RealTime;
+  // The phone's speaker; tests mix into SDL's dummy driver.
+  engine::AudioDriver audio = engine::AudioDriver::System;
   // After each frame, with the running app: what a test watches a run through.
   std::function<void(engine::App&)> afterFrame = nullptr;
 };

@@ -90,6 +90,7 @@ nlohmann::json dumpRunningScreen(engine::App& app) {
   dump["nodes"] = std::move(nodes);
   dump["state"] = std::move(state);
   dump["stateHash"] = scene != nullptr ? hexHash(engine::stateHash(*scene)) : "";
+  dump["sounds"] = app.sounds().takeStarted();
   return dump;
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/app.h"
 #include "engine/backend/offscreen/offscreen_backend.h"
+#include "engine/backend/sdl/mixer_sound_player.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/frame_driver.h"
 #include "engine/key_value_store.h"
@@ -122,8 +123,13 @@ int runGame(const roomcode::Options& options, const char* argv0) {
 
   auto host = roomcode::makeDesktopHost(options.host, roomcode::closeRunningGame);
   const std::string assets = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
+  // A script is automation: its sounds are mixed through SDL's dummy driver, never heard.
+  const bool silentDriver = options.headless || !options.scriptPath.empty();
+  auto sound = engine::makeMixerSoundPlayer(
+      assets, silentDriver ? engine::AudioDriver::Dummy : engine::AudioDriver::System);
   roomcode::StartFailure failure = roomcode::StartFailure::None;
-  std::unique_ptr<engine::App> app = roomcode::startGame({*backend, store, *host, assets}, &failure);
+  std::unique_ptr<engine::App> app = roomcode::startGame(
+      {*backend, store, *host, assets, *sound, /*muted=*/options.mute}, &failure);
   if (!app) {
     complain(failure == roomcode::StartFailure::NoView && !options.headless
                  ? "cannot open a window (is there a display? try --headless --script FILE)"

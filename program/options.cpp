@@ -144,6 +144,7 @@ class CommandLine {
         ->type_name("KIND")
         ->check(checkRendererName)
         ->excludes(headless);
+    app_.add_flag("--mute", o.mute, "no sound this run (the menu's sound switch is kept as it is)");
     app_.add_flag("--verbose", o.verbose,
                   "print debug lines (host requests, missing pictures, the renderer) on\n"
                   "stderr");

@@ -15,6 +15,7 @@ struct Options {
   bool headless = false;
   bool help = false;
   bool verbose = false;
+  bool mute = false;
   std::string scriptPath;
   std::string dataDir;           // empty: the platform's per-user folder
   std::string assetsDir;         // empty: "assets" beside the executable

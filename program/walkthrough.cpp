@@ -78,6 +78,8 @@ void goToFirstPage(ScriptWriter& script) {
 }
 
 void readHint(ScriptWriter& script, const LevelSpec& level, const std::string& shots) {
+  // The room as the player first sees it, every clue picture uncovered.
+  if (!shots.empty()) script.screenshot(shotPath(shots, level.number, "room"));
   script.tap(kHintButton);
   script.wait(kPanelSlide);
   if (level.hintByVideo) script.tap(kVideoButton);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/app.h"
+#include "engine/backend/sdl/mixer_sound_player.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/frame_driver.h"
 #include "engine/host_calls.h"
@@ -37,6 +38,10 @@ struct WebGame {
   engine::KeyValueStore store{engine::posix::storeFiles(), kProgressFolder};
   std::unique_ptr<engine::TableHostCalls> host =
       roomcode::makeDesktopHost(roomcode::DesktopHostKind::Full, ignoreClosing);
+  // The browser lets the page's audio start only with the first touch; until then the
+  // effects are mixed and not heard.
+  std::unique_ptr<engine::SoundPlayer> sound =
+      engine::makeMixerSoundPlayer(kAssetFolder, engine::AudioDriver::System);
   std::unique_ptr<engine::App> app;
   std::unique_ptr<engine::FrameDriver> driver;
 };
@@ -66,7 +71,8 @@ int main() {
   static WebGame game;
   game.store.setOnSaved(persistProgress);
   roomcode::StartFailure failure = roomcode::StartFailure::None;
-  game.app = roomcode::startGame({*game.backend, game.store, *game.host, kAssetFolder}, &failure);
+  game.app = roomcode::startGame(
+      {*game.backend, game.store, *game.host, kAssetFolder, *game.sound}, &failure);
   if (!game.app) {
     engine::log::error(failure == roomcode::StartFailure::NoView
                            ? "roomcode: cannot draw on the page"

@@ -6,6 +6,7 @@
 #include "engine/view.h"
 #include "game/app/game_scene.h"
 #include "game/app/navigation.h"
+#include "game/app/sound_effects.h"
 
 namespace roomcode {
 namespace {
@@ -47,6 +48,7 @@ bool GameApplication::applicationDidFinishLaunching() {
                             engine::ResolutionPolicy::ExactFitOrLetterbox);
   view->setBarColor(kBarColor);
   app.setFrameInterval(kFrameInterval);
+  sound::applyStoredSwitch();
   app.runWithScene(createScreen(ScreenId::splash()));
   return true;
 }

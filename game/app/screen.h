@@ -44,6 +44,11 @@ void listenForBackKey(engine::Node& owner, std::function<void(engine::KeyEvent&)
 // place their pictures.
 engine::Vec2 visiblePoint(float fractionX, float fractionY);
 
+// A short line of text over the running screen, for a moment: what the game says when a
+// request has nowhere to go here. A new note replaces the one showing.
+inline constexpr double kNoteSeconds = 2.5;
+void showNote(std::string text);
+
 // Replaces the running screen through a fade to black (screens go through goTo, navigation.h).
 void replaceScreen(std::unique_ptr<engine::Scene> screen, double fadeSeconds = kScreenFadeSeconds);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "game/app/screen.h"
 #include "game/host/host_bridge.h"
 
 namespace roomcode {
@@ -30,8 +31,17 @@ std::unique_ptr<engine::TableHostCalls> makeDesktopHost(DesktopHostKind kind,
                       logOnly("interstitial advert requested"));
   host->addVoidMethod(activity, std::string(HostBridge::kShowRewardVideo),
                       logOnly("rewarded video requested"));
-  host->addVoidMethod(gameInfo, std::string(HostBridge::kRateGame), logOnly("rating page requested"));
-  host->addVoidMethod(gameInfo, std::string(HostBridge::kMoreGames), logOnly("more games requested"));
+  // The store pages live on the phone: the player is told so instead of seeing nothing.
+  auto noteOnly = [](std::string_view what, std::string_view note) {
+    return [what, note] {
+      engine::log::debug("host", what);
+      showNote(std::string(note));
+    };
+  };
+  host->addVoidMethod(gameInfo, std::string(HostBridge::kRateGame),
+                      noteOnly("rating page requested", kRatingNote));
+  host->addVoidMethod(gameInfo, std::string(HostBridge::kMoreGames),
+                      noteOnly("more games requested", kMoreGamesNote));
   host->addVoidMethod(activity, std::string(HostBridge::kCloseApp), std::move(closeApp));
   const bool videoReady = kind == DesktopHostKind::Full;
   host->addBooleanMethod(activity, std::string(HostBridge::kHasRewardVideo),

@@ -18,6 +18,10 @@ enum class DesktopHostKind {
   None,     // no method at all
 };
 
+// What the rating and more-games buttons say where there is no store.
+inline constexpr std::string_view kRatingNote = "Rating opens on the phone";
+inline constexpr std::string_view kMoreGamesNote = "More games are on the phone";
+
 // "no-video" and "none" name the variants on the command line.
 std::optional<DesktopHostKind> parseDesktopHostKind(std::string_view name);
 

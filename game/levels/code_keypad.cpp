@@ -1,7 +1,9 @@
 #include "game/levels/code_keypad.h"
 
 #include "engine/actions.h"
+#include "engine/app.h"
 #include "game/app/screen.h"
+#include "game/app/sound_effects.h"
 #include "game/levels/level_room.h"
 #include "game/levels/room_layout.h"
 #include "game/levels/room_pictures.h"
@@ -12,6 +14,29 @@ namespace {
 constexpr double kSlideSeconds = 0.6;
 constexpr float kSlideDistance = 400.0f;
 constexpr char kBlankEntry[] = " ";
+
+// The lights' centres and the keys' caps, in the panel picture's own coordinates (y up).
+constexpr engine::Vec2 kRedLightAt{247, 320};
+constexpr engine::Vec2 kGreenLightAt{247, 284};
+
+// Where key `digit` is drawn: its cap's centre, by the picture's rows 7 8 9 / 4 5 6 / 1 2 3 / 0.
+engine::Vec2 keyCapCentre(int digit) {
+  constexpr float kColumnX[] = {31, 109, 187};
+  constexpr float kRowY[] = {320, 241, 162};  // the rows of 7, 4 and 1
+  if (digit == 0) return {109, 89};
+  const int row = 2 - (digit - 1) / 3;
+  return {kColumnX[(digit - 1) % 3], kRowY[row]};
+}
+
+engine::Sprite* addFeedbackPicture(engine::Sprite& panel, const char* picture, const char* name,
+                                   engine::Vec2 at) {
+  auto sprite = engine::Sprite::create(picture);
+  sprite->setName(name);
+  sprite->setFeedbackOnly(true);
+  sprite->setVisible(false);
+  sprite->setPosition(at);
+  return panel.addChild(std::move(sprite), 1);
+}
 
 }  // namespace
 
@@ -28,6 +53,7 @@ void CodeKeypad::build() {
   panel->setName("keypadPanel");
   panel->setPosition(kClosedX, visiblePoint(0, 0.45f).y);
   panel_ = room_.addChild(std::move(panel), 10);
+  addFeedback();
 
   // A child of the room, not of the panel: the display stays put while the panel slides.
   auto display = engine::BitmapLabel::create("fonts/lvlpgfont-export.fnt", kBlankEntry);
@@ -37,7 +63,14 @@ void CodeKeypad::build() {
   display_ = room_.addChild(std::move(display), 15);
 }
 
+void CodeKeypad::addFeedback() {
+  redLight_ = addFeedbackPicture(*panel_, "Image/keylightred.png", "redLight", kRedLightAt);
+  greenLight_ = addFeedbackPicture(*panel_, "Image/keylightgreen.png", "greenLight", kGreenLightAt);
+  pressedKey_ = addFeedbackPicture(*panel_, "Image/keypressed.png", "pressedKey", {});
+}
+
 void CodeKeypad::onTouch(engine::Vec2 location) {
+  digitTaken_ = false;
   toggle(location);
   if (open_ && !takeDigit(location)) return;
   showEntryAndCompare();
@@ -50,6 +83,7 @@ void CodeKeypad::toggle(engine::Vec2 location) {
     movingIn_ = true;
     open_ = true;
     display_->setVisible(true);
+    putOutLights();
   }
   if (x == kOpenX && !movingOut_) {
     movingOut_ = true;
@@ -66,6 +100,9 @@ bool CodeKeypad::takeDigit(engine::Vec2 location) {
   for (int digit = 0; digit < static_cast<int>(room_layout::kKeys.size()); ++digit) {
     if (room_layout::kKeys[static_cast<std::size_t>(digit)].contains(location.x, location.y)) {
       entryDigits_.push_back(digit);
+      digitTaken_ = true;
+      showPressed(digit);
+      sound::play(sound::kKeyPress);
       break;
     }
   }
@@ -75,7 +112,16 @@ bool CodeKeypad::takeDigit(engine::Vec2 location) {
 void CodeKeypad::showEntryAndCompare() {
   const std::string entry = entryText();
   if (!entry.empty()) display_->setText(entry);
-  if (entry != answerCode_) return;
+  if (entry != answerCode_) {
+    if (digitTaken_ && entryDigits_.size() == kMaxDigits) {
+      blinkRed();
+      sound::play(sound::kWrongEntry);
+    }
+    return;
+  }
+  putOutLights();
+  greenLight_->setVisible(true);
+  sound::play(sound::kCodeOpens);
   room_.requestDoor();
   movingOut_ = true;
   empty();
@@ -85,6 +131,28 @@ void CodeKeypad::empty() {
   display_->setVisible(false);
   display_->setText(kBlankEntry);
   entryDigits_.clear();
+}
+
+void CodeKeypad::showPressed(int digit) {
+  engine::App::current().scheduler().unscheduleAllFor(pressedKey_);
+  pressedKey_->setPosition(keyCapCentre(digit));
+  pressedKey_->setVisible(true);
+  pressedKey_->scheduleOnce([this] { pressedKey_->setVisible(false); }, kKeyPressSeconds);
+}
+
+void CodeKeypad::blinkRed() {
+  engine::App::current().scheduler().unscheduleAllFor(redLight_);
+  redLight_->setVisible(true);
+  for (int half = 1; half < 2 * kRedBlinks; ++half) {
+    const bool lit = half % 2 == 0;
+    redLight_->scheduleOnce([this, lit] { redLight_->setVisible(lit); }, half * kRedBlinkSeconds);
+  }
+}
+
+void CodeKeypad::putOutLights() {
+  engine::App::current().scheduler().unscheduleAllFor(redLight_);
+  redLight_->setVisible(false);
+  greenLight_->setVisible(false);
 }
 
 std::string CodeKeypad::entryText() const {

@@ -3,6 +3,10 @@
 // the digits typed on it show on an entry display, and after every touch the entry, read as
 // text, is compared with the level's code. A match closes the keypad and asks for the door.
 // There is no clear key: closing the keypad throws the entry away.
+//
+// The keypad answers the player without touching the game's state: a key shows pressed for a
+// moment, the green light comes on when the code opens the door (seen as the panel slides
+// away), and the red light blinks when a seventh digit fills the entry without a match.
 
 #include <string>
 #include <string_view>
@@ -38,6 +42,13 @@ class CodeKeypad {
   const engine::Sprite& icon() const { return *icon_; }
   const engine::Sprite& panel() const { return *panel_; }
   const engine::BitmapLabel& display() const { return *display_; }
+  const engine::Sprite& greenLight() const { return *greenLight_; }
+  const engine::Sprite& redLight() const { return *redLight_; }
+  const engine::Sprite& pressedKey() const { return *pressedKey_; }
+
+  static constexpr double kKeyPressSeconds = 0.15;
+  static constexpr double kRedBlinkSeconds = 0.15;  // each half of a blink
+  static constexpr int kRedBlinks = 3;
 
  private:
   void toggle(engine::Vec2 location);
@@ -45,12 +56,20 @@ class CodeKeypad {
   bool takeDigit(engine::Vec2 location);
   void showEntryAndCompare();
   void empty();
+  void addFeedback();
+  void showPressed(int digit);
+  void blinkRed();
+  void putOutLights();
 
   LevelRoom& room_;
   std::string_view answerCode_;
   engine::Sprite* icon_ = nullptr;
   engine::Sprite* panel_ = nullptr;
   engine::BitmapLabel* display_ = nullptr;
+  engine::Sprite* greenLight_ = nullptr;
+  engine::Sprite* redLight_ = nullptr;
+  engine::Sprite* pressedKey_ = nullptr;
+  bool digitTaken_ = false;  // by the touch being handled
   std::vector<int> entryDigits_;
   bool movingIn_ = false;
   bool movingOut_ = false;

@@ -3,13 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/actions.h"
+#include "engine/bitmap_label.h"
 #include "engine/physics_body.h"
 #include "game/app/game_scene.h"
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
+#include "game/app/sound_effects.h"
 #include "game/host/host_bridge.h"
 #include "game/levels/room_layout.h"
 #include "game/levels/room_pictures.h"
+#include "game/levels/data/catalogue.h"
 
 namespace roomcode {
 namespace {
@@ -21,6 +24,31 @@ constexpr float kWallThickness = 6.0f;
 constexpr engine::PhysicsMaterial kBallMaterial{0.0f, 1.0f, 0.0f};
 constexpr std::uint32_t kBallCollisionBitmask = 1;
 constexpr int kBallZ = 3;
+
+// The middle of the lower panel's groove, x 16 … 264 and y 30 … 82.
+constexpr engine::Vec2 kLevelNumberAt{140, 56};
+constexpr float kLevelNumberScale = 0.6f;
+constexpr engine::Color3B kLevelNumberColour{255, 193, 7};
+
+// A second cue beside the tint, for players who cannot tell red from green: the colour's
+// letter, which the hint of the level uses too. Other tints (the grey decoy) have none.
+std::string_view ballMarkPicture(Tint tint) {
+  if (tint == catalogue_data::kRed) return "Level1to20/ballmarkR.png";
+  if (tint == catalogue_data::kGreen) return "Level1to20/ballmarkG.png";
+  if (tint == catalogue_data::kBlue) return "Level1to20/ballmarkB.png";
+  return {};
+}
+
+// A child of the ball, so it rolls with it; left out of the state hash like all feedback.
+void addBallMark(engine::Sprite& ball, Tint tint) {
+  const std::string_view picture = ballMarkPicture(tint);
+  if (picture.empty()) return;
+  auto mark = engine::Sprite::create(std::string(picture));
+  mark->setName("ballMark");
+  mark->setFeedbackOnly(true);
+  mark->setPosition(0.5f * ball.contentSize().width, 0.5f * ball.contentSize().height);
+  ball.addChild(std::move(mark), 1);
+}
 
 }  // namespace
 
@@ -41,6 +69,7 @@ bool LevelRoom::init() {
   auto lowerPanel = engine::Sprite::create(std::string(room_pictures::kLowerPanel));
   lowerPanel->setPosition(visiblePoint(0.5f, 0.07f));
   addChild(std::move(lowerPanel), 2);
+  addLevelNumber();
   addHintPanel();
   if (record_.hintByVideo) addVideoButton();
   if (record_.mechanics != Mechanics::PushDoor) {
@@ -74,6 +103,7 @@ void LevelRoom::addBalls() {
       sprite->setPhysicsBody(std::move(body));
     }
     sprite->setColor({ball.color.r, ball.color.g, ball.color.b});
+    addBallMark(*sprite, ball.color);
     balls_.push_back({addChild(std::move(sprite), kBallZ), &ball});
   }
 }
@@ -133,6 +163,18 @@ void LevelRoom::addProps() {
   }
 }
 
+// In the lower panel's empty groove, so the player knows where they are.
+void LevelRoom::addLevelNumber() {
+  auto label =
+      engine::BitmapLabel::create("fonts/hint.fnt", "LEVEL " + std::to_string(levelNumber));
+  label->setName("levelNumber");
+  label->setFeedbackOnly(true);
+  label->setScale(kLevelNumberScale);
+  label->setColor(kLevelNumberColour);
+  label->setPosition(kLevelNumberAt);
+  addChild(std::move(label), 3);
+}
+
 void LevelRoom::addHintPanel() {
   auto panel = std::make_unique<HintPanel>();
   panel->setName("hintPanel");
@@ -163,6 +205,7 @@ void LevelRoom::addVideoButton() {
 }
 
 void LevelRoom::onVideoButtonTapped() {
+  sound::play(sound::kButton);
   hintPanel->removeLabel();
   videoButton_->removeFromParent();  // it lives on until the end of this frame
   videoButton_ = nullptr;
@@ -182,6 +225,7 @@ void LevelRoom::update() {
   pushBalls();
   if (doorOpening) {
     door->runAction(engine::MoveBy::create(kDoorSlideSeconds, {-kDoorSlideDistance, 0}));
+    sound::play(sound::kDoorSlides);
     doorOpening = false;
     doorOpen = true;  // the stairs are live from the start of the slide
   }
@@ -225,11 +269,13 @@ void LevelRoom::handlePushDoorTouch(engine::Vec2 location) {
 bool LevelRoom::toggleHint(engine::Vec2 location, bool keypadBlocks) {
   if (!room_layout::kHintButton.contains(location.x, location.y)) return false;
   if (hintPanel->isClosed() && !hintMovingIn && !keypadBlocks && !doorOpen) {
+    sound::play(sound::kButton);
     hintMovingIn = true;
     hintOpen = true;
     return true;
   }
   if (hintPanel->isOpen() && !hintMovingOut) {
+    sound::play(sound::kButton);
     hintMovingOut = true;
     hintOpen = false;
     return true;
@@ -238,7 +284,9 @@ bool LevelRoom::toggleHint(engine::Vec2 location, bool keypadBlocks) {
 }
 
 void LevelRoom::leaveForMainMenuIfHome(engine::Vec2 location) {
-  if (room_layout::kHomeButton.contains(location.x, location.y)) goTo(ScreenId::mainMenu());
+  if (!room_layout::kHomeButton.contains(location.x, location.y)) return;
+  sound::play(sound::kButton);
+  goTo(ScreenId::mainMenu());
 }
 
 void LevelRoom::completeIfStairs(engine::Vec2 location) {
@@ -246,6 +294,7 @@ void LevelRoom::completeIfStairs(engine::Vec2 location) {
 }
 
 void LevelRoom::complete() {
+  sound::play(sound::kStairs);
   GameScene::raiseBestLevel(levelNumber);
   // The player goes on whether or not the host can show the advert: a missing advert must
   // not shut the player in an opened room.

@@ -64,6 +64,7 @@ class LevelRoom : public engine::Layer {
   void addBalls();
   void listenForTilt();
   void pushBalls();
+  void addLevelNumber();
   void addHintPanel();
   void addVideoButton();
   void onVideoButtonTapped();

@@ -9,6 +9,7 @@
 #include "game/app/game_scene.h"
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
+#include "game/app/sound_effects.h"
 
 namespace roomcode {
 namespace {
@@ -65,9 +66,33 @@ bool LevelScene::init() {
     pages[k] = addChild(std::move(page), 0);
   }
   for (int level = 1; level <= kCellCount; ++level) addCell(level);
+  addPageDots();
   // The level the player most likely picks: the furthest one open.
   prefetchScreen(ScreenId::level(GameScene::bestlevel));
   return true;
+}
+
+// Below the lowest row of cells (which ends at y 108), over the page, not on it: the dots stay
+// while the pages slide.
+void LevelScene::addPageDots() {
+  constexpr float kDotSpacing = 28.0f;
+  constexpr float kDotsY = 60.0f;
+  for (int k = 0; k < kPageCount; ++k) {
+    auto dot = engine::Sprite::create("Image/pagedot.png");
+    dot->setName("pageDot" + std::to_string(k));
+    dot->setFeedbackOnly(true);
+    const float offset = static_cast<float>(k) - 0.5f * static_cast<float>(kPageCount - 1);
+    dot->setPosition(visiblePoint(0.5f, 0) + engine::Vec2{kDotSpacing * offset, kDotsY});
+    pageDots[k] = addChild(std::move(dot), 10);
+  }
+  showPageDots();
+}
+
+void LevelScene::showPageDots() {
+  for (int k = 0; k < kPageCount; ++k) {
+    pageDots[k]->setColor(k == currentPage ? kCurrentPageDot : kOtherPageDot);
+    pageDots[k]->setScale(k == currentPage ? 1.25f : 1.0f);
+  }
 }
 
 void LevelScene::addCell(int level) {
@@ -118,6 +143,7 @@ void LevelScene::onTouchEnded() {
 
 void LevelScene::slidePages(float deltaX, int pageStep) {
   pagesMoving = true;
+  sound::play(sound::kPageTurn);
   for (int k = 0; k < kPageCount - 1; ++k) {
     pages[k]->runAction(engine::MoveBy::create(kPageSlideSeconds, {deltaX, 0}));
   }
@@ -127,6 +153,7 @@ void LevelScene::slidePages(float deltaX, int pageStep) {
                            engine::CallBack::create([this, pageStep] {
                              currentPage += pageStep;
                              pagesMoving = false;
+                             showPageDots();
                            })));
 }
 

@@ -39,6 +39,9 @@ class LevelScene : public engine::Layer {
   void describeState(nlohmann::json& state) const override;
 
   int currentPageIndex() const { return currentPage; }
+  const engine::Sprite& pageDot(int page) const { return *pageDots[page]; }
+  static constexpr engine::Color3B kCurrentPageDot{255, 193, 7};
+  static constexpr engine::Color3B kOtherPageDot{120, 144, 156};
   bool arePagesMoving() const { return pagesMoving; }
 
  private:
@@ -47,8 +50,12 @@ class LevelScene : public engine::Layer {
   void onTouchMoved(const engine::Touch& touch);
   void onTouchEnded();
   void slidePages(float deltaX, int pageStep);
+  // The dots under the grid that tell which page of four is on screen.
+  void addPageDots();
+  void showPageDots();
 
   std::array<engine::Sprite*, kPageCount> pages{};
+  std::array<engine::Sprite*, kPageCount> pageDots{};
   engine::Vec2 beginLocation;
   engine::Vec2 moveLocation;
   int currentPage = 0;

@@ -5,6 +5,7 @@
 #include "engine/sprite.h"
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
+#include "game/app/sound_effects.h"
 #include "game/host/host_bridge.h"
 
 namespace roomcode {
@@ -26,8 +27,10 @@ bool MainMenuScene::init() {
 
   auto menu = engine::Menu::create();
   menu->setPosition(engine::App::current().visibleOrigin());
-  auto play = engine::ImageItem::create("Image/play1.png", "Image/play2.png",
-                                        [] { goTo(ScreenId::levelSelect()); });
+  auto play = engine::ImageItem::create("Image/play1.png", "Image/play2.png", [] {
+    sound::play(sound::kButton);
+    goTo(ScreenId::levelSelect());
+  });
   play->setPosition(visiblePoint(0.5f, 0.4f));
   play->setName("play");
   menu->addItem(std::move(play));
@@ -35,8 +38,33 @@ bool MainMenuScene::init() {
 
   addSideButton("like", "Image/likebtn.png", visiblePoint(0.3f, 0.25f), &HostBridge::rateGame);
   addSideButton("more", "Image/morebtn.png", visiblePoint(0.7f, 0.25f), &HostBridge::moreGames);
+  addSoundSwitch();
   prefetchScreen(ScreenId::levelSelect());
   return true;
+}
+
+// In the top right corner, above the title and away from every item and its touch area.
+void MainMenuScene::addSoundSwitch() {
+  auto button = engine::PushButton::create("Image/soundbtn.png");
+  button->setName("soundSwitch");
+  button->setFeedbackOnly(true);
+  button->setSwallowTouches(true);
+  button->setAnchorPoint({0.5f, 0.5f});
+  button->setPosition(visiblePoint(1, 1) + kSoundSwitchOffset);
+  auto icon = engine::Sprite::create(soundIcon());
+  icon->setName("soundIcon");
+  icon->setPosition(0.5f * button->contentSize().width, 0.5f * button->contentSize().height);
+  soundIcon_ = button->addChild(std::move(icon));
+  button->setOnClick([this] {
+    sound::setOn(!sound::isOn());
+    soundIcon_->setImage(soundIcon());
+    sound::play(sound::kButton);  // heard only when the switch has just turned sound on
+  });
+  soundSwitch_ = addChild(std::move(button), 1);
+}
+
+std::string MainMenuScene::soundIcon() {
+  return sound::isOn() ? "Image/soundon.png" : "Image/soundoff.png";
 }
 
 void MainMenuScene::addSideButton(const char* name, const char* picture, engine::Vec2 position,
@@ -47,7 +75,10 @@ void MainMenuScene::addSideButton(const char* name, const char* picture, engine:
   button->setAnchorPoint({0.5f, 0.5f});
   button->setPosition(position);
   button->setScale(kSideButtonScale);
-  button->setOnClick([hostCall] { hostCall(); });
+  button->setOnClick([hostCall] {
+    sound::play(sound::kButton);
+    hostCall();
+  });
   addChild(std::move(button), 1);
 }
 

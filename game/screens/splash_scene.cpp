@@ -3,6 +3,7 @@
 #include "engine/actions.h"
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
+#include "game/app/sound_effects.h"
 
 namespace roomcode {
 
@@ -24,6 +25,10 @@ bool SplashScene::init() {
 
   const engine::Size visible = engine::App::current().visibleSize();
   for (int i = 0; i < kLetterCount; ++i) addLetter(i, visible);
+  // The letters travel together and first reach their places three quarters of an elastic
+  // period into the move, before they spring back and settle: that is when they land.
+  scheduleOnce([] { sound::play(sound::kLettersLand); },
+               kLetterSeconds * 0.75 * static_cast<double>(kLetterElasticPeriod));
 
   scheduleOnce([] { goTo(ScreenId::mainMenu(), kFadeToMenuSeconds); }, kHandOverSeconds);
   return true;

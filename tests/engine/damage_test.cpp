@@ -11,7 +11,8 @@ using engine::Quad;
 
 constexpr engine::Size kFrame{480, 800};
 
-Quad at(float x, float y, float w = 10, float h = 10) { return Quad{1, {0, 0, 10, 10}, {x, y, w, h}, {}}; }
+// A picture drawn at its own size.
+Quad at(float x, float y, float w = 10, float h = 10) { return Quad{1, {0, 0, w, h}, {x, y, w, h}, {}}; }
 
 TEST(ChangedAreasTest, FindsWhatToDrawAgainOrSaysToDrawItAll) {
   const std::vector<Quad> room = {at(0, 0, 480, 800), at(100, 100), at(300, 600)};
@@ -40,6 +41,16 @@ TEST(ChangedAreasTest, FindsWhatToDrawAgainOrSaysToDrawItAll) {
       EXPECT_EQ(areas, c.areas) << c.what;
     }
   }
+}
+
+// A software renderer samples a scaled picture cut by a clip differently from the whole one.
+TEST(ChangedAreasTest, AnAreaTakesInWholeTheScaledPicturesItReaches) {
+  const Quad label{2, {0, 0, 40, 10}, {90, 104, 20, 5}, {}};
+  const std::vector<Quad> shown = {at(0, 0, 480, 800), at(100, 100), label};
+  const std::vector<Quad> next = {at(0, 0, 480, 800), at(104, 100), label};
+  std::vector<PixelRect> areas;
+  ASSERT_TRUE(engine::findChangedAreas(shown, next, kFrame, areas));
+  EXPECT_EQ(areas, (std::vector<PixelRect>{{89, 99, 26, 12}}));
 }
 
 TEST(ChangedAreasTest, AreasStayInsideTheFrame) {

@@ -4,6 +4,7 @@
 
 #include "engine/scene.h"
 #include "engine/sprite.h"
+#include "engine/state_hash.h"
 #include "support/test_app.h"
 
 namespace {
@@ -98,6 +99,29 @@ TEST(SceneGraphTest, AMissingPictureGivesAnEmptySprite) {
   EXPECT_EQ(door->contentSize(), (engine::Size{108, 256}));
   EXPECT_EQ(missing->contentSize(), (engine::Size{0, 0}));
   EXPECT_EQ(door->anchorPoint(), (engine::Vec2{0.5f, 0.5f}));
+}
+
+// Feedback may come and go without touching the hash, but only feedback: any other change of
+// the tree still shows, including one under a feedback node's hashed sibling.
+TEST(StateHashTest, LeavesFeedbackOnlyNodesAndTheirSubtreesOut) {
+  testing_support::TestApp t;
+  engine::Node root;
+  engine::Node* door = addNamed(root, "door", 0);
+  const std::uint64_t bare = engine::stateHash(root);
+
+  engine::Node* light = addNamed(root, "light", 3);
+  light->setFeedbackOnly(true);
+  addNamed(*light, "glow", 0)->setPosition(5, 5);
+  EXPECT_EQ(engine::stateHash(root), bare) << "a feedback node and its child are left out";
+  light->setVisible(false);
+  light->children()[0]->setColor({255, 0, 0});
+  EXPECT_EQ(engine::stateHash(root), bare) << "and so are their changes";
+
+  door->setPosition(1, 0);
+  EXPECT_NE(engine::stateHash(root), bare) << "a hashed node still counts";
+  door->setPosition(0, 0);
+  light->setFeedbackOnly(false);
+  EXPECT_NE(engine::stateHash(root), bare) << "a node that is not feedback counts";
 }
 
 }  // namespace

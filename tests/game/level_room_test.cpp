@@ -128,6 +128,69 @@ TEST_F(LevelRoomTest, EveryKeyTypesItsDigitAndTheEntryStopsAtSeven) {
   EXPECT_TRUE(room->isDoorOpen());
 }
 
+// The keypad answers every press: the key shows pressed for 0.15 s under the finger, a full
+// entry that does not open blinks the red light three times and no more, and the code that
+// opens lights the green one, which stays lit while the panel slides away and goes out when
+// the keypad is opened again.
+TEST_F(LevelRoomTest, TheKeypadAnswersWithAPressedKeyAndItsRedAndGreenLights) {
+  open(2);
+  openKeypad();
+  const roomcode::CodeKeypad& keypad = *room->codeKeypad();
+  const roomcode::room_layout::Area& four = roomcode::room_layout::kKeys[4];
+  tapAt(keyCentre(4));
+  ASSERT_TRUE(keypad.pressedKey().isVisible());
+  const engine::Vec2 pressedAt = keypad.panel().convertToWorldSpace(keypad.pressedKey().position());
+  EXPECT_TRUE(four.contains(pressedAt.x, pressedAt.y)) << "under the finger";
+  t.frames(7);  // 0.15 s, less the tap's own frame
+  EXPECT_TRUE(keypad.pressedKey().isVisible());
+  t.frames(1);
+  EXPECT_FALSE(keypad.pressedKey().isVisible());
+
+  type({1, 1, 1, 1, 1});
+  EXPECT_FALSE(keypad.redLight().isVisible()) << "six digits are not a full entry";
+  tapAt(keyCentre(1));
+  std::vector<bool> lit;
+  for (int frame = 0; frame < 60; ++frame) {
+    if (frame % 9 == 0) lit.push_back(keypad.redLight().isVisible());
+    t.frames(1);
+  }
+  EXPECT_EQ(lit, (std::vector<bool>{true, false, true, false, true, false, false}));
+  tapAt(keyCentre(1));  // an eighth press is not taken, and does not blink again
+  EXPECT_FALSE(keypad.redLight().isVisible());
+  EXPECT_FALSE(keypad.greenLight().isVisible());
+
+  tapAt(kKeypadIcon);  // close and start again
+  t.frames(kSlideFrames + 1);
+  openKeypad();
+  type({0, 2, 5, 0});
+  EXPECT_TRUE(keypad.greenLight().isVisible());
+  EXPECT_FALSE(keypad.redLight().isVisible());
+  t.frames(kSlideFrames);
+  EXPECT_EQ(keypadX(), -200.0f);
+  EXPECT_TRUE(keypad.greenLight().isVisible()) << "still lit on the panel that slid away";
+  openKeypad();
+  EXPECT_FALSE(keypad.greenLight().isVisible());
+}
+
+TEST_F(LevelRoomTest, TheLowerPanelNamesTheLevelInItsGroove) {
+  for (int level : {1, 7, 30}) {
+    open(level);
+    const engine::BitmapLabel* label = nullptr;
+    for (const auto& child : room->children()) {
+      if (child->name() == "levelNumber")
+        label = dynamic_cast<const engine::BitmapLabel*>(child.get());
+    }
+    ASSERT_NE(label, nullptr) << level;
+    EXPECT_EQ(label->text(), "LEVEL " + std::to_string(level));
+    const engine::Rect box = label->boundingBox();
+    // Inside the groove, x 16 … 264 and y 30 … 82, clear of the hint button's touch area.
+    EXPECT_GT(box.minX(), 16);
+    EXPECT_LT(box.maxX(), 264);
+    EXPECT_GT(box.minY(), 30);
+    EXPECT_LT(box.maxY(), 82);
+  }
+}
+
 TEST_F(LevelRoomTest, TouchesOnTheEdgeOfAnAreaAreOutsideIt) {
   open(2);
   tapAt({layout::kHintButton.minX, kHintButton.y});  // left edge of the hint button

@@ -115,6 +115,37 @@ TEST_F(LevelSelectTest, TheCurrentPageChangesWhenTheSlideEndsAndTouchesEndingMea
   EXPECT_EQ(pageLeft(1), 0.0f);
 }
 
+// The dots under the grid tell which page of four is on screen: the starting page's dot at
+// once, and the next one only when the slide has ended, as the page index itself.
+TEST_F(LevelSelectTest, PageDotsMarkThePageOnScreen) {
+  const auto markedPage = [this] {
+    int marked = -1;
+    for (int k = 0; k < LevelScene::kPageCount; ++k) {
+      if (screen->pageDot(k).color() == LevelScene::kCurrentPageDot) {
+        EXPECT_EQ(marked, -1) << "one dot at a time";
+        marked = k;
+      } else {
+        EXPECT_EQ(screen->pageDot(k).color(), LevelScene::kOtherPageDot);
+      }
+    }
+    return marked;
+  };
+  open(20);
+  EXPECT_EQ(markedPage(), 1);
+  swipe(400, 100);
+  ASSERT_TRUE(screen->arePagesMoving());
+  for (int frame = 0; frame < 90 && screen->arePagesMoving(); ++frame) {
+    EXPECT_EQ(markedPage(), 1);
+    t.frames(1);
+  }
+  EXPECT_EQ(markedPage(), 2);
+  for (int k = 0; k < LevelScene::kPageCount; ++k) {
+    const engine::Rect dot = screen->pageDot(k).boundingBox();
+    EXPECT_GT(dot.minY(), 0) << "on screen";
+    EXPECT_LT(dot.maxY(), 640 - 120 * 4 - 52) << "below the lowest row of cells";
+  }
+}
+
 TEST_F(LevelSelectTest, TapsVerticalSwipesAndLockedCellsDoNothing) {
   open(1);
   t.tap(240, 740);

@@ -12,6 +12,7 @@
 #include "engine/event_dispatcher.h"
 #include "game/app/game_scene.h"
 #include "game/levels/data/catalogue.h"
+#include "game/app/sound_effects.h"
 #include "game/levels/level_screens.h"
 #include "game/screens/coming_scene.h"
 #include "game/screens/level_scene.h"
@@ -127,6 +128,49 @@ TEST_F(MainMenuTest, LikeAndMoreCallTheHostOncePerTapAndStay) {
   EXPECT_EQ(t.host().callCount("moreGames"), 3);
   EXPECT_FALSE(t.app().isFading());
   EXPECT_EQ(running(), "MainMenuScene");
+}
+
+// The sound switch sits in the top right corner, on screen and clear of every item's touch
+// area, and a tap on it turns sound off and on again without leaving the menu.
+TEST_F(MainMenuTest, TheSoundSwitchKeepsToItsCornerAndTurnsSoundOffAndOn) {
+  auto* menu = layer<roomcode::MainMenuScene>();
+  ASSERT_NE(menu, nullptr);
+  const engine::Rect corner = menu->soundSwitch().boundingBox();
+  EXPECT_GE(corner.minX(), 0);
+  EXPECT_LE(corner.maxX(), 480);
+  EXPECT_GE(corner.minY(), 0);
+  EXPECT_LE(corner.maxY(), 800);
+  EXPECT_GT(corner.minX(), 400);
+  EXPECT_GT(corner.minY(), 720);
+  const auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+  };
+  std::vector<const engine::Node*> items;
+  for (const auto& child : menu->children()) {
+    if (child->name() == "like" || child->name() == "more") items.push_back(child.get());
+    for (const auto& grandchild : child->children()) {
+      if (grandchild->name() == "play") items.push_back(grandchild.get());
+    }
+  }
+  ASSERT_EQ(items.size(), 3u);
+  for (const engine::Node* item : items) {
+    const engine::Rect local = item->boundingBox();
+    const engine::Vec2 origin = item->parent()->convertToWorldSpace({local.x, local.y});
+    const engine::Rect box{origin.x, origin.y, local.width, local.height};
+    EXPECT_FALSE(overlaps(corner, box)) << item->name();
+  }
+
+  const engine::Vec2 centre{corner.minX() + corner.width / 2, corner.minY() + corner.height / 2};
+  t.tap(centre.x, centre.y);
+  EXPECT_FALSE(t.app().sounds().isOn());
+  EXPECT_EQ(menu->soundIconShown().imagePath(), "Image/soundoff.png");
+  EXPECT_EQ(t.store().findInt(roomcode::sound::kStoreKey), 0);
+  t.tap(centre.x, centre.y);
+  EXPECT_TRUE(t.app().sounds().isOn());
+  EXPECT_EQ(menu->soundIconShown().imagePath(), "Image/soundon.png");
+  EXPECT_EQ(t.store().findInt(roomcode::sound::kStoreKey), 1);
+  EXPECT_EQ(t.host().callCount("rateGame") + t.host().callCount("moreGames"), 0);
+  EXPECT_FALSE(t.app().isFading());
 }
 
 TEST_F(MainMenuTest, BackKeyIsConsumedAndAsksTheHostToCloseEvenWhenItCannot) {

@@ -61,6 +61,40 @@ TEST_F(TiltLevelTest, BallsAreMadeFromTheirTableTintedAboveThePropsAndTheAcceler
   }
 }
 
+// The tint alone fails players who cannot tell red from green: each red, green and blue ball
+// carries its letter, as a child that rolls with it, and the grey decoy carries none.
+TEST_F(TiltLevelTest, EachColouredBallCarriesItsLetterWhereverItRolls) {
+  const auto letterOf = [](engine::Color3B tint) -> std::string {
+    if (tint == engine::Color3B{255, 0, 0}) return "Level1to20/ballmarkR.png";
+    if (tint == engine::Color3B{0, 255, 0}) return "Level1to20/ballmarkG.png";
+    if (tint == engine::Color3B{0, 0, 255}) return "Level1to20/ballmarkB.png";
+    return "";
+  };
+  for (int level : {16, 30}) {
+    open(level);
+    tilt(0.6, -0.4);
+    t.frames(30);
+    for (const LevelRoom::Ball& ball : room->balls()) {
+      const std::string expected = letterOf(ball.sprite->color());
+      const auto& children = ball.sprite->children();
+      if (expected.empty()) {
+        EXPECT_TRUE(children.empty()) << "level " << level;
+        continue;
+      }
+      ASSERT_EQ(children.size(), 1u) << "level " << level;
+      const auto* mark = dynamic_cast<const engine::Sprite*>(children[0].get());
+      ASSERT_NE(mark, nullptr);
+      EXPECT_EQ(mark->imagePath(), expected);
+      EXPECT_EQ(mark->color(), engine::kWhite) << "the letter keeps its own colours";
+      EXPECT_TRUE(mark->isFeedbackOnly());
+      const engine::Vec2 centre = ball.sprite->convertToWorldSpace({20, 20});
+      const engine::Vec2 markAt = ball.sprite->convertToWorldSpace(mark->position());
+      EXPECT_NEAR(markAt.x, centre.x, 1e-3);
+      EXPECT_NEAR(markAt.y, centre.y, 1e-3);
+    }
+  }
+}
+
 TEST_F(TiltLevelTest, AHeldReadingSpeedsTheBallsUpAndTheWallSendsThemBackAtHalfSpeed) {
   open(30);
   tilt(1, 0);

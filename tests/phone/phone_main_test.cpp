@@ -119,6 +119,7 @@ class PhoneMainTest : public ::testing::Test {
     return roomcode::runOnPhone({.host = host_,
                                  .assetRoot = ROOMCODE_BUILT_ASSETS,
                                  .pacing = engine::Pacing::Unpaced,
+                                 .audio = engine::AudioDriver::Dummy,
                                  .afterFrame = [&](engine::App& app) {
                                    afterTurn(app, ++turn);
                                    if (turn == kMostTurns) {

@@ -130,7 +130,8 @@ TEST(RoomcodeBinaryTest, CommandLineMistakesAreReportedClearly) {
   }
   const RunResult help = runRoomcode("--help", folder);
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--headless", "--script", "--data-dir", "--assets", "--host"}) {
+  for (const char* option :
+       {"--headless", "--script", "--data-dir", "--assets", "--host", "--mute"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -140,6 +141,138 @@ std::vector<nlohmann::json> dumpsOf(const RunResult& run) {
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) dumps.push_back(nlohmann::json::parse(line));
   return dumps;
+}
+
+// Each dump lists the sounds started since the one before: every effect, at its moment.
+TEST(SoundTest, EveryEffectStartsAtItsMomentAndTheDumpListsIt) {
+  testing_support::TempFolder folder;
+  const RunResult run = runRoomcode(
+      "--headless --script " ROOMCODE_TEST_SCRIPTS "/sounds.txt --data-dir " + folder.file("data"),
+      folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "the dummy audio driver plays every effect without a complaint";
+  using Names = std::vector<std::string>;
+  const std::vector<std::pair<const char*, Names>> expected = {
+      {"SplashScene", {}},
+      {"SplashScene", {"letters"}},
+      {"MainMenuScene", {}},
+      {"MainMenuScene", {"button"}},         // like
+      {"LevelScene", {"button", "button"}},  // more, play
+      {"Level2", {"page", "page"}},          // one page on and back; the cell is silent
+      {"Level2", {"button", "button"}},      // the hint button twice; the keypad icon is silent
+      {"Level2", Names(6, "key")},
+      {"Level2", {"key", "wrong"}},  // the seventh digit, and no match
+      {"Level2", {"key", "key", "key"}},
+      {"Level2", {"key", "open", "door"}},  // the code, and the door's slide in the same frame
+      {"Level2", {"stairs"}},
+      {"Level3", {"button"}},  // home
+      {"Level6", {"button"}},  // play; the cell is silent
+      {"Level6", {"button"}},  // the hint button
+      {"Level6", {"button"}},  // the video button
+  };
+  const std::vector<nlohmann::json> dumps = dumpsOf(run);
+  ASSERT_EQ(dumps.size(), expected.size());
+  for (std::size_t i = 0; i < dumps.size(); ++i) {
+    EXPECT_EQ(dumps[i]["scene"], expected[i].first) << "dump " << i;
+    EXPECT_EQ(dumps[i]["sounds"].get<Names>(), expected[i].second) << "dump " << i;
+  }
+}
+
+// The first node of that name anywhere in a dump's tree, or null.
+const nlohmann::json* findNode(const nlohmann::json& nodes, const std::string& name) {
+  for (const nlohmann::json& node : nodes) {
+    if (node.value("name", "") == name) return &node;
+    if (node.contains("nodes")) {
+      if (const nlohmann::json* found = findNode(node["nodes"], name)) return found;
+    }
+  }
+  return nullptr;
+}
+
+// The window and the browser have no store: LIKE and MORE say so on the menu for a moment,
+// one note at a time, instead of doing nothing.
+TEST(RoomcodeBinaryTest, LikeAndMoreShowANoteWhereThereIsNoStore) {
+  testing_support::TempFolder folder;
+  const std::string script = writeScript(
+      folder,
+      "wait 4.4\ntap 144 200\nwait 0.5\ndump\ntap 336 200\nwait 0.5\ndump\nwait 2.5\ndump\n");
+  const RunResult run =
+      runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<nlohmann::json> dumps = dumpsOf(run);
+  ASSERT_EQ(dumps.size(), 3u);
+  const auto noteText = [](const nlohmann::json& dump) -> std::string {
+    const nlohmann::json* note = findNode(dump["nodes"], "note");
+    if (note == nullptr) return "";
+    EXPECT_EQ(note->value("visible", false), true);
+    return (*note)["nodes"][0].value("text", "");
+  };
+  EXPECT_EQ(dumps[0]["scene"], "MainMenuScene");
+  EXPECT_EQ(noteText(dumps[0]), "Rating opens on the phone");
+  EXPECT_EQ(noteText(dumps[1]), "More games are on the phone");
+  const std::string menu = dumps[1]["nodes"].dump();
+  EXPECT_EQ(menu.find("Rating opens"), std::string::npos) << "the second note replaced the first";
+  EXPECT_EQ(noteText(dumps[2]), "") << "gone after 2.5 s";
+}
+
+std::string soundIconOf(const nlohmann::json& dump) {
+  const nlohmann::json* icon = findNode(dump["nodes"], "soundIcon");
+  return icon != nullptr ? icon->value("image", "") : "";
+}
+
+// The switch in the menu's corner silences every effect from the next one on, and the choice
+// is stored under its own key, so the next launch starts silent, splash included.
+TEST(SoundTest, TheMenuSwitchSilencesEverythingAndIsKeptForTheNextLaunch) {
+  testing_support::TempFolder folder;
+  const std::string data = folder.file("data");
+  const std::string first =
+      writeScript(folder, "wait 4.4\ndump\ntap 444 764\ndump\ntap 144 200\ndump\n");
+  RunResult run = runRoomcode("--headless --script " + first + " --data-dir " + data, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<nlohmann::json> dumps = dumpsOf(run);
+  ASSERT_EQ(dumps.size(), 3u);
+  EXPECT_EQ(soundIconOf(dumps[0]), "Image/soundon.png");
+  EXPECT_EQ(dumps[1]["sounds"], nlohmann::json::array()) << "switching off is itself silent";
+  EXPECT_EQ(soundIconOf(dumps[1]), "Image/soundoff.png");
+  EXPECT_EQ(dumps[2]["sounds"], nlohmann::json::array()) << "like, muted";
+  EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), data).findInt("Sound"), 0);
+  EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), data).findInt("BestLevel"), std::nullopt) << "its own key";
+
+  const std::string second = writeScript(
+      folder, "wait 4.4\ndump\ntap 144 200\ndump\ntap 444 764\ndump\ntap 144 200\ndump\n");
+  run = runRoomcode("--headless --script " + second + " --data-dir " + data, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  dumps = dumpsOf(run);
+  ASSERT_EQ(dumps.size(), 4u);
+  EXPECT_EQ(dumps[0]["sounds"], nlohmann::json::array()) << "no letters: the launch is silent";
+  EXPECT_EQ(soundIconOf(dumps[0]), "Image/soundoff.png");
+  EXPECT_EQ(dumps[1]["sounds"], nlohmann::json::array());
+  EXPECT_EQ(dumps[2]["sounds"], nlohmann::json::array({"button"})) << "switching on is heard";
+  EXPECT_EQ(dumps[3]["sounds"], nlohmann::json::array({"button"}));
+  EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), data).findInt("Sound"), 1);
+}
+
+// --mute silences one run and leaves the stored switch alone.
+TEST(SoundTest, MuteSilencesTheRunWithoutTouchingTheStoredSwitch) {
+  testing_support::TempFolder folder;
+  const std::string data = folder.file("data");
+  const std::string script = writeScript(folder, "wait 4.4\ndump\ntap 144 200\ndump\n");
+  RunResult run =
+      runRoomcode("--headless --mute --script " + script + " --data-dir " + data, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<nlohmann::json> dumps = dumpsOf(run);
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["sounds"], nlohmann::json::array());
+  EXPECT_EQ(soundIconOf(dumps[0]), "Image/soundoff.png") << "the switch shows the run is silent";
+  EXPECT_EQ(dumps[1]["sounds"], nlohmann::json::array());
+  EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), data).findInt("Sound"), std::nullopt);
+
+  run = runRoomcode("--headless --script " + script + " --data-dir " + data, folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  dumps = dumpsOf(run);
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["sounds"], nlohmann::json::array({"letters"})) << "the next run has sound";
+  EXPECT_EQ(dumps[1]["sounds"], nlohmann::json::array({"button"}));
 }
 
 // The walkthrough with a dump at the start of every level and at the end.
@@ -190,10 +323,9 @@ TEST(WalkthroughTest, ShotsPhotographEveryRoomWithItsHintAndItsKeypad) {
   const RunResult run =
       runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
   ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* shot :
-       {"level01-hint.png", "level02-keypad.png", "level30-hint.png", "level30-keypad.png"}) {
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("shots/" + std::string(shot))))
-        << shot;
+  for (const char* shot : {"level01-room.png", "level01-hint.png", "level02-keypad.png",
+                           "level30-room.png", "level30-hint.png", "level30-keypad.png"}) {
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("shots/" + std::string(shot)))) << shot;
   }
   EXPECT_FALSE(std::filesystem::exists(folder.file("shots/level01-keypad.png")))
       << "level 1 has no keypad";

@@ -156,3 +156,18 @@ test('a tilt level rolls its balls to the lowered side: motion sensor, arrow key
     assert.ok(leftLowered.left > 3 * leftLowered.right, counts);
   });
 });
+
+test('sound starts with the first touch, as browsers require', async () => {
+  await withGame({ viewport: { width: 480, height: 800 } }, async (game) => {
+    await game.waitForLoad();
+    // SDL's audio plays through the page's one audio context. Headless Chromium lets any page
+    // play, so the context is held back here as a desktop browser holds it until the player
+    // has done something on the page; the game must start it on the first touch.
+    const audio = () => game.page.evaluate(() => globalThis.Module?.SDL2?.audioContext?.state ?? 'none');
+    await game.page.evaluate(() => globalThis.Module.SDL2.audioContext.suspend());
+    assert.equal(await audio(), 'suspended');
+    await game.tap(...kPlay);
+    await game.waitForScreen('LevelScene');
+    assert.equal(await audio(), 'running');
+  });
+});

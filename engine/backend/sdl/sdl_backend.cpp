@@ -17,6 +17,7 @@
 #include "engine/backend/sdl/sdl_backend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
@@ -128,15 +129,18 @@ class DeviceMotion {
 
   static EM_BOOL onMotion(int /*eventType*/, const EmscriptenDeviceMotionEvent* motion,
                           void* self) {
-    if ((motion->supportedFields &
-         EMSCRIPTEN_DEVICE_MOTION_EVENT_SUPPORTS_ACCELERATION_INCLUDING_GRAVITY) == 0) {
-      return EM_FALSE;
-    }
+    // Debian's Emscripten (3.1.6) works out supportedFields but never stores it: the field
+    // holds whatever the heap held, so it cannot tell a reading from none. Gravity alone makes
+    // a real reading at least near 1 g; all zeros is what a browser without a sensor sends
+    // (its null fields), and NaN what an event without the field becomes: neither is a reading.
+    const double x = motion->accelerationIncludingGravityX;
+    const double y = motion->accelerationIncludingGravityY;
+    const double z = motion->accelerationIncludingGravityZ;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return EM_FALSE;
+    if (x == 0.0 && y == 0.0 && z == 0.0) return EM_FALSE;
     const double seconds = static_cast<double>(SDL_GetTicks64()) / 1000.0;
     static_cast<DeviceMotion*>(self)->readings_.push_back(InputEvent::tiltReading(
-        TiltReading{-motion->accelerationIncludingGravityX / kStandardGravity,
-                    -motion->accelerationIncludingGravityY / kStandardGravity,
-                    -motion->accelerationIncludingGravityZ / kStandardGravity, seconds}));
+        TiltReading{-x / kStandardGravity, -y / kStandardGravity, -z / kStandardGravity, seconds}));
     return EM_FALSE;
   }
 

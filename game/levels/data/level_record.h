@@ -29,6 +29,7 @@ struct Tint {
   std::uint8_t r = 255;
   std::uint8_t g = 255;
   std::uint8_t b = 255;
+  friend constexpr bool operator==(Tint, Tint) = default;
 };
 
 // One ball of a tilt level: where it starts (fractions of the visible size, from the visible

@@ -1,0 +1,96 @@
+// Sound effects: the core's switch and record of what started, and the SDL_mixer player over
+// SDL's dummy audio driver with the built effects.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/backend/null/null_backend.h"
+#include "engine/backend/sdl/mixer_sound_player.h"
+#include "engine/host_calls.h"
+#include "engine/key_value_store.h"
+#include "engine/log.h"
+#include "engine/sound.h"
+
+namespace {
+
+// Hears every start; effects named "missing" cannot be had.
+class RecordingPlayer : public engine::SoundPlayer {
+ public:
+  bool play(std::string_view soundName, std::string* problem) override {
+    played.emplace_back(soundName);
+    if (soundName != "missing") return true;
+    *problem = "cannot load sound sounds/missing.wav";
+    return false;
+  }
+  std::vector<std::string> played;
+};
+
+class ErrorLines {
+ public:
+  ErrorLines() {
+    engine::log::setSink([this](engine::log::Level level, std::string_view, std::string_view line) {
+      if (level == engine::log::Level::Error) lines.emplace_back(line);
+    });
+  }
+  ~ErrorLines() { engine::log::setSink({}); }
+  ErrorLines(const ErrorLines&) = delete;
+  ErrorLines& operator=(const ErrorLines&) = delete;
+  std::vector<std::string> lines;
+};
+
+class SoundsTest : public testing::Test {
+ protected:
+  std::unique_ptr<engine::Backend> backend = engine::makeNullBackend();
+  engine::KeyValueStore store;
+  engine::TableHostCalls host;
+  RecordingPlayer player;
+  engine::App app{engine::AppServices{*backend, store, host, "", player}};
+};
+
+TEST_F(SoundsTest, WhatStartsIsPlayedAndRecordedOnceAndNothingStartsWhileOff) {
+  using Names = std::vector<std::string>;
+  app.sounds().play("key");
+  app.sounds().play("key");
+  app.sounds().play("door");
+  EXPECT_EQ(app.sounds().takeStarted(), (Names{"key", "key", "door"}));
+  EXPECT_EQ(app.sounds().takeStarted(), Names{}) << "taken: the next record starts empty";
+
+  app.sounds().setOn(false);
+  app.sounds().play("stairs");
+  EXPECT_EQ(app.sounds().takeStarted(), Names{});
+  app.sounds().setOn(true);
+  app.sounds().play("page");
+  EXPECT_EQ(app.sounds().takeStarted(), Names{"page"});
+  EXPECT_EQ(player.played, (Names{"key", "key", "door", "page"}));
+}
+
+TEST_F(SoundsTest, AnEffectThatCannotBeHadIsReportedAsTheAssetProblemItIs) {
+  ErrorLines errors;
+  app.sounds().play("missing");
+  app.sounds().play("missing");
+  app.textures().get("Image/none.png");
+  ASSERT_EQ(errors.lines.size(), 1u) << "one line for a broken install, whatever is missing";
+  EXPECT_NE(errors.lines[0].find("sounds/missing.wav"), std::string::npos) << errors.lines[0];
+  EXPECT_EQ(app.sounds().takeStarted(), (std::vector<std::string>{"missing", "missing"}))
+      << "the game asked for it at its moment all the same";
+}
+
+TEST(MixerSoundPlayerTest, PlaysTheBuiltEffectsAndNamesAMissingFileOnce) {
+  auto player = engine::makeMixerSoundPlayer(ROOMCODE_BUILT_ASSETS, engine::AudioDriver::Dummy);
+  std::string problem;
+  for (const char* effect : {"key", "wrong", "open", "door", "stairs", "button", "page", "letters"}) {
+    EXPECT_TRUE(player->play(effect, &problem)) << effect << ": " << problem;
+  }
+  // More at once than there are channels: the oldest gives way.
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(player->play("door", &problem)) << problem;
+  EXPECT_FALSE(player->play("nosuch", &problem));
+  EXPECT_NE(problem.find("sounds/nosuch.wav"), std::string::npos) << problem;
+  problem.clear();
+  EXPECT_TRUE(player->play("nosuch", &problem)) << "reported once";
+  EXPECT_EQ(problem, "");
+}
+
+}  // namespace
