@@ -42,13 +42,17 @@ void recordFigure(const std::string& name, double value, const std::string& unit
   figures().push_back({name, value, unit, goal});
 }
 
+void printFigures() {
+  for (const Figure& f : figures()) print(f);
+}
+
 int runAndReport(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::fflush(stdout);
-  for (const Figure& f : figures()) print(f);
+  printFigures();
   return 0;
 }
 

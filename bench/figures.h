@@ -18,6 +18,9 @@ inline Goal noGoal() { return {Goal::Kind::JustReport, 0.0}; }
 
 void recordFigure(const std::string& name, double value, const std::string& unit, Goal goal);
 
+// Prints the figures recorded so far, one line each.
+void printFigures();
+
 // Runs the registered benchmarks, then prints the figures. Returns the process status: 0,
 // whether or not the goals are met.
 int runAndReport(int argc, char** argv);

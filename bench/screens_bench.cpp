@@ -1,7 +1,7 @@
 // The game's own figures, each against its goal (see bench/README.md):
 //   · level 16 (sixteen balls under a held tilt, hint panel open): a rendered frame against a
-//     bare SDL loop drawing the same quads, and the logic alone against a bare Chipmunk step of
-//     the same balls;
+//     bare SDL loop drawing the same quads, the same with only what changed redrawn, and the
+//     logic alone against a bare Chipmunk step of the same balls;
 //   · heap allocations per steady frame on every kind of screen, C++ and C counted apart;
 //   · the time to build each level's screen and the level-select screen.
 // This program replaces operator new and malloc to count allocations.
@@ -23,6 +23,7 @@
 #include "bench/headless_app.h"
 #include "bench/quad_replay.h"
 #include "engine/backend/offscreen/offscreen_backend.h"
+#include "engine/frame_driver.h"
 #include "engine/input_event.h"
 #include "engine/physics_body.h"
 #include "engine/scene.h"
@@ -225,8 +226,8 @@ void BM_Level16BareChipmunk(benchmark::State& state) {
   for (auto _ : state) balls.step();
 }
 
-// Side by side, frame by frame: the engine's frame, then the bare loop's; the game's logic,
-// then the bare step. Interleaving keeps the machine's ups and downs out of the ratios.
+// Side by side, frame by frame: the engine's frame, then the bare loop's. Interleaving keeps
+// the machine's ups and downs out of the ratio.
 void BM_Level16SideBySide(benchmark::State& state) {
   Game game;
   openTiltedLevel16(game);
@@ -234,30 +235,103 @@ void BM_Level16SideBySide(benchmark::State& state) {
   game.frames(1, true);
   game.recorder().recording = false;
   bench::BareSdlLoop loop(game.recorder());
-  BareBalls balls(*game.layer<roomcode::LevelRoom>());
   using Clock = std::chrono::steady_clock;
-  Clock::duration frame{}, bareFrame{}, logic{}, bareStep{};
+  Clock::duration frame{}, bareFrame{};
   for (auto _ : state) {
     const auto t0 = Clock::now();
     game.frames(1, true);
     const auto t1 = Clock::now();
     loop.frame();
     const auto t2 = Clock::now();
-    game.frames(1);
-    const auto t3 = Clock::now();
-    balls.step();
-    const auto t4 = Clock::now();
     frame += t1 - t0;
     bareFrame += t2 - t1;
-    logic += t3 - t2;
-    bareStep += t4 - t3;
   }
   bench::recordFigure("level16_frame_vs_raw",
                       static_cast<double>(frame.count()) / bareFrame.count(), "ratio",
                       bench::atMost(1.15));
+}
+
+// The game's logic, then the bare step, with no drawing in between: a frame drawn between the
+// two would leave either side to start from caches the renderer has just emptied.
+void BM_Level16LogicSideBySide(benchmark::State& state) {
+  Game game;
+  openTiltedLevel16(game);
+  BareBalls balls(*game.layer<roomcode::LevelRoom>());
+  using Clock = std::chrono::steady_clock;
+  Clock::duration logic{}, bareStep{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    game.frames(1);
+    const auto t1 = Clock::now();
+    balls.step();
+    const auto t2 = Clock::now();
+    logic += t1 - t0;
+    bareStep += t2 - t1;
+  }
   bench::recordFigure("level16_logic_vs_chipmunk",
                       static_cast<double>(logic.count()) / bareStep.count(), "ratio",
                       bench::atMost(2.0));
+}
+
+// The same two sides a fixed number of frames each, for bench/run to count their instructions
+// with callgrind (--toggle-collect on the two functions below): on a busy machine that count
+// holds still where times do not.
+constexpr int kInstructionCountFrames = 600;
+
+[[gnu::noinline]] void countedLogicFrame(Game& game) { game.frames(1); }
+[[gnu::noinline]] void countedChipmunkStep(BareBalls& balls) { balls.step(); }
+
+void BM_Level16LogicInstructions(benchmark::State& state) {
+  Game game;
+  openTiltedLevel16(game);
+  for (auto _ : state) countedLogicFrame(game);
+}
+
+void BM_Level16BareChipmunkInstructions(benchmark::State& state) {
+  Game game;
+  openTiltedLevel16(game);
+  BareBalls balls(*game.layer<roomcode::LevelRoom>());
+  for (auto _ : state) countedChipmunkStep(balls);
+}
+
+// A level-16 frame as a window on the software renderer draws it, only where the picture
+// changed, against the bare loop drawing the whole picture. The tilt turns a quarter every
+// half second, so the balls keep rolling rather than resting in a corner.
+void BM_Level16ChangesVsWholeRaw(benchmark::State& state) {
+  Game game;
+  openTiltedLevel16(game);
+  game.recorder().recording = true;
+  game.frames(1, true);
+  game.recorder().recording = false;
+  bench::BareSdlLoop loop(game.recorder());
+  engine::FrameDriver changes(game.app(), {.drawEveryNthFrame = 1});
+  const roomcode::LevelRoom& room = *game.layer<roomcode::LevelRoom>();
+  constexpr engine::TiltReading kTilts[] = {
+      {0.4, 0.0, 0.9, 0}, {0.0, 0.4, 0.9, 0}, {-0.4, 0.0, 0.9, 0}, {0.0, -0.4, 0.9, 0}};
+  using Clock = std::chrono::steady_clock;
+  Clock::duration frame{}, bareFrame{};
+  std::int64_t frames = 0, ballsMoved = 0;
+  std::vector<engine::Vec2> before(room.balls().size());
+  for (auto _ : state) {
+    if (frames % 30 == 0) game.app().dispatch(InputEvent::tiltReading(kTilts[(frames / 30) % 4]));
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = room.balls()[i].sprite->position();
+    const auto t0 = Clock::now();
+    changes.runFrames(1);
+    const auto t1 = Clock::now();
+    loop.frame();
+    const auto t2 = Clock::now();
+    frame += t1 - t0;
+    bareFrame += t2 - t1;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (room.balls()[i].sprite->position() != before[i]) ++ballsMoved;
+    }
+    ++frames;
+  }
+  bench::recordFigure("level16_changes_vs_whole_raw",
+                      static_cast<double>(frame.count()) / bareFrame.count(), "ratio",
+                      bench::atMost(0.5));
+  bench::recordFigure("level16_changes_balls_moving", static_cast<double>(ballsMoved) / frames,
+                      "balls/frame", bench::noGoal());
 }
 
 // --- allocations per steady frame --------------------------------------------------------------
@@ -404,6 +478,14 @@ BENCHMARK(BM_Level16BareSdl)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Level16Logic)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Level16BareChipmunk)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Level16SideBySide)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Level16LogicSideBySide)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Level16LogicInstructions)
+    ->Iterations(kInstructionCountFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level16BareChipmunkInstructions)
+    ->Iterations(kInstructionCountFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level16ChangesVsWholeRaw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildScreens)->Iterations(1)->Unit(benchmark::kMillisecond);
 
