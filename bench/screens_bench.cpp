@@ -17,6 +17,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/figures.h"
@@ -27,6 +28,7 @@
 #include "engine/input_event.h"
 #include "engine/physics_body.h"
 #include "engine/scene.h"
+#include "game/app/navigation.h"
 #include "game/levels/data/catalogue.h"
 #include "game/levels/level_room.h"
 #include "game/levels/level_screens.h"
@@ -450,6 +452,39 @@ double medianBuild(const std::function<std::unique_ptr<engine::Scene>()>& build)
   return medianMilliseconds(samples);
 }
 
+// The first visit of each level in a game that has shown nothing of it yet: its screen built
+// and its first frame stepped and drawn. As the game plays, the screen before asks for the
+// level's pictures to be decoded ahead, and shows for a while (here 300 ms: a fade alone
+// takes a second); without that, every picture is decoded on the visit's frame.
+double firstVisitMilliseconds(int level, bool decodedAhead) {
+  Game game;
+  if (decodedAhead) {
+    roomcode::prefetchScreen(roomcode::ScreenId::level(level));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  const auto start = std::chrono::steady_clock::now();
+  game.run(roomcode::createLevelScreen(level));
+  game.frames(1, true);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_FirstVisits(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const bool decodedAhead : {true, false}) {
+      double slowest = 0;
+      for (int level = 1; level <= roomcode::kLevelCount; ++level) {
+        slowest = std::max(slowest, firstVisitMilliseconds(level, decodedAhead));
+      }
+      if (decodedAhead) {
+        bench::recordFigure("first_visit_slowest_level", slowest, "ms", bench::atMost(4));
+      } else {
+        bench::recordFigure("first_visit_slowest_level_nothing_decoded_ahead", slowest, "ms",
+                            bench::noGoal());
+      }
+    }
+  }
+}
+
 void BM_BuildScreens(benchmark::State& state) {
   Game game;
   game.run(roomcode::SplashScene::createScene());
@@ -488,6 +523,7 @@ BENCHMARK(BM_Level16BareChipmunkInstructions)
 BENCHMARK(BM_Level16ChangesVsWholeRaw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildScreens)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstVisits)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

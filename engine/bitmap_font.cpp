@@ -299,6 +299,12 @@ FontParseResult parseBitmapFont(std::string_view text, std::string_view assetPat
 
 // --- FontCache --------------------------------------------------------------------------------
 
+void FontCache::prefetch(std::string_view assetPath) {
+  if (const std::shared_ptr<const BitmapFont> font = get(assetPath)) {
+    for (const std::string& page : font->pagePaths()) textures_.prefetch(page);
+  }
+}
+
 std::shared_ptr<const BitmapFont> FontCache::get(std::string_view assetPath) {
   std::string key(assetPath);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;

@@ -86,6 +86,9 @@ class FontCache {
   // Null when the font is missing or broken; the reason is reported as the texture cache
   // reports pictures (stderr for the first problem of the run).
   std::shared_ptr<const BitmapFont> get(std::string_view assetPath);
+  // Reads the font now (its text is small) and has its page pictures decoded ahead, off the
+  // frame path: what a screen asks for the fonts of the screen it leads to.
+  void prefetch(std::string_view assetPath);
 
  private:
   std::shared_ptr<const BitmapFont> load(const std::string& assetPath);

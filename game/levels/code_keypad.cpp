@@ -28,9 +28,9 @@ engine::Vec2 keyCapCentre(int digit) {
   return {kColumnX[(digit - 1) % 3], kRowY[row]};
 }
 
-engine::Sprite* addFeedbackPicture(engine::Sprite& panel, const char* picture, const char* name,
-                                   engine::Vec2 at) {
-  auto sprite = engine::Sprite::create(picture);
+engine::Sprite* addFeedbackPicture(engine::Sprite& panel, std::string_view picture,
+                                   const char* name, engine::Vec2 at) {
+  auto sprite = engine::Sprite::create(std::string(picture));
   sprite->setName(name);
   sprite->setFeedbackOnly(true);
   sprite->setVisible(false);
@@ -56,7 +56,7 @@ void CodeKeypad::build() {
   addFeedback();
 
   // A child of the room, not of the panel: the display stays put while the panel slides.
-  auto display = engine::BitmapLabel::create("fonts/lvlpgfont-export.fnt", kBlankEntry);
+  auto display = engine::BitmapLabel::create(std::string(room_pictures::kKeypadFont), kBlankEntry);
   display->setName("entry");
   display->setScale(1.5f);
   display->setPosition(180, 210);
@@ -64,9 +64,9 @@ void CodeKeypad::build() {
 }
 
 void CodeKeypad::addFeedback() {
-  redLight_ = addFeedbackPicture(*panel_, "Image/keylightred.png", "redLight", kRedLightAt);
-  greenLight_ = addFeedbackPicture(*panel_, "Image/keylightgreen.png", "greenLight", kGreenLightAt);
-  pressedKey_ = addFeedbackPicture(*panel_, "Image/keypressed.png", "pressedKey", {});
+  redLight_ = addFeedbackPicture(*panel_, room_pictures::kKeyLightRed, "redLight", kRedLightAt);
+  greenLight_ = addFeedbackPicture(*panel_, room_pictures::kKeyLightGreen, "greenLight", kGreenLightAt);
+  pressedKey_ = addFeedbackPicture(*panel_, room_pictures::kKeyPressed, "pressedKey", {});
 }
 
 void CodeKeypad::onTouch(engine::Vec2 location) {

@@ -33,9 +33,9 @@ constexpr engine::Color3B kLevelNumberColour{255, 193, 7};
 // A second cue beside the tint, for players who cannot tell red from green: the colour's
 // letter, which the hint of the level uses too. Other tints (the grey decoy) have none.
 std::string_view ballMarkPicture(Tint tint) {
-  if (tint == catalogue_data::kRed) return "Level1to20/ballmarkR.png";
-  if (tint == catalogue_data::kGreen) return "Level1to20/ballmarkG.png";
-  if (tint == catalogue_data::kBlue) return "Level1to20/ballmarkB.png";
+  if (tint == catalogue_data::kRed) return room_pictures::kRedBallMark;
+  if (tint == catalogue_data::kGreen) return room_pictures::kGreenBallMark;
+  if (tint == catalogue_data::kBlue) return room_pictures::kBlueBallMark;
   return {};
 }
 
@@ -166,7 +166,8 @@ void LevelRoom::addProps() {
 // In the lower panel's empty groove, so the player knows where they are.
 void LevelRoom::addLevelNumber() {
   auto label =
-      engine::BitmapLabel::create("fonts/hint.fnt", "LEVEL " + std::to_string(levelNumber));
+      engine::BitmapLabel::create(std::string(room_pictures::kHintFont),
+                                  "LEVEL " + std::to_string(levelNumber));
   label->setName("levelNumber");
   label->setFeedbackOnly(true);
   label->setScale(kLevelNumberScale);

@@ -1,6 +1,7 @@
 #include "game/levels/room_pictures.h"
 
 #include "engine/app.h"
+#include "engine/bitmap_font.h"
 #include "game/levels/data/catalogue.h"
 
 namespace roomcode {
@@ -13,11 +14,18 @@ void prefetchRoomPictures(int level) {
   textures.prefetch(record->background);
   for (const PropSpec& prop : record->props) textures.prefetch(prop.image);
   using namespace room_pictures;
-  for (std::string_view common :
-       {kStairs, kDoor, kLowerPanel, kHintPanel, kVideoButton, kKeypadIcon, kKeypadPanel}) {
+  for (std::string_view common : {kStairs, kDoor, kLowerPanel, kHintPanel, kVideoButton,
+                                  kKeypadIcon, kKeypadPanel, kKeyLightRed, kKeyLightGreen,
+                                  kKeyPressed}) {
     textures.prefetch(common);
   }
-  if (!record->tiltBalls.empty()) textures.prefetch(kBall);
+  if (!record->tiltBalls.empty()) {
+    for (std::string_view ball : {kBall, kRedBallMark, kGreenBallMark, kBlueBallMark}) {
+      textures.prefetch(ball);
+    }
+  }
+  engine::FontCache& fonts = engine::App::current().fonts();
+  for (std::string_view font : {kHintFont, kKeypadFont}) fonts.prefetch(font);
 }
 
 }  // namespace roomcode

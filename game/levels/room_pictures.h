@@ -14,6 +14,15 @@ inline constexpr std::string_view kVideoButton = "Image/videobtn.png";
 inline constexpr std::string_view kKeypadIcon = "Image/keypad.jpg";
 inline constexpr std::string_view kKeypadPanel = "Image/codekeypad.jpg";
 inline constexpr std::string_view kBall = "Level1to20/whiteCircle.png";
+inline constexpr std::string_view kRedBallMark = "Level1to20/ballmarkR.png";
+inline constexpr std::string_view kGreenBallMark = "Level1to20/ballmarkG.png";
+inline constexpr std::string_view kBlueBallMark = "Level1to20/ballmarkB.png";
+inline constexpr std::string_view kKeyLightRed = "Image/keylightred.png";
+inline constexpr std::string_view kKeyLightGreen = "Image/keylightgreen.png";
+inline constexpr std::string_view kKeyPressed = "Image/keypressed.png";
+// The hint and the level's number, and the keypad's entry.
+inline constexpr std::string_view kHintFont = "fonts/hint.fnt";
+inline constexpr std::string_view kKeypadFont = "fonts/lvlpgfont-export.fnt";
 
 }  // namespace roomcode::room_pictures
 

@@ -27,7 +27,7 @@ class PictureDecoder {
  public:
   // Results not taken by then are dropped, oldest first: a relaunched app that never loads
   // what the last one asked for must not keep it for ever.
-  static constexpr std::size_t kMaxWaitingResults = 16;
+  static constexpr std::size_t kMaxWaitingResults = 32;
 
   PictureDecoder() = default;
   ~PictureDecoder();
