@@ -86,8 +86,7 @@ struct Counts {
 // --- a game to measure -------------------------------------------------------------------------
 class Game {
  public:
-  Game()
-      : recorder_(engine::makeOffscreenBackend()), game_(recorder_, ROOMCODE_BUILT_ASSETS) {}
+  Game() : recorder_(engine::makeOffscreenBackend()), game_(recorder_, ROOMCODE_BUILT_ASSETS) {}
 
   engine::App& app() { return game_.app(); }
   bench::QuadRecorder& recorder() { return recorder_; }
@@ -465,7 +464,8 @@ double firstVisitMilliseconds(int level, bool decodedAhead) {
   const auto start = std::chrono::steady_clock::now();
   game.run(roomcode::createLevelScreen(level));
   game.frames(1, true);
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 void BM_FirstVisits(benchmark::State& state) {

@@ -56,11 +56,12 @@ class TextLayouter {
     std::size_t begin, end;  // letters_[begin, end)
     float width;
   };
-  static float widthAdded(const BitmapFont& font, const Letter* last, std::span<const Letter> letters);
+  static float widthAdded(const BitmapFont& font, const Letter* last,
+                          std::span<const Letter> letters);
   void readLetters(const BitmapFont& font, std::string_view paragraph);
   void breakParagraph(const BitmapFont& font, std::size_t first, float maxWidth);
-  void placeLine(const BitmapFont& font, const Line& line, float top, float penX, std::string& shown,
-                 TextLayout& out) const;
+  void placeLine(const BitmapFont& font, const Line& line, float top, float penX,
+                 std::string& shown, TextLayout& out) const;
 
   std::vector<Letter> letters_;
   std::vector<Line> lines_;

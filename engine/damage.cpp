@@ -40,7 +40,8 @@ void mergeOverlapping(std::vector<PixelRect>& areas) {
 }
 
 bool contains(const PixelRect& outer, const PixelRect& inner) {
-  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+  return inner.x >= outer.x && inner.y >= outer.y &&
+         inner.x + inner.width <= outer.x + outer.width &&
          inner.y + inner.height <= outer.y + outer.height;
 }
 
@@ -68,8 +69,7 @@ bool takeInScaledQuads(const std::vector<Quad>& frame, Size size, std::vector<Pi
 }  // namespace
 
 bool overlaps(const PixelRect& a, const PixelRect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-         b.y < a.y + a.height;
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 bool findChangedAreas(const std::vector<Quad>& shown, const std::vector<Quad>& next, Size frame,

@@ -71,8 +71,8 @@ int main() {
   static WebGame game;
   game.store.setOnSaved(persistProgress);
   roomcode::StartFailure failure = roomcode::StartFailure::None;
-  game.app = roomcode::startGame(
-      {*game.backend, game.store, *game.host, kAssetFolder, *game.sound}, &failure);
+  game.app = roomcode::startGame({*game.backend, game.store, *game.host, kAssetFolder, *game.sound},
+                                 &failure);
   if (!game.app) {
     engine::log::error(failure == roomcode::StartFailure::NoView
                            ? "roomcode: cannot draw on the page"

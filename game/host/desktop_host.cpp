@@ -24,9 +24,7 @@ std::unique_ptr<engine::TableHostCalls> makeDesktopHost(DesktopHostKind kind,
   const std::string gameInfo(HostBridge::kGameInfoClass);
   // Adverts, store pages and videos do not exist on the desktop; the debug log shows the
   // requests for whoever wants to follow them.
-  auto logOnly = [](std::string_view what) {
-    return [what] { engine::log::debug("host", what); };
-  };
+  auto logOnly = [](std::string_view what) { return [what] { engine::log::debug("host", what); }; };
   host->addVoidMethod(activity, std::string(HostBridge::kShowInterstitial),
                       logOnly("interstitial advert requested"));
   host->addVoidMethod(activity, std::string(HostBridge::kShowRewardVideo),

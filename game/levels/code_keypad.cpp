@@ -65,7 +65,8 @@ void CodeKeypad::build() {
 
 void CodeKeypad::addFeedback() {
   redLight_ = addFeedbackPicture(*panel_, room_pictures::kKeyLightRed, "redLight", kRedLightAt);
-  greenLight_ = addFeedbackPicture(*panel_, room_pictures::kKeyLightGreen, "greenLight", kGreenLightAt);
+  greenLight_ =
+      addFeedbackPicture(*panel_, room_pictures::kKeyLightGreen, "greenLight", kGreenLightAt);
   pressedKey_ = addFeedbackPicture(*panel_, room_pictures::kKeyPressed, "pressedKey", {});
 }
 

@@ -10,9 +10,9 @@
 #include "game/app/screen.h"
 #include "game/app/sound_effects.h"
 #include "game/host/host_bridge.h"
+#include "game/levels/data/catalogue.h"
 #include "game/levels/room_layout.h"
 #include "game/levels/room_pictures.h"
-#include "game/levels/data/catalogue.h"
 
 namespace roomcode {
 namespace {
@@ -165,9 +165,8 @@ void LevelRoom::addProps() {
 
 // In the lower panel's empty groove, so the player knows where they are.
 void LevelRoom::addLevelNumber() {
-  auto label =
-      engine::BitmapLabel::create(std::string(room_pictures::kHintFont),
-                                  "LEVEL " + std::to_string(levelNumber));
+  auto label = engine::BitmapLabel::create(std::string(room_pictures::kHintFont),
+                                           "LEVEL " + std::to_string(levelNumber));
   label->setName("levelNumber");
   label->setFeedbackOnly(true);
   label->setScale(kLevelNumberScale);

@@ -14,9 +14,9 @@ void prefetchRoomPictures(int level) {
   textures.prefetch(record->background);
   for (const PropSpec& prop : record->props) textures.prefetch(prop.image);
   using namespace room_pictures;
-  for (std::string_view common : {kStairs, kDoor, kLowerPanel, kHintPanel, kVideoButton,
-                                  kKeypadIcon, kKeypadPanel, kKeyLightRed, kKeyLightGreen,
-                                  kKeyPressed}) {
+  for (std::string_view common :
+       {kStairs, kDoor, kLowerPanel, kHintPanel, kVideoButton, kKeypadIcon, kKeypadPanel,
+        kKeyLightRed, kKeyLightGreen, kKeyPressed}) {
     textures.prefetch(common);
   }
   if (!record->tiltBalls.empty()) {

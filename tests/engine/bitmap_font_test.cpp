@@ -263,8 +263,9 @@ TEST_F(FontCacheTest, OnlyTheFirstMissingOrBrokenAssetIsReported) {
     EXPECT_EQ(fonts.get("fonts/bad.fnt"), nullptr);
   }
   textures_.get("Image/none.png");
-  EXPECT_EQ(errors_, (std::vector<std::string>{"roomcode: cannot use font fonts/none.fnt: not found "
-                                               "(further missing or broken assets are not reported)"}));
+  EXPECT_EQ(errors_,
+            (std::vector<std::string>{"roomcode: cannot use font fonts/none.fnt: not found "
+                                      "(further missing or broken assets are not reported)"}));
 }
 
 }  // namespace

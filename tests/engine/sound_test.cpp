@@ -1,6 +1,8 @@
 // Sound effects: the core's switch and record of what started, and the SDL_mixer player over
 // SDL's dummy audio driver with the built effects.
 
+#include "engine/sound.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +14,6 @@
 #include "engine/host_calls.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
-#include "engine/sound.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ TEST_F(SoundsTest, AnEffectThatCannotBeHadIsReportedAsTheAssetProblemItIs) {
 TEST(MixerSoundPlayerTest, PlaysTheBuiltEffectsAndNamesAMissingFileOnce) {
   auto player = engine::makeMixerSoundPlayer(ROOMCODE_BUILT_ASSETS, engine::AudioDriver::Dummy);
   std::string problem;
-  for (const char* effect : {"key", "wrong", "open", "door", "stairs", "button", "page", "letters"}) {
+  for (const char* effect :
+       {"key", "wrong", "open", "door", "stairs", "button", "page", "letters"}) {
     EXPECT_TRUE(player->play(effect, &problem)) << effect << ": " << problem;
   }
   // More at once than there are channels: the oldest gives way.

@@ -11,8 +11,8 @@
 
 #include "engine/event_dispatcher.h"
 #include "game/app/game_scene.h"
-#include "game/levels/data/catalogue.h"
 #include "game/app/sound_effects.h"
+#include "game/levels/data/catalogue.h"
 #include "game/levels/level_screens.h"
 #include "game/screens/coming_scene.h"
 #include "game/screens/level_scene.h"
@@ -217,7 +217,8 @@ class PrefetchTest : public testing_support::ScreenTest {
 // A picture loaded already is not asked for again, so each check names one not yet shown.
 TEST_F(PrefetchTest, EachScreenHasTheNextOnesPicturesDecodedAhead) {
   start(roomcode::MainMenuScene::createScene());
-  EXPECT_TRUE(asked(roomcode::LevelScene::kLockPicture)) << "the level select's, while the menu shows";
+  EXPECT_TRUE(asked(roomcode::LevelScene::kLockPicture))
+      << "the level select's, while the menu shows";
   t.store().setInt(roomcode::GameScene::kBestLevelKey, 8);
   start(roomcode::LevelScene::createScene());
   EXPECT_TRUE(asked(roomcode::levelRecord(8)->props[0].image)) << "the furthest open level's";

@@ -148,10 +148,10 @@ TEST(OptionsTest, OptionsThatCannotGoTogetherAreRefused) {
 
 TEST(OptionsTest, TheHelpTextListsEveryOption) {
   const std::string help = roomcode::usageText();
-  for (const char* option :
-       {"--headless", "--script FILE", "--data-dir DIR", "--assets DIR", "--host KIND",
-        "--walkthrough", "--shots DIR", "--record FILE", "--monkey SEED", "--events N",
-        "--contact-sheet FILE.png", "--pictures DIR", "--renderer KIND", "--verbose", "-h,--help"}) {
+  for (const char* option : {"--headless", "--script FILE", "--data-dir DIR", "--assets DIR",
+                             "--host KIND", "--walkthrough", "--shots DIR", "--record FILE",
+                             "--monkey SEED", "--events N", "--contact-sheet FILE.png",
+                             "--pictures DIR", "--renderer KIND", "--verbose", "-h,--help"}) {
     EXPECT_NE(help.find("\n  " + std::string(option)), std::string::npos) << option;
   }
   EXPECT_NE(help.find("480 x 800 window"), std::string::npos) << help;

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/data/catalogue.h"
 #include "engine/key_value_store.h"
 #include "engine/platform/posix/posix_store_files.h"
+#include "game/levels/data/catalogue.h"
 #include "support/picture.h"
 #include "support/test_app.h"
 
@@ -120,10 +120,13 @@ TEST(RoomcodeBinaryTest, CommandLineMistakesAreReportedClearly) {
     const char* arguments;
     const char* message;
   };
-  for (const Case c : {Case{"--frobnicate", "roomcode: unknown option '--frobnicate' (see --help)\n"},
-                       Case{"--headless", "roomcode: --headless needs --script FILE (there is nobody to play) (see --help)\n"},
-                       Case{"--host alien", "roomcode: --host: unknown host 'alien' (desktop, no-video or none) (see --help)\n"},
-                       Case{"--script", "roomcode: --script: 1 required FILE missing (see --help)\n"}}) {
+  for (const Case c :
+       {Case{"--frobnicate", "roomcode: unknown option '--frobnicate' (see --help)\n"},
+        Case{"--headless",
+             "roomcode: --headless needs --script FILE (there is nobody to play) (see --help)\n"},
+        Case{"--host alien",
+             "roomcode: --host: unknown host 'alien' (desktop, no-video or none) (see --help)\n"},
+        Case{"--script", "roomcode: --script: 1 required FILE missing (see --help)\n"}}) {
     const RunResult run = runRoomcode(c.arguments, folder);
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_EQ(run.err, c.message) << c.arguments;
@@ -236,7 +239,9 @@ TEST(SoundTest, TheMenuSwitchSilencesEverythingAndIsKeptForTheNextLaunch) {
   EXPECT_EQ(soundIconOf(dumps[1]), "Image/soundoff.png");
   EXPECT_EQ(dumps[2]["sounds"], nlohmann::json::array()) << "like, muted";
   EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), data).findInt("Sound"), 0);
-  EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), data).findInt("BestLevel"), std::nullopt) << "its own key";
+  EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), data).findInt("BestLevel"),
+            std::nullopt)
+      << "its own key";
 
   const std::string second = writeScript(
       folder, "wait 4.4\ndump\ntap 144 200\ndump\ntap 444 764\ndump\ntap 144 200\ndump\n");
@@ -265,7 +270,8 @@ TEST(SoundTest, MuteSilencesTheRunWithoutTouchingTheStoredSwitch) {
   EXPECT_EQ(dumps[0]["sounds"], nlohmann::json::array());
   EXPECT_EQ(soundIconOf(dumps[0]), "Image/soundoff.png") << "the switch shows the run is silent";
   EXPECT_EQ(dumps[1]["sounds"], nlohmann::json::array());
-  EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), data).findInt("Sound"), std::nullopt);
+  EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), data).findInt("Sound"),
+            std::nullopt);
 
   run = runRoomcode("--headless --script " + script + " --data-dir " + data, folder);
   ASSERT_EQ(run.status, 0) << run.err;
@@ -325,7 +331,8 @@ TEST(WalkthroughTest, ShotsPhotographEveryRoomWithItsHintAndItsKeypad) {
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* shot : {"level01-room.png", "level01-hint.png", "level02-keypad.png",
                            "level30-room.png", "level30-hint.png", "level30-keypad.png"}) {
-    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("shots/" + std::string(shot)))) << shot;
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder.file("shots/" + std::string(shot))))
+        << shot;
   }
   EXPECT_FALSE(std::filesystem::exists(folder.file("shots/level01-keypad.png")))
       << "level 1 has no keypad";

@@ -65,8 +65,8 @@ class MixerSoundPlayer : public SoundPlayer {
       return false;
     }
     if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 1, kChunkSamples) != 0) {
-      log::debug("sound", std::string("cannot open the audio device, playing silently: ") +
-                              Mix_GetError());
+      log::debug("sound",
+                 std::string("cannot open the audio device, playing silently: ") + Mix_GetError());
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
