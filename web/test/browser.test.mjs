@@ -171,3 +171,29 @@ test('sound starts with the first touch, as browsers require', async () => {
     assert.equal(await audio(), 'running');
   });
 });
+
+test('a landscape page shows the whole menu between bars, and PLAY still plays', async () => {
+  await withGame({ viewport: { width: 1280, height: 800 } }, async (game) => {
+    await game.waitForLoad();
+    await game.screenshot('10-landscape-menu');
+    // The design keeps its shape: 480 × 800 at a scale of 1, centred, 400 pixels of bar each side.
+    const pixels = await game.page.evaluate(async (data) => {
+      const png = await (await fetch(`data:image/png;base64,${data}`)).blob();
+      const bitmap = await createImageBitmap(png);
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const at = (x, y) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3));
+      return { leftBar: at(100, 400), rightBar: at(1180, 400), design: at(640, 100) };
+    }, (await game.page.screenshot()).toString('base64'));
+    assert.deepEqual(pixels.leftBar, [30, 24, 22], JSON.stringify(pixels));
+    assert.deepEqual(pixels.rightBar, [30, 24, 22], JSON.stringify(pixels));
+    assert.notDeepEqual(pixels.design, [30, 24, 22], JSON.stringify(pixels));
+    // PLAY's centre, (240, 320) in design units, where the letterboxed design puts it.
+    await game.page.mouse.move(400 + 240, 800 - 320);
+    await game.page.mouse.down();
+    await game.waitGameSeconds(0.1);
+    await game.page.mouse.up();
+    await game.waitForScreen('LevelScene');
+  });
+});
