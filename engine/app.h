@@ -62,6 +62,9 @@ struct AppServices {
   KeyValueStore& store;
   HostCalls& host;
   std::string assetRoot;
+  // Which set of pictures and fonts is read (texture_cache.h): 1, 2 or 3, or 0 to follow the
+  // view's pixels per design unit, rounded up, as the frame changes size.
+  int density = 1;
 };
 
 class App {
@@ -133,6 +136,9 @@ class App {
   KeyValueStore& store() { return services_.store; }
   HostCalls& host() { return services_.host; }
   Backend& backend() { return services_.backend; }
+  // The density of the asset set the view wants now: the fixed one, or the view's pixels per
+  // design unit rounded up.
+  int wantedDensity() const;
   void setAccelerometerEnabled(bool enabled);
   bool isAccelerometerEnabled() const { return accelerometerEnabled_; }
 
@@ -174,6 +180,7 @@ class App {
   std::vector<PixelRect> changedAreas_;
   bool pictureLost_ = true;  // nothing shown yet, or the frame changed size
   bool touchOnBar_ = false;  // the touch under way began on a letterbox bar
+  bool sceneRetired_ = false;  // a replaced scene waits to be destroyed
 
   double frameInterval_ = 1.0 / 60.0;
   std::uint64_t frameCount_ = 0;

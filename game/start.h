@@ -15,6 +15,7 @@ struct GameServices {
   engine::KeyValueStore& store;
   engine::HostCalls& host;
   std::string assetRoot;  // empty: asset paths are read as they are (the phone's package)
+  int density = 1;        // the asset set: 1, 2 or 3, or 0 to follow the view (engine/app.h)
 };
 
 enum class StartFailure {

@@ -16,6 +16,7 @@ class ForwardingBackend : public Backend {
   bool openView(const std::string& title, int w, int h) override { return inner_->openView(title, w, h); }
   bool hasView() const override { return inner_->hasView(); }
   Size frameSize() const override { return inner_->frameSize(); }
+  Size drawableSize() const override { return inner_->drawableSize(); }
   TextureInfo loadTexture(const std::string& path, std::string* error) override {
     return inner_->loadTexture(path, error);
   }
