@@ -291,11 +291,13 @@ void App::drawBars(std::vector<Quad>& frame) const {
   const Color4B color = view_->barColor();
   if (area.x > 0) {
     frame.push_back(Quad{0, {}, {0, 0, area.x, size.height}, color});
-    frame.push_back(Quad{0, {}, {area.x + area.width, 0, size.width - area.x - area.width, size.height}, color});
+    frame.push_back(Quad{
+        0, {}, {area.x + area.width, 0, size.width - area.x - area.width, size.height}, color});
   }
   if (area.y > 0) {
     frame.push_back(Quad{0, {}, {0, 0, size.width, area.y}, color});
-    frame.push_back(Quad{0, {}, {0, area.y + area.height, size.width, size.height - area.y - area.height}, color});
+    frame.push_back(Quad{
+        0, {}, {0, area.y + area.height, size.width, size.height - area.y - area.height}, color});
   }
 }
 
@@ -332,7 +334,8 @@ void App::present(const std::vector<Quad>& frame) const {
 
 // Each changed area is cleared and drawn again from every quad that reaches into it, in
 // order, inside its clip: the rest of the last picture stays as it is.
-void App::presentChanges(const std::vector<Quad>& frame, const std::vector<PixelRect>& areas) const {
+void App::presentChanges(const std::vector<Quad>& frame,
+                         const std::vector<PixelRect>& areas) const {
   Backend& backend = services_.backend;
   backend.beginFrameOverLastPicture();
   for (const PixelRect& area : areas) {

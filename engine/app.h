@@ -178,8 +178,8 @@ class App {
   std::vector<Quad> shownFrame_;
   std::vector<Quad> nextFrame_;
   std::vector<PixelRect> changedAreas_;
-  bool pictureLost_ = true;  // nothing shown yet, or the frame changed size
-  bool touchOnBar_ = false;  // the touch under way began on a letterbox bar
+  bool pictureLost_ = true;    // nothing shown yet, or the frame changed size
+  bool touchOnBar_ = false;    // the touch under way began on a letterbox bar
   bool sceneRetired_ = false;  // a replaced scene waits to be destroyed
 
   double frameInterval_ = 1.0 / 60.0;

@@ -122,8 +122,9 @@ void TextLayouter::breakParagraph(const BitmapFont& font, std::size_t first, flo
     const std::size_t coreEnd = skipWhile(letters, skipWhile(letters, start, true), false);
     const std::size_t end = skipWhile(letters, coreEnd, true);
     const Letter* last = line.end > line.begin ? &letters[line.end - 1] : nullptr;
-    const bool fits = maxWidth <= 0 || last == nullptr ||
-                      line.width + widthAdded(font, last, letters.subspan(start, coreEnd - start)) <= maxWidth;
+    const bool fits =
+        maxWidth <= 0 || last == nullptr ||
+        line.width + widthAdded(font, last, letters.subspan(start, coreEnd - start)) <= maxWidth;
     if (!fits) {
       lines_.push_back(line);
       line = {start, start, 0};
@@ -151,7 +152,8 @@ void TextLayouter::placeLine(const BitmapFont& font, const Line& line, float top
     // Blanks usually have an empty picture: nothing to draw, only the pen moves.
     if (g.width > 0 && g.height > 0) {
       out.glyphs.push_back(
-          {Rect{penX + static_cast<float>(g.xOffset), top - static_cast<float>(g.yOffset) - h, w, h},
+          {Rect{penX + static_cast<float>(g.xOffset), top - static_cast<float>(g.yOffset) - h, w,
+                h},
            PixelRect{static_cast<float>(g.x) / density, static_cast<float>(g.y) / density, w, h},
            g.page});
     }
@@ -187,7 +189,8 @@ void TextLayouter::layout(const BitmapFont& font, std::string_view text, TextAli
   out.lines.resize(lines_.size());
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const float top = out.size.height - static_cast<float>(i) * lineHeight;
-    placeLine(font, lines_[i], top, lineOffset(alignment, contentWidth, lines_[i].width), out.lines[i], out);
+    placeLine(font, lines_[i], top, lineOffset(alignment, contentWidth, lines_[i].width),
+              out.lines[i], out);
   }
 }
 

@@ -24,7 +24,7 @@ namespace engine {
 enum class TextAlignment { Left, Center, Right };
 
 struct PlacedGlyph {
-  Rect rect;         // in the text's coordinates, y up
+  Rect rect;  // in the text's coordinates, y up
   // In the page picture's design units (its pixels in the 1× set), origin top left: the page of
   // any density draws it.
   PixelRect source;
@@ -59,11 +59,12 @@ class TextLayouter {
     std::size_t begin, end;  // letters_[begin, end)
     float width;
   };
-  static float widthAdded(const BitmapFont& font, const Letter* last, std::span<const Letter> letters);
+  static float widthAdded(const BitmapFont& font, const Letter* last,
+                          std::span<const Letter> letters);
   void readLetters(const BitmapFont& font, std::string_view paragraph);
   void breakParagraph(const BitmapFont& font, std::size_t first, float maxWidth);
-  void placeLine(const BitmapFont& font, const Line& line, float top, float penX, std::string& shown,
-                 TextLayout& out) const;
+  void placeLine(const BitmapFont& font, const Line& line, float top, float penX,
+                 std::string& shown, TextLayout& out) const;
 
   std::vector<Letter> letters_;
   std::vector<Line> lines_;

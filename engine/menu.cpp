@@ -37,8 +37,9 @@ const std::string& ImageItem::shownImage() const {
 }
 
 void ImageItem::draw(RenderContext& context, const Transform2D& nodeToWorld) const {
-  const TextureInfo& texture =
-      selected_ && selectedTexture_.info().id != 0 ? selectedTexture_.info() : normalTexture_.info();
+  const TextureInfo& texture = selected_ && selectedTexture_.info().id != 0
+                                   ? selectedTexture_.info()
+                                   : normalTexture_.info();
   const auto [w, h] = texture.designSize();
   // A selected picture of another size stays centred on the item.
   const Size size = contentSize();

@@ -9,8 +9,8 @@
 
 #include "engine/backend/backend.h"
 #include "engine/event_dispatcher.h"
-#include "engine/texture_cache.h"
 #include "engine/node.h"
+#include "engine/texture_cache.h"
 
 namespace engine {
 

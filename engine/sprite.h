@@ -1,6 +1,7 @@
 #pragma once
 // A picture from an asset path, drawn at its design size (its pixel size in the 1× set),
-// centred on its position by default. A picture that cannot be loaded gives an empty sprite of size 0.
+// centred on its position by default. A picture that cannot be loaded gives an empty sprite of size
+// 0.
 
 #include <memory>
 #include <string>

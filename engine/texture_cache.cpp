@@ -56,7 +56,8 @@ void TextureCache::load(const std::string& assetPath, Entry& entry) {
   std::string error;
   entry.info = backend_.loadTexture(resolve(assetPath), &error);
   entry.info.density = density_;
-  if (entry.info.id == 0) reportProblem("roomcode: cannot load picture " + assetPath + ": " + error);
+  if (entry.info.id == 0)
+    reportProblem("roomcode: cannot load picture " + assetPath + ": " + error);
 }
 
 void TextureCache::releaseUnused() {

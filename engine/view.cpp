@@ -30,8 +30,8 @@ bool View::isLetterboxed() const {
 
 PixelRect View::viewport() const {
   if (!isLetterboxed()) return {0, 0, frameSize_.width, frameSize_.height};
-  const float scale = std::min(frameSize_.width / designSize_.width,
-                               frameSize_.height / designSize_.height);
+  const float scale =
+      std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
   const float width = designSize_.width * scale;
   const float height = designSize_.height * scale;
   return {(frameSize_.width - width) / 2, (frameSize_.height - height) / 2, width, height};

@@ -5,9 +5,8 @@
 namespace roomcode {
 
 std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailure* failure) {
-  auto app = std::make_unique<engine::App>(
-      engine::AppServices{services.backend, services.store, services.host, services.assetRoot,
-                          services.density});
+  auto app = std::make_unique<engine::App>(engine::AppServices{
+      services.backend, services.store, services.host, services.assetRoot, services.density});
   if (app->openView("Room Code", static_cast<int>(GameApplication::kDesignWidth),
                     static_cast<int>(GameApplication::kDesignHeight)) == nullptr) {
     if (failure) *failure = StartFailure::NoView;

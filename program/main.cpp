@@ -37,7 +37,9 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-void complain(const std::string& message) { std::fprintf(stderr, "roomcode: %s\n", message.c_str()); }
+void complain(const std::string& message) {
+  std::fprintf(stderr, "roomcode: %s\n", message.c_str());
+}
 
 std::string defaultAssetsDir(const char* argv0) {
   std::error_code error;
@@ -119,14 +121,16 @@ int runGame(const roomcode::Options& options, const char* argv0) {
     recordingBackend = wrapped.get();
     backend = std::move(wrapped);
   }
-  std::string dataDir = options.dataDir.empty() ? backend->userDataFolder("RoomCode") : options.dataDir;
+  std::string dataDir =
+      options.dataDir.empty() ? backend->userDataFolder("RoomCode") : options.dataDir;
   if (dataDir.empty()) complain("found no folder for saved progress; progress will not be kept");
   engine::KeyValueStore store(engine::posix::storeFiles(), dataDir);
   // A save's syncs to the disk run while the screen fades, not on a frame.
   store.saveInBackground();
 
   auto host = roomcode::makeDesktopHost(options.host, roomcode::closeRunningGame);
-  const std::string assets = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
+  const std::string assets =
+      options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
   roomcode::StartFailure failure = roomcode::StartFailure::None;
   // A script plays the same at any size of window; a person sees the window's own pixels.
   const bool scripted = options.headless || !options.scriptPath.empty();
@@ -141,7 +145,8 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   }
 
   // A window keeps real time, whether a person or a script plays it.
-  const engine::Pacing pacing = options.headless ? engine::Pacing::Unpaced : engine::Pacing::RealTime;
+  const engine::Pacing pacing =
+      options.headless ? engine::Pacing::Unpaced : engine::Pacing::RealTime;
   if (options.scriptPath.empty()) {
     engine::FrameDriverOptions driving{.pacing = pacing};
     if (recorder) {
@@ -183,7 +188,8 @@ int runMonkey(const roomcode::Options& options, const char* argv0) {
 }
 
 int drawContactSheet(const roomcode::Options& options, const char* argv0) {
-  const std::string assets = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
+  const std::string assets =
+      options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
   std::string error;
   const std::string pictures = options.picturesDir.empty() ? assets : options.picturesDir;
   const std::string captionFont = (std::filesystem::path(assets) / "fonts/hint.fnt").string();

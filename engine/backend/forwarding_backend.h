@@ -13,7 +13,9 @@ class ForwardingBackend : public Backend {
  public:
   explicit ForwardingBackend(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {}
 
-  bool openView(const std::string& title, int w, int h) override { return inner_->openView(title, w, h); }
+  bool openView(const std::string& title, int w, int h) override {
+    return inner_->openView(title, w, h);
+  }
   bool hasView() const override { return inner_->hasView(); }
   Size frameSize() const override { return inner_->frameSize(); }
   Size drawableSize() const override { return inner_->drawableSize(); }

@@ -117,7 +117,8 @@ TEST(OptionsTest, AMistakeIsNamedInOneLine) {
       {"--renderer fast", "--renderer: unknown renderer 'fast' (software or gpu)"},
       {"--density 4", "--density: '4' is not a density (1, 2 or 3)"},
       {"--density 2.0", "--density: '2.0' is not a density (1, 2 or 3)"},
-      {"--headless --script s --view-size 960", "--view-size: '960' is not WIDTHxHEIGHT (each 1 to 8192)"},
+      {"--headless --script s --view-size 960",
+       "--view-size: '960' is not WIDTHxHEIGHT (each 1 to 8192)"},
       {"--headless --script s --view-size 0x1600",
        "--view-size: '0x1600' is not WIDTHxHEIGHT (each 1 to 8192)"},
       {"--headless --script s --view-size 960x1600x2",
@@ -165,10 +166,10 @@ TEST(OptionsTest, OptionsThatCannotGoTogetherAreRefused) {
 
 TEST(OptionsTest, TheHelpTextListsEveryOption) {
   const std::string help = roomcode::usageText();
-  for (const char* option :
-       {"--headless", "--script FILE", "--data-dir DIR", "--assets DIR", "--host KIND",
-        "--walkthrough", "--shots DIR", "--record FILE", "--monkey SEED", "--events N",
-        "--contact-sheet FILE.png", "--pictures DIR", "--renderer KIND", "--verbose", "-h,--help"}) {
+  for (const char* option : {"--headless", "--script FILE", "--data-dir DIR", "--assets DIR",
+                             "--host KIND", "--walkthrough", "--shots DIR", "--record FILE",
+                             "--monkey SEED", "--events N", "--contact-sheet FILE.png",
+                             "--pictures DIR", "--renderer KIND", "--verbose", "-h,--help"}) {
     EXPECT_NE(help.find("\n  " + std::string(option)), std::string::npos) << option;
   }
   EXPECT_NE(help.find("480 x 800 window"), std::string::npos) << help;

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/data/catalogue.h"
 #include "engine/key_value_store.h"
 #include "engine/platform/posix/posix_store_files.h"
+#include "game/levels/data/catalogue.h"
 #include "support/picture.h"
 #include "support/test_app.h"
 
@@ -120,10 +120,13 @@ TEST(RoomcodeBinaryTest, CommandLineMistakesAreReportedClearly) {
     const char* arguments;
     const char* message;
   };
-  for (const Case c : {Case{"--frobnicate", "roomcode: unknown option '--frobnicate' (see --help)\n"},
-                       Case{"--headless", "roomcode: --headless needs --script FILE (there is nobody to play) (see --help)\n"},
-                       Case{"--host alien", "roomcode: --host: unknown host 'alien' (desktop, no-video or none) (see --help)\n"},
-                       Case{"--script", "roomcode: --script: 1 required FILE missing (see --help)\n"}}) {
+  for (const Case c :
+       {Case{"--frobnicate", "roomcode: unknown option '--frobnicate' (see --help)\n"},
+        Case{"--headless",
+             "roomcode: --headless needs --script FILE (there is nobody to play) (see --help)\n"},
+        Case{"--host alien",
+             "roomcode: --host: unknown host 'alien' (desktop, no-video or none) (see --help)\n"},
+        Case{"--script", "roomcode: --script: 1 required FILE missing (see --help)\n"}}) {
     const RunResult run = runRoomcode(c.arguments, folder);
     EXPECT_EQ(run.status, 2) << c.arguments;
     EXPECT_EQ(run.err, c.message) << c.arguments;
@@ -413,3 +416,141 @@ TEST(MonkeyTest, TheSameSeedPlaysTheSameRunAndEveryCheckHolds) {
 }
 
 }  // namespace
+
+// --- densities --------------------------------------------------------------------------------
+
+// From launch to level 2 with a dump on each screen: the main menu, the level select, the
+// hint panel open, the keypad open with three digits keyed. Each `shot` names a screenshot.
+std::string densityScript(const testing_support::TempFolder& folder, const std::string& tag) {
+  const auto shot = [&](const std::string& name) {
+    return "screenshot " + folder.file(name + "-" + tag + ".png") + "\ndump\n";
+  };
+  return "wait 4.4\n" + shot("menu") + "tap 240 320\nwait 1.1\n" + shot("levels") +
+         "tap 80 640\nwait 1.1\ntap 244.79999 400\nwait 1.1\ntap 248 400\nwait 1.1\n"
+         "tap 316.5 57.5\nwait 0.7\n" +
+         shot("hint") +
+         "tap 316.5 57.5\nwait 0.7\ntap 369.59998 440\nwait 0.7\n"
+         "tap 171.5 259\ntap 170 333\ntap 170.5 411.5\nwait 0.2\n" +
+         shot("keypad");
+}
+
+// Every size, position and touch area is in design units: the game plays the same from every
+// set, in frames of any size, to the same dumps and state hashes.
+TEST(DensityRunTest, EverySetAndFrameSizePlaysToTheSameDumps) {
+  testing_support::TempFolder folder;
+  const std::string script = writeScript(folder, densityScript(folder, "any"));
+  const auto run = [&](const std::string& arguments, const std::string& data) {
+    return runRoomcode(
+        "--headless --script " + script + " --data-dir " + folder.file(data) + " " + arguments,
+        folder);
+  };
+  const RunResult at1x = run("", "data1");
+  ASSERT_EQ(at1x.status, 0) << at1x.err;
+  ASSERT_EQ(dumpsOf(at1x).size(), 4u);
+  for (const std::string arguments :
+       {"--density 1", "--density 2 --view-size 960x1600", "--density 3 --view-size 1170x2532"}) {
+    const RunResult dense = run(arguments, "data-" + std::to_string(arguments.size()));
+    ASSERT_EQ(dense.status, 0) << dense.err;
+    EXPECT_EQ(dense.err, "") << arguments;
+    EXPECT_EQ(dumpsOf(dense), dumpsOf(at1x)) << arguments;
+  }
+}
+
+// A design rectangle (origin bottom left, y up) in a frame's pixels (origin top left).
+struct FrameBox {
+  int x0, y0, x1, y1;
+};
+
+struct DesignArea {
+  const char* what;
+  const char* shot;
+  float x0, y0, x1, y1;
+};
+
+// How wide an edge is, in frame pixels: across a patch of ink on a plain ground, the pixels
+// between the two (neither within 10 % of the ink's luminance nor of the ground's) per crossing
+// of the halfway luminance along the rows and the columns. A sharp edge takes a pixel or less;
+// a picture scaled up by 2 blurs its edges over about two.
+double edgeWidth(const testing_support::Picture& picture, FrameBox box) {
+  const auto luminance = [&](int x, int y) {
+    const testing_support::Rgba& p = picture.at(x, y);
+    return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+  };
+  double darkest = 255;
+  double lightest = 0;
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) {
+      darkest = std::min(darkest, luminance(x, y));
+      lightest = std::max(lightest, luminance(x, y));
+    }
+  }
+  const double range = lightest - darkest;
+  const double halfway = darkest + range / 2;
+  int between = 0;
+  int crossings = 0;
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) {
+      const double l = luminance(x, y);
+      if (l > darkest + 0.1 * range && l < lightest - 0.1 * range) ++between;
+      if (x > box.x0 && (luminance(x - 1, y) < halfway) != (l < halfway)) ++crossings;
+      if (y > box.y0 && (luminance(x, y - 1) < halfway) != (l < halfway)) ++crossings;
+    }
+  }
+  return crossings == 0 ? 0.0 : static_cast<double>(between) / crossings;
+}
+
+// The two frames the game is judged in: a 960 × 1600 window (2 pixels per design unit, the 2×
+// set) and a 390 × 844 page at device scale 3 (1170 × 2532 pixels, letterboxed at 2.4375 pixels
+// per unit: the 3× set).
+struct SharpnessCase {
+  const char* viewSize;
+  int density;
+  float scale;
+  float left;
+  float top;
+};
+
+FrameBox inFrame(const DesignArea& area, const SharpnessCase& frame) {
+  const auto x = [&](float design) { return static_cast<int>(frame.left + design * frame.scale); };
+  const auto y = [&](float design) {
+    return static_cast<int>(frame.top + (800 - design) * frame.scale);
+  };
+  return {x(area.x0), y(area.y1), x(area.x1), y(area.y0)};
+}
+
+TEST(DensityRunTest, TextAndEdgesAreSharperFromTheSetTheFrameNeedsThanFromThe1xSetScaledUp) {
+  const DesignArea areas[] = {
+      {"the menu's PLAY", "menu", 220, 309, 303, 337},
+      {"the menu's THIRTY DOORS", "menu", 122, 600, 357, 629},
+      {"level 1's number", "levels", 66, 630, 94, 670},
+      {"the hint label", "hint", 140, 372, 240, 398},
+      {"the keypad's entry", "keypad", 150, 195, 230, 225},
+  };
+  const SharpnessCase frames[] = {{"960x1600", 2, 2.0f, 0, 0}, {"1170x2532", 3, 2.4375f, 0, 291}};
+  for (const SharpnessCase& frame : frames) {
+    testing_support::TempFolder folder;
+    for (const int density : {1, frame.density}) {
+      const std::string tag = std::to_string(density);
+      const std::string script = writeScript(folder, densityScript(folder, tag));
+      const RunResult run =
+          runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data" + tag) +
+                          " --view-size " + frame.viewSize + " --density " + tag,
+                      folder);
+      ASSERT_EQ(run.status, 0) << run.err;
+    }
+    for (const DesignArea& area : areas) {
+      const auto widthAt = [&](int density) {
+        const testing_support::Picture shot = testing_support::loadPicture(
+            folder.file(std::string(area.shot) + "-" + std::to_string(density) + ".png"));
+        EXPECT_EQ(shot.width, std::stoi(frame.viewSize)) << "a screenshot is the frame's size";
+        return edgeWidth(shot, inFrame(area, frame));
+      };
+      const double scaledUp = widthAt(1);
+      const double sharp = widthAt(frame.density);
+      EXPECT_GT(scaledUp, 0.0) << area.what << ": the area shows no edge";
+      EXPECT_LT(sharp, 0.65 * scaledUp)
+          << area.what << " in " << frame.viewSize << ": edges " << sharp << " px wide from the "
+          << frame.density << "x set, " << scaledUp << " px from the 1x set scaled up";
+    }
+  }
+}

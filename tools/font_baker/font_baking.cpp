@@ -267,8 +267,7 @@ void makeDenser(const FontDescription& description, const std::string& facePath,
 
 }  // namespace
 
-BakedFont bakeFont(const FontDescription& description, const std::string& facePath,
-                   int density) {
+BakedFont bakeFont(const FontDescription& description, const std::string& facePath, int density) {
   if (density < 1 || density > kMaxBakeDensity) {
     throw BakeError("the density must be 1 to " + std::to_string(kMaxBakeDensity) + ", not " +
                     std::to_string(density));

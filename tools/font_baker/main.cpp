@@ -1,8 +1,9 @@
 // roomcode_font_baker [--density N] DESCRIPTION.font.json OUTPUT.fnt
 //
 // Bakes the font the description asks for into OUTPUT.fnt and, next to it, the page picture it
-// names; with --density 2 or 3, for a screen with that many pixels per design unit. A failed run leaves no part-written file, and never a new .fnt beside an old page or
-// the other way round: both are written aside and renamed into place only when both are whole.
+// names; with --density 2 or 3, for a screen with that many pixels per design unit. A failed run
+// leaves no part-written file, and never a new .fnt beside an old page or the other way round: both
+// are written aside and renamed into place only when both are whole.
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,9 +1,9 @@
 // The backend of scripted runs, screenshots and servers without a screen: it draws with SDL's
 // software renderer into a surface of its own, and only when a picture is asked for.
 
-#include <SDL.h>
-
 #include "engine/backend/offscreen/offscreen_backend.h"
+
+#include <SDL.h>
 
 #include <string>
 #include <utility>
@@ -30,8 +30,8 @@ class OffscreenBackend final : public Backend {
     }
     if (widthPixels <= 0 || heightPixels <= 0) return failToOpen("its size is empty");
     // No alpha channel, like a screen: blending leaves the picture opaque, as it looks.
-    SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32,
-                                                     SDL_PIXELFORMAT_XRGB8888));
+    SurfacePtr target(
+        SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_XRGB8888));
     if (!target) return failToOpen(SDL_GetError());
     RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
     if (!renderer) return failToOpen(SDL_GetError());

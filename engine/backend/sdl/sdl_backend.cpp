@@ -14,14 +14,13 @@
 #include <emscripten/html5.h>
 #endif
 
-#include "engine/backend/sdl/sdl_backend.h"
-
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "engine/backend/sdl/sdl_accelerometer.h"
+#include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/backend/sdl/sdl_services.h"
 #include "engine/log.h"
@@ -219,8 +218,8 @@ class SdlBackend final : public Backend {
 
   bool openView(const std::string& title, int widthPixels, int heightPixels) override {
     if (!video_.start()) return failToOpen(SDL_GetError());
-    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, widthPixels, heightPixels,
+    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      widthPixels, heightPixels,
                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return failToOpen(SDL_GetError());
     fitToDisplay(window.get(), widthPixels, heightPixels);

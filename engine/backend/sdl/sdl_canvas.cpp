@@ -2,9 +2,8 @@
 
 #include <SDL_image.h>
 
-#include <optional>
-
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "engine/backend/sdl/picture_file.h"

@@ -1,8 +1,8 @@
 #pragma once
-// The drawing half the window and the offscreen backend share: an SDL renderer plus the table of decoded pictures.
-// Pictures are kept as surfaces and become textures only when first drawn, so a headless run
-// that only asks for picture sizes never makes a texture, and pictures can be loaded before
-// there is anything to draw on.
+// The drawing half the window and the offscreen backend share: an SDL renderer plus the table of
+// decoded pictures. Pictures are kept as surfaces and become textures only when first drawn, so a
+// headless run that only asks for picture sizes never makes a texture, and pictures can be loaded
+// before there is anything to draw on.
 
 #include <SDL.h>
 
@@ -17,7 +17,6 @@
 #include "engine/backend/sdl/sdl_handles.h"
 
 namespace engine {
-
 
 class SdlCanvas {
  public:
@@ -72,7 +71,7 @@ class SdlCanvas {
   // Declared first so that it outlives the textures: destroying a renderer frees its textures,
   // and they must not be freed twice.
   RendererPtr renderer_;
-  std::vector<Picture> pictures_;  // texture id N is pictures_[N - 1]
+  std::vector<Picture> pictures_;   // texture id N is pictures_[N - 1]
   std::vector<TextureId> freeIds_;  // released slots of pictures_
   PictureDecoder decoder_;
   int drawCalls_ = 0;
