@@ -12,6 +12,7 @@ import { chromium } from 'playwright-core';
 
 const kDesignWidth = 480;
 const kDesignHeight = 800;
+const kShapeTolerance = 0.10;  // engine/view.h
 // The first load compiles the game, which takes a slow machine a while.
 const kLoadTimeoutMs = 90_000;
 const kScreenTimeoutMs = 30_000;
@@ -68,10 +69,19 @@ export class GamePage {
     return new GamePage(page, shotsFolder, errors);
   }
 
-  // The page's own coordinates of a design point: the canvas covers the page, stretched.
+  // The page's own coordinates of a design point, as the game's view places its design: the
+  // canvas covers the page and the design is stretched over it where the page is about the
+  // design's shape, else scaled to fit between bars.
   pagePoint(x, y) {
     const { width, height } = this.page.viewportSize();
-    return { x: (x * width) / kDesignWidth, y: ((kDesignHeight - y) * height) / kDesignHeight };
+    const exactFit =
+        Math.abs(width / height / (kDesignWidth / kDesignHeight) - 1) <= kShapeTolerance;
+    const fit = Math.min(width / kDesignWidth, height / kDesignHeight);
+    const scaleX = exactFit ? width / kDesignWidth : fit;
+    const scaleY = exactFit ? height / kDesignHeight : fit;
+    const left = (width - kDesignWidth * scaleX) / 2;
+    const top = (height - kDesignHeight * scaleY) / 2;
+    return { x: left + x * scaleX, y: top + (kDesignHeight - y) * scaleY };
   }
 
   pageRect(centreX, centreY, designWidth, designHeight) {
