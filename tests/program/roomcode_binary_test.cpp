@@ -185,6 +185,23 @@ TEST(WalkthroughTest, PlaysEveryLevelInTurnToTheComingSoonScreen) {
   EXPECT_EQ(dumps.back()["stateHash"], kWalkthroughEndHash);
 }
 
+// The pictures' design sizes are the same in every set, so the 3× set plays the whole game to
+// the very same end.
+TEST(WalkthroughTest, EndsOnTheSameStateFromThe3xSet) {
+  testing_support::TempFolder folder;
+  const RunResult printed = runRoomcode("--walkthrough", folder);
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  const std::string script = writeScript(folder, printed.out + "dump\n");
+  const RunResult run = runRoomcode(
+      "--headless --density 3 --script " + script + " --data-dir " + folder.file("data"), folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<nlohmann::json> dumps = dumpsOf(run);
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps.back()["scene"], "ComingScene");
+  EXPECT_EQ(dumps.back()["stateHash"], kWalkthroughEndHash);
+}
+
 TEST(WalkthroughTest, ShotsPhotographEveryRoomWithItsHintAndItsKeypad) {
   testing_support::TempFolder folder;
   const RunResult printed = runRoomcode("--walkthrough --shots " + folder.file("shots"), folder);

@@ -37,13 +37,13 @@ before(async () => {
 });
 after(() => server?.close());
 
-async function withGame(contextOptions, play) {
+async function withGame(contextOptions, play, query = '') {
   const browser = await launchBrowser(contextOptions);
   try {
     // Every file the page asks for, from its first request on.
     const requested = [];
     browser.context.on('request', (request) => requested.push(new URL(request.url()).pathname));
-    const game = await GamePage.open(browser.context, server.url, shots);
+    const game = await GamePage.open(browser.context, server.url + query, shots);
     game.requested = requested;
     await play(game);
     assert.deepEqual(game.errors, [], 'the page reported errors');
@@ -127,10 +127,20 @@ test('on a dense touch screen a touch is the finger; Escape, Backspace the back 
 
 // 390 × 844 CSS pixels at 3 device pixels each: letterboxed at 0.8125 CSS pixels per design
 // unit, 2.4375 device pixels, so the page needs the 3× set and downloads nothing else.
+const kDenseViewport = { width: 390, height: 844 };
+const kDensePhone = { viewport: kDenseViewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+// The menu's PLAY, white on the green button (design units).
+const kPlayLabel = [220, 309, 303, 337];
+
 test('a phone at device scale 3 downloads the 3x assets alone and draws from them', async () => {
-  const viewport = { width: 390, height: 844 };
-  const phone = { viewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
-  await withGame(phone, async (game) => {
+  let scaledUp = 0;
+  await withGame(kDensePhone, async (game) => {
+    await game.waitForLoad();
+    assert.deepEqual(game.requested.filter((file) => file.startsWith('/assets-')).sort(),
+      ['/assets-1x.data', '/assets-1x.js']);
+    scaledUp = await game.edgeWidth(...kPlayLabel);
+  }, '?density=1');
+  await withGame(kDensePhone, async (game) => {
     await game.waitForLoad();
     assert.equal(await game.page.evaluate(() => Module.assetDensity), 3);
     const packages = game.requested.filter((file) => /^\/assets-\dx\.(data|js)$/.test(file));
@@ -141,6 +151,9 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     });
     assert.deepEqual(canvas, { width: 1170, height: 2532 }, 'one canvas pixel per screen pixel');
     await game.screenshot('10-main-menu-3x');
+    const sharp = await game.edgeWidth(...kPlayLabel);
+    assert.ok(sharp < 0.65 * scaledUp,
+      `PLAY's edges are ${sharp} px wide from the 3x set, ${scaledUp} px from the 1x set`);
     await game.touch(...kPlay);
     await game.waitForScreen('LevelScene');
     await game.touch(...cell(1));

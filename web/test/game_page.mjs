@@ -171,6 +171,52 @@ export class GamePage {
     return this.page.screenshot({ path: path.join(this.shotsFolder, `${name}.png`) });
   }
 
+  // How wide the edges in a design rectangle are, in device pixels: the pixels between ink and
+  // ground (neither within 10 % of either's luminance) per crossing of the halfway luminance
+  // along rows and columns, as the native test measures them (tests/program/).
+  async edgeWidth(minX, minY, maxX, maxY) {
+    const scale = await this.page.evaluate(() => window.devicePixelRatio);
+    const topLeft = this.pagePoint(minX, maxY);
+    const bottomRight = this.pagePoint(maxX, minY);
+    const box = [topLeft.x, topLeft.y, bottomRight.x, bottomRight.y].map((v) =>
+      Math.floor(v * scale));
+    const png = (await this.page.screenshot()).toString('base64');
+    return this.page.evaluate(async ({ data, box: [x0, y0, x1, y1] }) => {
+      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const { data: rgba } = context.getImageData(x0, y0, x1 - x0, y1 - y0);
+      const width = x1 - x0;
+      const height = y1 - y0;
+      const luminance = (x, y) => {
+        const i = (y * width + x) * 4;
+        return 0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2];
+      };
+      let darkest = 255;
+      let lightest = 0;
+      for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+          darkest = Math.min(darkest, luminance(x, y));
+          lightest = Math.max(lightest, luminance(x, y));
+        }
+      }
+      const range = lightest - darkest;
+      const halfway = darkest + range / 2;
+      let between = 0;
+      let crossings = 0;
+      for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+          const l = luminance(x, y);
+          if (l > darkest + 0.1 * range && l < lightest - 0.1 * range) ++between;
+          if (x > 0 && (luminance(x - 1, y) < halfway) !== (l < halfway)) ++crossings;
+          if (y > 0 && (luminance(x, y - 1) < halfway) !== (l < halfway)) ++crossings;
+        }
+      }
+      return crossings === 0 ? 0 : between / crossings;
+    }, { data: png, box });
+  }
+
   // A design square's pixels as PNG bytes: equal bytes, equal pixels.
   picture(centreX, centreY, side = 100) {
     return this.page.screenshot({ clip: this.pageRect(centreX, centreY, side, side) });
