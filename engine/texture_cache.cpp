@@ -56,8 +56,9 @@ void TextureCache::load(const std::string& assetPath, Entry& entry) {
   std::string error;
   entry.info = backend_.loadTexture(resolve(assetPath), &error);
   entry.info.density = density_;
-  if (entry.info.id == 0)
+  if (entry.info.id == 0) {
     reportProblem("roomcode: cannot load picture " + assetPath + ": " + error);
+  }
 }
 
 void TextureCache::releaseUnused() {
@@ -109,9 +110,8 @@ TextureCache::Entry& TextureCache::entry(std::string_view assetPath) {
 
 void TextureCache::prefetch(std::string_view assetPath) {
   followDensity();
-  if (textures_.find(std::string(assetPath)) == textures_.end()) {
-    backend_.prefetchTexture(resolve(assetPath));
-  }
+  const auto it = textures_.find(std::string(assetPath));
+  if (it == textures_.end() || it->second.released) backend_.prefetchTexture(resolve(assetPath));
 }
 
 TextureUse::TextureUse(TextureCache& cache, std::string_view assetPath)

@@ -185,6 +185,10 @@ TEST_F(DensityTest, AScreenThatWentTakesThePicturesOnlyItShowedWithIt) {
   EXPECT_EQ(app->textures().loadedCount(), 1u);
   EXPECT_EQ(backend_->liveTextureCount(), 1u);
   EXPECT_EQ(app->textures().get("pic.png").id, kept) << "a picture both screens show stays";
+  app->textures().prefetch("other.png");
+  ASSERT_FALSE(backend_->prefetchedFiles().empty()) << "a freed picture is decoded ahead again";
+  EXPECT_EQ(backend_->prefetchedFiles().back(),
+            engine::TextureCache::densityRoot(root(), 2) + "/other.png");
   const engine::TextureInfo& again = app->textures().get("other.png");
   EXPECT_NE(again.id, 0u) << "a freed picture loads again when it is asked for";
   EXPECT_EQ(again.width, 16);

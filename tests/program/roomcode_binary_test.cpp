@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -535,39 +537,77 @@ FrameBox inFrame(const DesignArea& area, const SharpnessCase& frame) {
   return {x(area.x0), y(area.y1), x(area.x1), y(area.y0)};
 }
 
+constexpr DesignArea kSharpAreas[] = {
+    {"the menu's PLAY", "menu", 220, 309, 303, 337},
+    {"the menu's THIRTY DOORS", "menu", 122, 600, 357, 629},
+    {"level 1's number", "levels", 66, 630, 94, 670},
+    {"the hint label", "hint", 140, 372, 240, 398},
+    {"the keypad's entry", "keypad", 150, 195, 230, 225},
+};
+
+// Plays densityScript from the 1× set and from the frame's own (`play` runs the program with
+// the arguments that pick the set), then compares each area's edges in the screenshots.
+void expectSharperThanThe1xSet(
+    const SharpnessCase& frame,
+    const std::function<RunResult(const std::string& arguments,
+                                  const testing_support::TempFolder&)>& play) {
+  testing_support::TempFolder folder;
+  for (const int density : {1, frame.density}) {
+    const std::string tag = std::to_string(density);
+    const std::string script = writeScript(folder, densityScript(folder, tag));
+    const RunResult run = play(
+        "--script " + script + " --data-dir " + folder.file("data" + tag) + " --density " + tag,
+        folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  for (const DesignArea& area : kSharpAreas) {
+    const auto widthAt = [&](int density) {
+      const testing_support::Picture shot = testing_support::loadPicture(
+          folder.file(std::string(area.shot) + "-" + std::to_string(density) + ".png"));
+      EXPECT_EQ(shot.width, std::stoi(frame.viewSize)) << "a screenshot is the frame's size";
+      return edgeWidth(shot, inFrame(area, frame));
+    };
+    const double scaledUp = widthAt(1);
+    const double sharp = widthAt(frame.density);
+    EXPECT_GT(scaledUp, 0.0) << area.what << ": the area shows no edge";
+    EXPECT_LT(sharp, 0.65 * scaledUp)
+        << area.what << " in " << frame.viewSize << ": edges " << sharp << " px wide from the "
+        << frame.density << "x set, " << scaledUp << " px from the 1x set scaled up";
+  }
+}
+
 TEST(DensityRunTest, TextAndEdgesAreSharperFromTheSetTheFrameNeedsThanFromThe1xSetScaledUp) {
-  const DesignArea areas[] = {
-      {"the menu's PLAY", "menu", 220, 309, 303, 337},
-      {"the menu's THIRTY DOORS", "menu", 122, 600, 357, 629},
-      {"level 1's number", "levels", 66, 630, 94, 670},
-      {"the hint label", "hint", 140, 372, 240, 398},
-      {"the keypad's entry", "keypad", 150, 195, 230, 225},
-  };
   const SharpnessCase frames[] = {{"960x1600", 2, 2.0f, 0, 0}, {"1170x2532", 3, 2.4375f, 0, 291}};
   for (const SharpnessCase& frame : frames) {
-    testing_support::TempFolder folder;
-    for (const int density : {1, frame.density}) {
-      const std::string tag = std::to_string(density);
-      const std::string script = writeScript(folder, densityScript(folder, tag));
-      const RunResult run =
-          runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data" + tag) +
-                          " --view-size " + frame.viewSize + " --density " + tag,
-                      folder);
-      ASSERT_EQ(run.status, 0) << run.err;
-    }
-    for (const DesignArea& area : areas) {
-      const auto widthAt = [&](int density) {
-        const testing_support::Picture shot = testing_support::loadPicture(
-            folder.file(std::string(area.shot) + "-" + std::to_string(density) + ".png"));
-        EXPECT_EQ(shot.width, std::stoi(frame.viewSize)) << "a screenshot is the frame's size";
-        return edgeWidth(shot, inFrame(area, frame));
-      };
-      const double scaledUp = widthAt(1);
-      const double sharp = widthAt(frame.density);
-      EXPECT_GT(scaledUp, 0.0) << area.what << ": the area shows no edge";
-      EXPECT_LT(sharp, 0.65 * scaledUp)
-          << area.what << " in " << frame.viewSize << ": edges " << sharp << " px wide from the "
-          << frame.density << "x set, " << scaledUp << " px from the 1x set scaled up";
-    }
+    expectSharperThanThe1xSet(
+        frame, [&](const std::string& arguments, const testing_support::TempFolder& folder) {
+          return runRoomcode(
+              "--headless --view-size " + std::string(frame.viewSize) + " " + arguments, folder);
+        });
   }
+}
+
+// The real window, on a virtual display of 1000 × 1600: it opens at 960 × 1600, the largest
+// size of the design's shape that fits, and its screenshots have the window's own pixels.
+TEST(DensityRunTest, AWindowOf960x1600IsSharperFromThe2xSet) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no xvfb-run for a virtual display";
+  }
+  expectSharperThanThe1xSet(
+      {"960x1600", 2, 2.0f, 0, 0},
+      [](const std::string& arguments, const testing_support::TempFolder& folder) {
+        const std::string errFile = folder.file("window-stderr.txt");
+        // The display's libraries (D-Bus, under SDL's X11 video) keep blocks to the end that the
+        // sanitizer build would call leaks; the headless tests hold the game's own memory.
+        const std::string command =
+            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+            "xvfb-run -a -s '-screen 0 1000x1600x24' " +
+            std::string(ROOMCODE_BINARY) + " " + arguments + " >/dev/null 2>" + errFile;
+        const int status = std::system(command.c_str());
+        RunResult run;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream err(errFile);
+        run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+        return run;
+      });
 }
