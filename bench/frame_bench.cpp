@@ -7,13 +7,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
-#include <map>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -77,7 +76,8 @@ struct Fixture {
   std::filesystem::path folder;
 
   Fixture() {
-    folder = std::filesystem::temp_directory_path() / ("roomcode-bench-" + std::to_string(getpid()));
+    folder =
+        std::filesystem::temp_directory_path() / ("roomcode-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     writePatternPng(folder / "background.png", kWidth, kHeight);
     writePatternPng(folder / "sprite.png", 64, 64);
@@ -98,7 +98,8 @@ const Fixture& fixture() {
 
 class BusyScreen {
  public:
-  BusyScreen() : backend_(engine::makeOffscreenBackend()), game_(backend_, fixture().folder.string()) {
+  BusyScreen()
+      : backend_(engine::makeOffscreenBackend()), game_(backend_, fixture().folder.string()) {
     auto scene = engine::Scene::create();
     auto* background = scene->addChild(engine::Sprite::create("background.png"));
     background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
@@ -153,7 +154,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) timePerFrame_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration)
+        timePerFrame_[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -25,7 +25,8 @@ namespace bench {
 class Frames {
  public:
   explicit Frames(engine::App& app)
-      : drawing_(app, {.drawEveryNthFrame = 1, .redraw = engine::App::Redraw::Whole}), logic_(app) {}
+      : drawing_(app, {.drawEveryNthFrame = 1, .redraw = engine::App::Redraw::Whole}),
+        logic_(app) {}
   void run(int count, bool draw) { (draw ? drawing_ : logic_).runFrames(count); }
 
  private:
@@ -37,7 +38,8 @@ class EngineApp {
  public:
   EngineApp(engine::Backend& backend, std::string assetRoot)
       : app_(engine::AppServices{backend, store_, host_, std::move(assetRoot)}) {
-    app_.openView("bench", 480, 800)->setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFit);
+    app_.openView("bench", 480, 800)
+        ->setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFit);
   }
 
   engine::App& app() { return app_; }

@@ -83,8 +83,7 @@ struct Counts {
 // --- a game to measure -------------------------------------------------------------------------
 class Game {
  public:
-  Game()
-      : recorder_(engine::makeOffscreenBackend()), game_(recorder_, ROOMCODE_BUILT_ASSETS) {}
+  Game() : recorder_(engine::makeOffscreenBackend()), game_(recorder_, ROOMCODE_BUILT_ASSETS) {}
 
   engine::App& app() { return game_.app(); }
   bench::QuadRecorder& recorder() { return recorder_; }

@@ -83,9 +83,8 @@ float elasticOut(float t, float period) {
   if (t == 0.0f || t == 1.0f) return t;
   const double s = static_cast<double>(period) / 4.0;
   const double td = static_cast<double>(t);
-  return static_cast<float>(std::pow(2.0, -10.0 * td) *
-                                std::sin((td - s) * 2.0 * std::numbers::pi / period) +
-                            1.0);
+  return static_cast<float>(
+      std::pow(2.0, -10.0 * td) * std::sin((td - s) * 2.0 * std::numbers::pi / period) + 1.0);
 }
 
 std::unique_ptr<ElasticOut> ElasticOut::create(std::unique_ptr<IntervalAction> inner,

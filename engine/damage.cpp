@@ -42,8 +42,7 @@ void mergeOverlapping(std::vector<PixelRect>& areas) {
 }  // namespace
 
 bool overlaps(const PixelRect& a, const PixelRect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-         b.y < a.y + a.height;
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 bool findChangedAreas(const std::vector<Quad>& shown, const std::vector<Quad>& next, Size frame,

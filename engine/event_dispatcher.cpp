@@ -115,8 +115,8 @@ void EventDispatcher::dispatch(const InputEvent& event, const Node& root) {
 void EventDispatcher::dispatchTouch(const InputEvent& event) {
   for (Entry* entry : ordered_) {
     if (!entry->alive) continue;
-    auto claim = std::find(entry->claimedTouches.begin(), entry->claimedTouches.end(),
-                           event.touchId);
+    auto claim =
+        std::find(entry->claimedTouches.begin(), entry->claimedTouches.end(), event.touchId);
     const bool claimed = claim != entry->claimedTouches.end();
     if (event.type == InputType::TouchBegan) {
       if (claimed || !entry->touch.onBegan) continue;
@@ -129,7 +129,7 @@ void EventDispatcher::dispatchTouch(const InputEvent& event) {
     if (!claimed) continue;
     const Touch touch{event.touchId, event.location, entry->startLocation};
     if (event.type != InputType::TouchMoved) entry->claimedTouches.erase(claim);
-    const auto& handler = event.type == InputType::TouchMoved  ? entry->touch.onMoved
+    const auto& handler = event.type == InputType::TouchMoved   ? entry->touch.onMoved
                           : event.type == InputType::TouchEnded ? entry->touch.onEnded
                                                                 : entry->touch.onCancelled;
     if (handler) handler(touch);
@@ -156,9 +156,8 @@ void EventDispatcher::cancelClaims() {
 }
 
 void EventDispatcher::purgeRetired() {
-  std::erase_if(listeners_, [](const std::unique_ptr<Entry>& e) {
-    return !e->alive || e->owner->isRetired();
-  });
+  std::erase_if(listeners_,
+                [](const std::unique_ptr<Entry>& e) { return !e->alive || e->owner->isRetired(); });
 }
 
 }  // namespace engine

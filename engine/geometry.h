@@ -66,7 +66,9 @@ struct Transform2D {
   float translateX = 0.0f;
   float translateY = 0.0f;
 
-  constexpr Vec2 apply(Vec2 p) const { return {scaleX * p.x + translateX, scaleY * p.y + translateY}; }
+  constexpr Vec2 apply(Vec2 p) const {
+    return {scaleX * p.x + translateX, scaleY * p.y + translateY};
+  }
 
   // Inverse of apply; a zero scale maps everything onto the translation (no division by zero).
   constexpr Vec2 applyInverse(Vec2 p) const {

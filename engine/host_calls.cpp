@@ -13,8 +13,7 @@ bool HostCalls::callStaticVoid(std::string_view classPath, std::string_view name
   return true;
 }
 
-bool HostCalls::callStaticBoolean(std::string_view classPath, std::string_view name,
-                                  bool* answer) {
+bool HostCalls::callStaticBoolean(std::string_view classPath, std::string_view name, bool* answer) {
   *answer = false;
   std::optional<StaticMethod> method = findStaticMethod(classPath, name, "()Z");
   if (!method) return false;
@@ -36,7 +35,8 @@ void TableHostCalls::addBooleanMethod(std::string classPath, std::string name,
 }
 
 void TableHostCalls::removeMethod(std::string_view classPath, std::string_view name) {
-  std::erase_if(methods_, [&](const Method& m) { return m.classPath == classPath && m.name == name; });
+  std::erase_if(methods_,
+                [&](const Method& m) { return m.classPath == classPath && m.name == name; });
 }
 
 std::optional<StaticMethod> TableHostCalls::findStaticMethod(std::string_view classPath,
@@ -70,8 +70,8 @@ bool TableHostCalls::callBoolean(const StaticMethod& method) {
 void TableHostCalls::releaseClass(const StaticMethod&) { --openClassReferences_; }
 
 int TableHostCalls::callCount(std::string_view name) const {
-  return static_cast<int>(
-      std::count_if(calls_.begin(), calls_.end(), [name](const Call& c) { return c.name == name; }));
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(),
+                                        [name](const Call& c) { return c.name == name; }));
 }
 
 }  // namespace engine

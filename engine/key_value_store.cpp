@@ -4,11 +4,11 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "engine/log.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/actions.h"
@@ -180,7 +179,8 @@ void Node::joinPhysicsWorld() {
   const auto* scene = dynamic_cast<const Scene*>(root());
   PhysicsWorld* world = scene != nullptr ? scene->physicsWorld() : nullptr;
   if (world == nullptr) return;  // a body in a plain scene simply stays where its node is
-  world->add(*physicsBody_, parent_ != nullptr ? parent_->convertToWorldSpace(position_) : position_);
+  world->add(*physicsBody_,
+             parent_ != nullptr ? parent_->convertToWorldSpace(position_) : position_);
 }
 
 void Node::leavePhysicsWorld() {

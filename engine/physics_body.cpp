@@ -18,7 +18,8 @@ Vec2 fromCp(cpVect v) { return {static_cast<float>(v.x), static_cast<float>(v.y)
 void PhysicsBody::BodyDeleter::operator()(cpBody* body) const { cpBodyFree(body); }
 void PhysicsBody::ShapeDeleter::operator()(cpShape* shape) const { cpShapeFree(shape); }
 
-PhysicsBody::PhysicsBody(cpBody* body, PhysicsMaterial material) : body_(body), material_(material) {}
+PhysicsBody::PhysicsBody(cpBody* body, PhysicsMaterial material)
+    : body_(body), material_(material) {}
 
 PhysicsBody::~PhysicsBody() {
   if (world_ != nullptr) world_->remove(*this);
@@ -41,12 +42,13 @@ std::unique_ptr<PhysicsBody> PhysicsBody::createEdgeBox(Size size, PhysicsMateri
   std::unique_ptr<PhysicsBody> body(new PhysicsBody(cpBodyNewStatic(), material));
   const float halfW = size.width / 2;
   const float halfH = size.height / 2;
-  const cpVect corners[4] = {toCp(offset + Vec2{-halfW, -halfH}), toCp(offset + Vec2{halfW, -halfH}),
-                             toCp(offset + Vec2{halfW, halfH}), toCp(offset + Vec2{-halfW, halfH})};
+  const cpVect corners[4] = {toCp(offset + Vec2{-halfW, -halfH}),
+                             toCp(offset + Vec2{halfW, -halfH}), toCp(offset + Vec2{halfW, halfH}),
+                             toCp(offset + Vec2{-halfW, halfH})};
   // A segment's radius is half its thickness: the walls are centred on the box's edges.
   for (int i = 0; i < 4; ++i) {
-    body->addShape(cpSegmentShapeNew(body->body_.get(), corners[i], corners[(i + 1) % 4],
-                                     edgeThickness / 2));
+    body->addShape(
+        cpSegmentShapeNew(body->body_.get(), corners[i], corners[(i + 1) % 4], edgeThickness / 2));
   }
   return body;
 }

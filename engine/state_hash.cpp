@@ -1,9 +1,8 @@
 #include "engine/state_hash.h"
 
 #include <cstring>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/node.h"
 #include "engine/physics_body.h"
@@ -50,7 +49,8 @@ void hashNode(const Node& node, Fnv1a& hash) {
   hash.real(node.scaleY());
   hash.integer(node.zOrder());
   hash.integer(static_cast<std::int64_t>(node.isVisible()));
-  hash.integer(static_cast<std::int64_t>(node.color().r << 16 | node.color().g << 8 | node.color().b));
+  hash.integer(
+      static_cast<std::int64_t>(node.color().r << 16 | node.color().g << 8 | node.color().b));
   hash.integer(static_cast<std::int64_t>(node.opacity()));
   // What the node shows (picture path, text, font) as it describes itself.
   nlohmann::json shown = nlohmann::json::object();

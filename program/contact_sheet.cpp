@@ -36,9 +36,9 @@ class Checkerboard : public engine::Node {
         const bool light = (static_cast<int>(x / kSquare) + static_cast<int>(y / kSquare)) % 2 == 0;
         const engine::Rect square{x, y, std::min(kSquare, size.width - x),
                                   std::min(kSquare, size.height - y)};
-        context.fillWorldRect(nodeToWorld.apply(square),
-                              light ? engine::Color4B{200, 200, 200, 255}
-                                    : engine::Color4B{160, 160, 160, 255});
+        context.fillWorldRect(nodeToWorld.apply(square), light
+                                                             ? engine::Color4B{200, 200, 200, 255}
+                                                             : engine::Color4B{160, 160, 160, 255});
       }
     }
   }
@@ -115,7 +115,8 @@ bool writeContactSheet(const std::string& picturesDir, const std::string& captio
     return false;
   }
   const int rows = (static_cast<int>(pictures.size()) + kColumns - 1) / kColumns;
-  const engine::Size sheetSize{kColumns * kCellWidth + 2 * kMargin, rows * kCellHeight + 2 * kMargin};
+  const engine::Size sheetSize{kColumns * kCellWidth + 2 * kMargin,
+                               rows * kCellHeight + 2 * kMargin};
 
   std::unique_ptr<engine::Backend> backend = engine::makeOffscreenBackend();
   engine::KeyValueStore store;

@@ -49,7 +49,8 @@ void InputRecorder::event(const engine::InputEvent& event) {
       break;
     case InputType::Tilt:
       writeWait();
-      writeLine("tilt " + exact(event.tilt.x) + " " + exact(event.tilt.y) + " " + exact(event.tilt.z));
+      writeLine("tilt " + exact(event.tilt.x) + " " + exact(event.tilt.y) + " " +
+                exact(event.tilt.z));
       break;
     case InputType::Background:
       writeWait();

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <thread>
@@ -19,11 +19,11 @@
 #include "game/app/game_application.h"
 #include "game/app/game_scene.h"
 #include "game/host/desktop_host.h"
-#include "game/start.h"
 #include "game/levels/code_keypad.h"
 #include "game/levels/level_room.h"
 #include "game/levels/room_layout.h"
 #include "game/screens/level_scene.h"
+#include "game/start.h"
 
 // Sections: the random stream · the touch areas of each screen · the invariants · the
 // watchdog · the run.
@@ -293,7 +293,8 @@ MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
   while (report.events < options.events && report.failure.empty()) {
     auto host = makeDesktopHost(DesktopHostKind::Full, closeRunningGame);
     ++report.launches;
-    std::unique_ptr<engine::App> started = startGame({backend, store, *host, options.assetRoot}, nullptr);
+    std::unique_ptr<engine::App> started =
+        startGame({backend, store, *host, options.assetRoot}, nullptr);
     if (!started) {
       report.failure = "the game did not start";
       break;

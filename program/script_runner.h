@@ -12,7 +12,7 @@
 namespace engine {
 class App;
 class FrameDriver;
-}
+}  // namespace engine
 
 namespace roomcode {
 

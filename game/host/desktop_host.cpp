@@ -23,15 +23,15 @@ std::unique_ptr<engine::TableHostCalls> makeDesktopHost(DesktopHostKind kind,
   const std::string gameInfo(HostBridge::kGameInfoClass);
   // Adverts, store pages and videos do not exist on the desktop; the debug log shows the
   // requests for whoever wants to follow them.
-  auto logOnly = [](std::string_view what) {
-    return [what] { engine::log::debug("host", what); };
-  };
+  auto logOnly = [](std::string_view what) { return [what] { engine::log::debug("host", what); }; };
   host->addVoidMethod(activity, std::string(HostBridge::kShowInterstitial),
                       logOnly("interstitial advert requested"));
   host->addVoidMethod(activity, std::string(HostBridge::kShowRewardVideo),
                       logOnly("rewarded video requested"));
-  host->addVoidMethod(gameInfo, std::string(HostBridge::kRateGame), logOnly("rating page requested"));
-  host->addVoidMethod(gameInfo, std::string(HostBridge::kMoreGames), logOnly("more games requested"));
+  host->addVoidMethod(gameInfo, std::string(HostBridge::kRateGame),
+                      logOnly("rating page requested"));
+  host->addVoidMethod(gameInfo, std::string(HostBridge::kMoreGames),
+                      logOnly("more games requested"));
   host->addVoidMethod(activity, std::string(HostBridge::kCloseApp), std::move(closeApp));
   const bool videoReady = kind == DesktopHostKind::Full;
   host->addBooleanMethod(activity, std::string(HostBridge::kHasRewardVideo),

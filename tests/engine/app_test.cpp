@@ -143,7 +143,8 @@ TEST(ViewTest, ScreensOfAnotherShapeShowTheWholeDesignBetweenBars) {
     const engine::PixelRect corner = view.designToFrame({0, 790, 10, 10});
     EXPECT_EQ((engine::Vec2{corner.x, corner.y}), c.frameCorner);
     // The centre maps back and forth exactly.
-    const engine::Vec2 centre{c.viewport.x + c.viewport.width / 2, c.viewport.y + c.viewport.height / 2};
+    const engine::Vec2 centre{c.viewport.x + c.viewport.width / 2,
+                              c.viewport.y + c.viewport.height / 2};
     EXPECT_EQ(view.frameToDesign(centre), (engine::Vec2{240, 400}));
     EXPECT_FALSE(view.showsDesignAt({c.viewport.x - 1, c.viewport.y - 1}) && view.isLetterboxed());
     EXPECT_TRUE(view.showsDesignAt(centre));

@@ -74,7 +74,8 @@ TEST(FrameDriverTest, DrawsEveryFrameWhereTheBackendDoesOtherwiseOnlyWhenAsked) 
     t.backend().setDrawsEveryFrame(c.backendDrawsEveryFrame);
     engine::FrameDriver(t.app(), {.drawEveryNthFrame = c.drawEveryNthFrame}).runFrames(60);
     EXPECT_EQ(t.backend().framesPresented(), c.framesPresentedIn60)
-        << "draws every frame: " << c.backendDrawsEveryFrame << ", every Nth: " << c.drawEveryNthFrame;
+        << "draws every frame: " << c.backendDrawsEveryFrame
+        << ", every Nth: " << c.drawEveryNthFrame;
     EXPECT_EQ(screen.frames, 60);
   }
 }
@@ -120,7 +121,8 @@ TEST(FrameDriverTest, RealTimeTurnsComeOneFrameIntervalApartOnTheBackendsClock) 
   };
   // The first turn sets the schedule; each later one waits for its due time. Unpaced turns
   // never wait.
-  for (const Case& c : {Case{engine::Pacing::RealTime, 60 * kFrame}, Case{engine::Pacing::Unpaced, 0}}) {
+  for (const Case& c :
+       {Case{engine::Pacing::RealTime, 60 * kFrame}, Case{engine::Pacing::Unpaced, 0}}) {
     testing_support::TestApp t;
     Watched screen(t.app());
     engine::FrameDriver(t.app(), {.pacing = c.pacing}).runFrames(61);
@@ -138,10 +140,10 @@ TEST(FrameDriverTest, RealTimeMakesUpForSlowFramesAndAtMostAFewAfterAStall) {
     int framesStepped;
   };
   const Step steps[] = {
-      {0.0, 1},                // the first turn makes its frame at once
-      {0.0, 0},                // no time has passed: nothing is due
-      {2.5 * kFrame, 2},       // a slow frame: the two that fell due
-      {0.5 * kFrame, 1},       // with the half left over, one more
+      {0.0, 1},                                       // the first turn makes its frame at once
+      {0.0, 0},                                       // no time has passed: nothing is due
+      {2.5 * kFrame, 2},                              // a slow frame: the two that fell due
+      {0.5 * kFrame, 1},                              // with the half left over, one more
       {1.0, engine::FrameDriver::kMaxCatchUpFrames},  // a stall: only a few are made up
       {kFrame, 1},
   };

@@ -11,14 +11,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -30,8 +30,8 @@
 #include "engine/backend/null/null_backend.h"
 #include "engine/host_calls.h"
 #include "engine/log.h"
-#include "engine/scene.h"
 #include "engine/platform/posix/posix_store_files.h"
+#include "engine/scene.h"
 #include "engine/store_files.h"
 
 namespace engine {

@@ -2,9 +2,6 @@
 // and the screenshot is read back pixel by pixel. The SDL backend's input translation runs
 // here too, on SDL's windowless video driver, fed with events pushed into SDL's queue.
 
-#include "engine/backend/offscreen/offscreen_backend.h"
-#include "engine/backend/sdl/sdl_backend.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -25,8 +22,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/offscreen/offscreen_backend.h"
 #include "engine/backend/sdl/picture_decoder.h"
 #include "engine/backend/sdl/sdl_accelerometer.h"
+#include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
 #include "engine/log.h"
 #include "support/sdl_events.h"
@@ -938,7 +937,8 @@ TEST_F(SdlWindowInput, ATouchStillDownWhenThePhonePausesIsCancelled) {
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].type, InputType::Foreground);
     EXPECT_EQ(events[1].type, InputType::TouchBegan) << "a new touch is taken";
-    EXPECT_EQ(events[1].location, (Vec2{0.25f * backend_->frameSize().width, 0.5f * backend_->frameSize().height}));
+    EXPECT_EQ(events[1].location,
+              (Vec2{0.25f * backend_->frameSize().width, 0.5f * backend_->frameSize().height}));
     EXPECT_EQ(events[2].type, InputType::TouchEnded);
   }
   testing_support::pushActivityPause();

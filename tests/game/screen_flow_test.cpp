@@ -173,7 +173,8 @@ class PrefetchTest : public testing_support::ScreenTest {
 // A picture loaded already is not asked for again, so each check names one not yet shown.
 TEST_F(PrefetchTest, EachScreenHasTheNextOnesPicturesDecodedAhead) {
   start(roomcode::MainMenuScene::createScene());
-  EXPECT_TRUE(asked(roomcode::LevelScene::kLockPicture)) << "the level select's, while the menu shows";
+  EXPECT_TRUE(asked(roomcode::LevelScene::kLockPicture))
+      << "the level select's, while the menu shows";
   t.store().setInt(roomcode::GameScene::kBestLevelKey, 8);
   start(roomcode::LevelScene::createScene());
   EXPECT_TRUE(asked(roomcode::levelRecord(8)->props[0].image)) << "the furthest open level's";

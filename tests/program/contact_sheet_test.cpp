@@ -21,9 +21,8 @@ TEST(ContactSheet, ShowsEveryPictureOfTheFolderAndNothingElse) {
 
   std::string error;
   const std::string sheetPath = folder.file("sheet.png");
-  ASSERT_TRUE(roomcode::writeContactSheet(folder.path().string(),
-                                          testing_support::builtAssetPath("fonts/hint.fnt"),
-                                          sheetPath, &error))
+  ASSERT_TRUE(roomcode::writeContactSheet(
+      folder.path().string(), testing_support::builtAssetPath("fonts/hint.fnt"), sheetPath, &error))
       << error;
   const testing_support::Picture sheet = testing_support::loadPicture(sheetPath);
   // The wide picture is shown smaller, whole: its green spans less than a cell, more than nothing.
@@ -39,7 +38,8 @@ TEST(ContactSheet, ShowsEveryPictureOfTheFolderAndNothingElse) {
 TEST(ContactSheet, AFolderWithoutPicturesIsAnError) {
   testing_support::TempFolder folder;
   std::string error;
-  EXPECT_FALSE(roomcode::writeContactSheet(folder.path().string(), "", folder.file("sheet.png"), &error));
+  EXPECT_FALSE(
+      roomcode::writeContactSheet(folder.path().string(), "", folder.file("sheet.png"), &error));
   EXPECT_NE(error.find("found no pictures"), std::string::npos) << error;
 }
 

@@ -91,7 +91,9 @@ TEST(InputRecorderTest, ARecordedSessionReplaysToTheSameScene) {
                    {450, InputEvent::lifecycle(InputType::Foreground)},
                    {455, InputEvent::keyReleased(engine::KeyCode::Back)}};
     // The desktop loop, without the pacing.
-    engine::FrameDriver(*live.app, {.afterFrame = [&recorder] { recorder.frame(); }}).runFrames(470);
+    engine::FrameDriver(*live.app, {.afterFrame = [&recorder] {
+      recorder.frame();
+    }}).runFrames(470);
     recorder.finish();
     // Mid-fade out of level 1, its door still sliding: a frame early or late shows in the hash.
     ASSERT_TRUE(live.app->isFading());
@@ -111,7 +113,8 @@ TEST(InputRecorderTest, ARecordedSessionReplaysToTheSameScene) {
 
   Session replay(engine::makeOffscreenBackend());
   engine::FrameDriver driver(*replay.app);
-  const roomcode::ScriptResult result = roomcode::ScriptRunner(*replay.app, driver, stdout).run(script);
+  const roomcode::ScriptResult result =
+      roomcode::ScriptRunner(*replay.app, driver, stdout).run(script);
   ASSERT_TRUE(result.ok) << result.message;
   EXPECT_TRUE(replay.app->isFading());
   EXPECT_EQ(replay.app->frameCount(), liveFrames);

@@ -9,8 +9,6 @@
 #include "engine/platform/posix/posix_store_files.h"
 #include "game/start.h"
 
-#include "engine/platform/posix/posix_store_files.h"
-
 namespace testing_support {
 
 TempFolder::TempFolder() {
@@ -33,10 +31,9 @@ TempFolder::~TempFolder() {
 
 void writeSolidPng(const std::string& path, int width, int height, std::uint32_t rgba) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  const unsigned char pixel[4] = {static_cast<unsigned char>(rgba >> 24),
-                                  static_cast<unsigned char>(rgba >> 16),
-                                  static_cast<unsigned char>(rgba >> 8),
-                                  static_cast<unsigned char>(rgba)};
+  const unsigned char pixel[4] = {
+      static_cast<unsigned char>(rgba >> 24), static_cast<unsigned char>(rgba >> 16),
+      static_cast<unsigned char>(rgba >> 8), static_cast<unsigned char>(rgba)};
   std::vector<unsigned char> pixels;
   pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), pixel, pixel + 4);

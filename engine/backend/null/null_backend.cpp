@@ -16,7 +16,6 @@ constexpr std::size_t kMaxPictureFileBytes = 32 * 1024 * 1024;
 
 }  // namespace
 
-
 bool NullBackend::openView(const std::string& /*title*/, int widthPixels, int heightPixels) {
   if (widthPixels <= 0 || heightPixels <= 0) return false;
   resize(widthPixels, heightPixels);

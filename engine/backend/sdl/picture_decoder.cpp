@@ -1,13 +1,12 @@
 #include "engine/backend/sdl/picture_decoder.h"
 
-#include "engine/backend/sdl/picture_file.h"
-
 #include <SDL_image.h>
 
-#include <optional>
-
 #include <algorithm>
+#include <optional>
 #include <utility>
+
+#include "engine/backend/sdl/picture_file.h"
 
 namespace engine {
 

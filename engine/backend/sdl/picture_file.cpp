@@ -1,13 +1,13 @@
 #include "engine/backend/sdl/picture_file.h"
 
-#include "engine/backend/sdl/sdl_services.h"
-
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+
+#include "engine/backend/sdl/sdl_services.h"
 
 // The one place stb_image is compiled: only its header reader for the two formats the game
 // uses. SDL_image does the decoding.

@@ -41,7 +41,8 @@ bool sdlReadFile(const std::string& filePath, std::size_t maxBytes, std::string&
     bytes.append(buffer, got);
   }
   SDL_RWclose(file);
-  if (bytes.size() > maxBytes) return fail(error, "larger than " + std::to_string(maxBytes) + " bytes");
+  if (bytes.size() > maxBytes)
+    return fail(error, "larger than " + std::to_string(maxBytes) + " bytes");
   return true;
 }
 
