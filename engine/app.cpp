@@ -79,6 +79,7 @@ App::App(AppServices services)
     std::abort();
   }
   gCurrentApp = this;
+  textures_.setDensitySource([this] { return wantedDensity(); });
 }
 
 App::~App() {
@@ -177,6 +178,7 @@ void App::finishFade() {
   running_ = std::move(incoming_);
   outgoing->retireTree();
   retired_.push_back(std::move(outgoing));
+  sceneRetired_ = true;
   events_.cancelClaims();
   running_->setRunningInTree(true);
 }
@@ -188,6 +190,10 @@ void App::collectRetired() {
   actions_.purgeRetired();
   events_.purgeRetired();
   retired_.clear();
+  // Only a whole screen's going frees pictures: a panel closed and opened again within a
+  // screen keeps its pictures rather than decoding them on a frame.
+  if (sceneRetired_) textures_.releaseUnused();
+  sceneRetired_ = false;
 }
 
 void App::retire(std::unique_ptr<Node> node) { retired_.push_back(std::move(node)); }
@@ -228,6 +234,9 @@ void App::pumpEvents() {
     const Size frame = services_.backend.frameSize();
     if (!(frame == view_->frameSize())) pictureLost_ = true;
     view_->setFrameSize(frame);
+    const int density = textures_.density();
+    textures_.followDensity();
+    if (textures_.density() != density) pictureLost_ = true;
   }
   backendEvents_.clear();
   services_.backend.pollEvents(backendEvents_);
@@ -362,6 +371,12 @@ View* App::openView(const std::string& name, int widthPixels, int heightPixels) 
   if (!services_.backend.openView(name, widthPixels, heightPixels)) return nullptr;
   view_ = std::make_unique<View>(name, services_.backend.frameSize());
   return view_.get();
+}
+
+int App::wantedDensity() const {
+  if (services_.density > 0) return services_.density;
+  if (!view_) return 1;
+  return densityForScale(view_->pixelsPerDesignUnit(services_.backend.drawableSize()));
 }
 
 Size App::visibleSize() const { return view_ ? view_->visibleSize() : Size{}; }

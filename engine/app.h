@@ -64,6 +64,9 @@ struct AppServices {
   HostCalls& host;
   std::string assetRoot;
   SoundPlayer& sound = silentSoundPlayer();
+  // Which set of pictures and fonts is read (texture_cache.h): 1, 2 or 3, or 0 to follow the
+  // view's pixels per design unit, rounded up, as the frame changes size.
+  int density = 1;
 };
 
 class App {
@@ -136,6 +139,9 @@ class App {
   HostCalls& host() { return services_.host; }
   Backend& backend() { return services_.backend; }
   Sounds& sounds() { return sounds_; }
+  // The density of the asset set the view wants now: the fixed one, or the view's pixels per
+  // design unit rounded up.
+  int wantedDensity() const;
   void setAccelerometerEnabled(bool enabled);
   bool isAccelerometerEnabled() const { return accelerometerEnabled_; }
 
@@ -176,8 +182,9 @@ class App {
   std::vector<Quad> shownFrame_;
   std::vector<Quad> nextFrame_;
   std::vector<PixelRect> changedAreas_;
-  bool pictureLost_ = true;  // nothing shown yet, or the frame changed size
-  bool touchOnBar_ = false;  // the touch under way began on a letterbox bar
+  bool pictureLost_ = true;    // nothing shown yet, or the frame changed size
+  bool touchOnBar_ = false;    // the touch under way began on a letterbox bar
+  bool sceneRetired_ = false;  // a replaced scene waits to be destroyed
 
   double frameInterval_ = 1.0 / 60.0;
   std::uint64_t frameCount_ = 0;

@@ -11,6 +11,9 @@
 namespace engine {
 namespace {
 
+// Denser than any screen's pixels per design unit; beyond it a number is a typo.
+constexpr int kMaxFontDensity = 8;
+
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::uint64_t kerningKey(char32_t first, char32_t second) {
@@ -174,6 +177,11 @@ class FontParser {
     font_.scaleW_ = required("scaleW", "common");
     font_.scaleH_ = required("scaleH", "common");
     pageCount_ = required("pages", "common");
+    font_.density_ = optional("density", 1);
+    if (font_.density_ < 1 || font_.density_ > kMaxFontDensity) {
+      fail("density must be 1 to " + std::to_string(kMaxFontDensity) + ", not " +
+           std::to_string(font_.density_));
+    }
     if (font_.lineHeight_ <= 0) {
       fail("lineHeight must be positive, not " + std::to_string(font_.lineHeight_));
     }

@@ -1,6 +1,9 @@
 #pragma once
 // Bitmap fonts in the text form of the .fnt format: glyph rectangles on page pictures, with
-// the line metrics and kerning pairs the label lays text out with.
+// the line metrics and kerning pairs the label lays text out with. One field is our own: the
+// common line's density=N (1 when absent) says the pages hold N pixels per design unit; the
+// glyph rectangles and scaleW/scaleH are then in page pixels, every other length in design
+// units.
 //
 // Sections: Glyph and BitmapFont (what a parsed font offers), parseBitmapFont (text to font,
 // or the first reason the file cannot be drawn from), FontCache (fonts by asset path, each file
@@ -22,7 +25,7 @@ namespace engine {
 class TextureCache;
 
 // Pixels of the page picture (origin top left) and how the glyph sits on the pen: offsets from
-// the pen position and the top of the line, then how far the pen moves on.
+// the pen position and the top of the line, then how far the pen moves on, in design units.
 struct Glyph {
   int x = 0;
   int y = 0;
@@ -43,6 +46,9 @@ class BitmapFont {
   int base() const { return base_; }
   int scaleW() const { return scaleW_; }
   int scaleH() const { return scaleH_; }
+  // Page pixels per design unit: a font baked for a denser screen has larger pages and glyph
+  // rectangles, and the same line height, base, offsets, advances and kerning as at 1.
+  int density() const { return density_; }
   const std::string& face() const { return face_; }
 
   int pageCount() const { return static_cast<int>(pagePaths_.size()); }
@@ -63,6 +69,7 @@ class BitmapFont {
   int base_ = 0;
   int scaleW_ = 0;
   int scaleH_ = 0;
+  int density_ = 1;
   std::string face_;
   std::vector<std::string> pagePaths_;
   std::unordered_map<char32_t, Glyph> glyphs_;

@@ -145,14 +145,17 @@ void TextLayouter::placeLine(const BitmapFont& font, const Line& line, float top
     const Letter& letter = letters_[i];
     if (previous != nullptr) penX += static_cast<float>(font.kerning(previous->code, letter.code));
     const Glyph& g = *letter.glyph;
-    const auto w = static_cast<float>(g.width);
-    const auto h = static_cast<float>(g.height);
+    // The rectangle is in page pixels, every other metric in design units.
+    const auto density = static_cast<float>(font.density());
+    const float w = static_cast<float>(g.width) / density;
+    const float h = static_cast<float>(g.height) / density;
     // Blanks usually have an empty picture: nothing to draw, only the pen moves.
     if (g.width > 0 && g.height > 0) {
-      out.glyphs.push_back({Rect{penX + static_cast<float>(g.xOffset),
-                                 top - static_cast<float>(g.yOffset) - h, w, h},
-                            PixelRect{static_cast<float>(g.x), static_cast<float>(g.y), w, h},
-                            g.page});
+      out.glyphs.push_back(
+          {Rect{penX + static_cast<float>(g.xOffset), top - static_cast<float>(g.yOffset) - h, w,
+                h},
+           PixelRect{static_cast<float>(g.x) / density, static_cast<float>(g.y) / density, w, h},
+           g.page});
     }
     penX += static_cast<float>(g.xAdvance);
     appendUtf8(shown, letter.code);
@@ -252,7 +255,7 @@ void BitmapLabel::loadFont() {
   pageTextures_.clear();
   if (font_) {
     for (const std::string& page : font_->pagePaths()) {
-      pageTextures_.push_back(app.textures().get(page));
+      pageTextures_.emplace_back(app.textures(), page);
     }
   }
   relayout();
@@ -289,9 +292,12 @@ void BitmapLabel::draw(RenderContext& context, const Transform2D& nodeToWorld) c
   const Color4B colour{tint.r, tint.g, tint.b, opacity()};
   for (const PlacedGlyph& glyph : layout_.glyphs) {
     // The parser keeps every glyph's page within the font's pages.
-    const TextureInfo& texture = pageTextures_[static_cast<std::size_t>(glyph.page)];
+    const TextureInfo& texture = pageTextures_[static_cast<std::size_t>(glyph.page)].info();
     if (texture.id == 0) continue;
-    context.drawTexture(texture, glyph.source, nodeToWorld.apply(glyph.rect), colour);
+    const auto density = static_cast<float>(texture.density);
+    const PixelRect source{glyph.source.x * density, glyph.source.y * density,
+                           glyph.source.width * density, glyph.source.height * density};
+    context.drawTexture(texture, source, nodeToWorld.apply(glyph.rect), colour);
   }
 }
 

@@ -17,14 +17,17 @@
 #include "engine/backend/backend.h"
 #include "engine/bitmap_font.h"
 #include "engine/node.h"
+#include "engine/texture_cache.h"
 
 namespace engine {
 
 enum class TextAlignment { Left, Center, Right };
 
 struct PlacedGlyph {
-  Rect rect;         // in the text's coordinates, y up
-  PixelRect source;  // in the page picture, origin top left
+  Rect rect;  // in the text's coordinates, y up
+  // In the page picture's design units (its pixels in the 1× set), origin top left: the page of
+  // any density draws it.
+  PixelRect source;
   int page = 0;
 };
 
@@ -113,7 +116,7 @@ class BitmapLabel : public Node {
   Size dimensions_;
   std::shared_ptr<const BitmapFont> font_;
   // Fetched with the font, so that drawing neither looks pictures up nor allocates.
-  std::vector<TextureInfo> pageTextures_;
+  std::vector<TextureUse> pageTextures_;
   TextLayouter layouter_;
   TextLayout layout_;
 };

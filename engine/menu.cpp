@@ -21,12 +21,11 @@ ImageItem::ImageItem(std::string normalImage, std::string selectedImage,
       selectedImage_(std::move(selectedImage)),
       onActivate_(std::move(onActivate)) {
   TextureCache& textures = App::current().textures();
-  normalTexture_ = textures.get(normalImage_);
-  selectedTexture_ = textures.get(selectedImage_);
+  normalTexture_ = TextureUse(textures, normalImage_);
+  selectedTexture_ = TextureUse(textures, selectedImage_);
   setAnchorPoint({0.5f, 0.5f});
   // The touch area is the normal picture's, whichever picture shows.
-  setContentSize(
-      {static_cast<float>(normalTexture_.width), static_cast<float>(normalTexture_.height)});
+  setContentSize(normalTexture_.info().designSize());
 }
 
 void ImageItem::activate() {
@@ -38,10 +37,10 @@ const std::string& ImageItem::shownImage() const {
 }
 
 void ImageItem::draw(RenderContext& context, const Transform2D& nodeToWorld) const {
-  const TextureInfo& texture =
-      selected_ && selectedTexture_.id != 0 ? selectedTexture_ : normalTexture_;
-  const auto w = static_cast<float>(texture.width);
-  const auto h = static_cast<float>(texture.height);
+  const TextureInfo& texture = selected_ && selectedTexture_.info().id != 0
+                                   ? selectedTexture_.info()
+                                   : normalTexture_.info();
+  const auto [w, h] = texture.designSize();
   // A selected picture of another size stays centred on the item.
   const Size size = contentSize();
   context.drawPicture(texture, nodeToWorld, Rect{(size.width - w) / 2, (size.height - h) / 2, w, h},

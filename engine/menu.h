@@ -8,6 +8,7 @@
 
 #include "engine/backend/backend.h"
 #include "engine/node.h"
+#include "engine/texture_cache.h"
 
 namespace engine {
 
@@ -32,8 +33,8 @@ class ImageItem : public Node {
 
   std::string normalImage_;
   std::string selectedImage_;
-  TextureInfo normalTexture_;
-  TextureInfo selectedTexture_;
+  TextureUse normalTexture_;
+  TextureUse selectedTexture_;
   std::function<void()> onActivate_;
   bool selected_ = false;
   bool enabled_ = true;

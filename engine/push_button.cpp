@@ -13,9 +13,9 @@ std::unique_ptr<PushButton> PushButton::create(std::string normalImage) {
 
 PushButton::PushButton(std::string normalImage) : normalImage_(std::move(normalImage)) {
   App& app = App::current();
-  texture_ = app.textures().get(normalImage_);
+  texture_ = TextureUse(app.textures(), normalImage_);
   setAnchorPoint({0.5f, 0.5f});
-  setContentSize({static_cast<float>(texture_.width), static_cast<float>(texture_.height)});
+  setContentSize(texture_.info().designSize());
 
   TouchListener listener;
   listener.swallowTouches = true;
@@ -38,7 +38,7 @@ void PushButton::setSwallowTouches(bool swallow) {
 
 void PushButton::draw(RenderContext& context, const Transform2D& nodeToWorld) const {
   const Size size = contentSize();
-  context.drawPicture(texture_, nodeToWorld, Rect{0, 0, size.width, size.height}, color(),
+  context.drawPicture(texture_.info(), nodeToWorld, Rect{0, 0, size.width, size.height}, color(),
                       opacity());
 }
 

@@ -10,6 +10,7 @@
 #include "engine/backend/backend.h"
 #include "engine/event_dispatcher.h"
 #include "engine/node.h"
+#include "engine/texture_cache.h"
 
 namespace engine {
 
@@ -31,7 +32,7 @@ class PushButton : public Node {
 
  private:
   std::string normalImage_;
-  TextureInfo texture_;
+  TextureUse texture_;
   std::function<void()> onClick_;
   ListenerId listener_ = 0;
   bool enabled_ = true;

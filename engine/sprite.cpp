@@ -18,13 +18,13 @@ Sprite::Sprite(std::string imagePath) {
 
 void Sprite::setImage(std::string imagePath) {
   imagePath_ = std::move(imagePath);
-  texture_ = App::current().textures().get(imagePath_);
-  setContentSize({static_cast<float>(texture_.width), static_cast<float>(texture_.height)});
+  texture_ = TextureUse(App::current().textures(), imagePath_);
+  setContentSize(texture_.info().designSize());
 }
 
 void Sprite::draw(RenderContext& context, const Transform2D& nodeToWorld) const {
   const Size size = contentSize();
-  context.drawPicture(texture_, nodeToWorld, Rect{0, 0, size.width, size.height}, color(),
+  context.drawPicture(texture_.info(), nodeToWorld, Rect{0, 0, size.width, size.height}, color(),
                       opacity());
 }
 

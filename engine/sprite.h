@@ -1,12 +1,14 @@
 #pragma once
-// A picture from an asset path, drawn at its pixel size (1 pixel = 1 design unit), centred on
-// its position by default. A picture that cannot be loaded gives an empty sprite of size 0.
+// A picture from an asset path, drawn at its design size (its pixel size in the 1× set),
+// centred on its position by default. A picture that cannot be loaded gives an empty sprite of size
+// 0.
 
 #include <memory>
 #include <string>
 
 #include "engine/backend/backend.h"
 #include "engine/node.h"
+#include "engine/texture_cache.h"
 
 namespace engine {
 
@@ -26,7 +28,7 @@ class Sprite : public Node {
 
  private:
   std::string imagePath_;
-  TextureInfo texture_;
+  TextureUse texture_;
 };
 
 }  // namespace engine

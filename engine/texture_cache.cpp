@@ -1,45 +1,140 @@
 #include "engine/texture_cache.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/log.h"
 
 namespace engine {
 
+int densityForScale(float pixelsPerDesignUnit) {
+  constexpr float kRoundingSlack = 1e-3f;
+  const int rounded = static_cast<int>(std::ceil(pixelsPerDesignUnit - kRoundingSlack));
+  return std::clamp(rounded, 1, kMaxDensity);
+}
+
 TextureCache::TextureCache(Backend& backend, std::string assetRoot)
-    : backend_(backend), assetRoot_(std::move(assetRoot)) {}
+    : backend_(backend), assetRoot_(std::move(assetRoot)), setRoot_(assetRoot_) {}
 
 TextureCache::~TextureCache() {
-  for (const auto& [path, texture] : textures_) backend_.releaseTexture(texture.id);
+  for (const auto& [path, entry] : textures_) backend_.releaseTexture(entry.info.id);
+}
+
+std::string TextureCache::densityRoot(std::string_view assetRoot, int density) {
+  if (density <= 1 || assetRoot.empty()) return std::string(assetRoot);
+  std::string root(assetRoot);
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root + "@" + std::to_string(density) + "x";
+}
+
+void TextureCache::setDensitySource(std::function<int()> wantedDensity) {
+  wantedDensity_ = std::move(wantedDensity);
+  followDensity();
+}
+
+void TextureCache::followDensity() {
+  if (!wantedDensity_ || assetRoot_.empty()) return;
+  const int wanted = std::clamp(wantedDensity_(), 1, kMaxDensity);
+  if (wanted == density_) return;
+  density_ = wanted;
+  setRoot_ = densityRoot(assetRoot_, density_);
+  log::debug("assets", "pictures and fonts now come from " + setRoot_);
+  reloadAll();
+}
+
+// Each old picture goes before its new one is decoded, so that two sets are never held at once.
+void TextureCache::reloadAll() {
+  for (auto& [path, entry] : textures_) {
+    if (entry.info.id == 0) continue;
+    backend_.releaseTexture(entry.info.id);
+    load(path, entry);
+  }
+}
+
+void TextureCache::load(const std::string& assetPath, Entry& entry) {
+  std::string error;
+  entry.info = backend_.loadTexture(resolve(assetPath), &error);
+  entry.info.density = density_;
+  if (entry.info.id == 0) {
+    reportProblem("roomcode: cannot load picture " + assetPath + ": " + error);
+  }
+}
+
+void TextureCache::releaseUnused() {
+  for (auto& [path, entry] : textures_) {
+    if (entry.uses > 0 || entry.info.id == 0) continue;
+    backend_.releaseTexture(entry.info.id);
+    entry.info = {};
+    entry.released = true;
+  }
+}
+
+std::size_t TextureCache::loadedCount() const {
+  std::size_t count = 0;
+  for (const auto& [path, entry] : textures_) count += entry.info.id != 0 ? 1 : 0;
+  return count;
 }
 
 bool TextureCache::readFile(std::string_view assetPath, std::size_t maxBytes, std::string& bytes,
                             std::string* error) {
+  followDensity();
   return backend_.readAsset(resolve(assetPath), maxBytes, bytes, error);
 }
 
 std::string TextureCache::resolve(std::string_view assetPath) const {
-  if (assetRoot_.empty()) return std::string(assetPath);
-  std::string path = assetRoot_;
+  if (setRoot_.empty()) return std::string(assetPath);
+  std::string path = setRoot_;
   if (path.back() != '/') path += '/';
   path += assetPath;
   return path;
 }
 
-const TextureInfo& TextureCache::get(std::string_view assetPath) {
-  std::string key(assetPath);
-  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+const TextureInfo& TextureCache::get(std::string_view assetPath) { return entry(assetPath).info; }
 
-  std::string error;
-  TextureInfo texture = backend_.loadTexture(resolve(assetPath), &error);
-  if (texture.id == 0) reportProblem("roomcode: cannot load picture " + key + ": " + error);
-  return textures_.emplace(std::move(key), texture).first->second;
+// A picture that failed to load is not tried again (the first failure is the one reported);
+// one that releaseUnused freed is loaded anew.
+TextureCache::Entry& TextureCache::entry(std::string_view assetPath) {
+  followDensity();
+  std::string key(assetPath);
+  auto it = textures_.find(key);
+  if (it == textures_.end()) {
+    it = textures_.emplace(std::move(key), Entry{}).first;
+    load(it->first, it->second);
+  } else if (it->second.released) {
+    it->second.released = false;
+    load(it->first, it->second);
+  }
+  return it->second;
 }
 
 void TextureCache::prefetch(std::string_view assetPath) {
-  if (textures_.find(std::string(assetPath)) == textures_.end()) {
-    backend_.prefetchTexture(resolve(assetPath));
-  }
+  followDensity();
+  const auto it = textures_.find(std::string(assetPath));
+  if (it == textures_.end() || it->second.released) backend_.prefetchTexture(resolve(assetPath));
+}
+
+TextureUse::TextureUse(TextureCache& cache, std::string_view assetPath)
+    : entry_(&cache.entry(assetPath)) {
+  ++entry_->uses;
+}
+
+TextureUse::~TextureUse() {
+  if (entry_ != nullptr) --entry_->uses;
+}
+
+TextureUse::TextureUse(const TextureUse& other) : entry_(other.entry_) {
+  if (entry_ != nullptr) ++entry_->uses;
+}
+
+TextureUse& TextureUse::operator=(TextureUse other) noexcept {
+  std::swap(entry_, other.entry_);
+  return *this;
+}
+
+const TextureInfo& TextureUse::info() const {
+  static const TextureInfo kNone;
+  return entry_ != nullptr ? entry_->info : kNone;
 }
 
 void TextureCache::reportProblem(const std::string& line) {

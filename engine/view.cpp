@@ -60,6 +60,15 @@ PixelRect View::designToFrame(const Rect& designRect) const {
           designRect.width * sx, designRect.height * sy};
 }
 
+float View::pixelsPerDesignUnit(Size drawable) const {
+  if (designSize_.width <= 0 || designSize_.height <= 0) return 1.0f;
+  if (frameSize_.width <= 0 || frameSize_.height <= 0) return 1.0f;
+  const PixelRect area = viewport();
+  const float across = area.width / designSize_.width * drawable.width / frameSize_.width;
+  const float down = area.height / designSize_.height * drawable.height / frameSize_.height;
+  return std::max(across, down);
+}
+
 void View::setContextAttributes(const ContextAttributes& attributes) {
   gContextAttributes = attributes;
 }

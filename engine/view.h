@@ -57,6 +57,11 @@ class View {
   // Whether a point of the frame lies on the design surface rather than on a bar.
   bool showsDesignAt(Vec2 framePoint) const;
 
+  // How many of the picture's real pixels one design unit covers, in the denser direction:
+  // the viewport's scale, times the drawable's pixels per frame pixel on a screen whose frame
+  // counts in coarser units (`drawable` is the backend's drawable size).
+  float pixelsPerDesignUnit(Size drawable) const;
+
   // A point of the frame (pixels, origin top left) in design units (origin bottom left).
   Vec2 frameToDesign(Vec2 framePoint) const;
   // A design rectangle in frame pixels.

@@ -85,6 +85,7 @@ void checkPages(const BitmapFont& font) {
 void checkFont(const BitmapFont& font, const NamedCodes& codes) {
   requireProperty(font.lineHeight() > 0, "a font with no positive line height");
   requireProperty(font.scaleW() > 0 && font.scaleH() > 0, "a font with an empty page size");
+  requireProperty(font.density() >= 1 && font.density() <= 8, "a font of a density out of range");
   checkPages(font);
   checkGlyphs(font, codes.glyphs);
 }

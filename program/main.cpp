@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -102,7 +105,9 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   std::FILE* dumpOutput = takeOverStdout();
 
   std::unique_ptr<engine::Backend> backend =
-      options.headless ? engine::makeOffscreenBackend() : engine::makeSdlBackend(options.renderer);
+      options.headless ? engine::makeOffscreenBackend({static_cast<float>(options.viewWidth),
+                                                       static_cast<float>(options.viewHeight)})
+                       : engine::makeSdlBackend(options.renderer);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> recording(nullptr, &std::fclose);
   std::unique_ptr<roomcode::InputRecorder> recorder;
   roomcode::RecordingBackend* recordingBackend = nullptr;
@@ -127,13 +132,15 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   auto host = roomcode::makeDesktopHost(options.host, roomcode::closeRunningGame);
   const std::string assets =
       options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
-  // A script is automation: its sounds are mixed through SDL's dummy driver, never heard.
-  const bool silentDriver = options.headless || !options.scriptPath.empty();
+  // A script is automation: its sounds are mixed through SDL's dummy driver, never heard; and
+  // it plays the same at any size of window, where a person sees the window's own pixels.
+  const bool scripted = options.headless || !options.scriptPath.empty();
   auto sound = engine::makeMixerSoundPlayer(
-      assets, silentDriver ? engine::AudioDriver::Dummy : engine::AudioDriver::System);
+      assets, scripted ? engine::AudioDriver::Dummy : engine::AudioDriver::System);
+  const int density = options.density > 0 ? options.density : (scripted ? 1 : 0);
   roomcode::StartFailure failure = roomcode::StartFailure::None;
   std::unique_ptr<engine::App> app = roomcode::startGame(
-      {*backend, store, *host, assets, *sound, /*muted=*/options.mute}, &failure);
+      {*backend, store, *host, assets, *sound, /*muted=*/options.mute, density}, &failure);
   if (!app) {
     complain(failure == roomcode::StartFailure::NoView && !options.headless
                  ? "cannot open a window (is there a display? try --headless --script FILE)"
@@ -203,6 +210,12 @@ int main(int argc, char** argv) {
   // A write past a file-size limit (a save, a screenshot) fails and is reported, like a full
   // disk, instead of killing the game.
   std::signal(SIGXFSZ, SIG_IGN);
+#if defined(__GLIBC__)
+  // A screen's pictures are freed when it goes. glibc would raise its threshold for mapping
+  // blocks of their own to the size of the first one freed and put later pictures on the heap,
+  // which keeps every size it ever reached; a fixed threshold gives the memory back.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   roomcode::ParsedOptions parsed = roomcode::parseOptions(arguments);
   if (parsed.error.empty()) parsed.error = findEmptyPathOption(arguments);

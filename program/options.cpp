@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace roomcode {
 namespace {
@@ -28,6 +30,35 @@ CLI::Validator wholeNumberUpTo(std::uint64_t largest) {
         return "";
       },
       "");
+}
+
+std::string checkDensity(const std::string& text) {
+  if (text == "1" || text == "2" || text == "3") return "";
+  return "'" + text + "' is not a density (1, 2 or 3)";
+}
+
+constexpr int kLargestViewSide = 8192;
+
+// "960x1600" into its two sides, each from 1 to kLargestViewSide.
+std::optional<std::pair<int, int>> parseViewSize(const std::string& text) {
+  const std::size_t cross = text.find('x');
+  if (cross == std::string::npos) return std::nullopt;
+  int width = 0;
+  int height = 0;
+  const char* end = text.data() + text.size();
+  const auto [widthEnd, widthError] = std::from_chars(text.data(), text.data() + cross, width);
+  const auto [heightEnd, heightError] = std::from_chars(text.data() + cross + 1, end, height);
+  const bool whole = widthError == std::errc() && widthEnd == text.data() + cross &&
+                     heightError == std::errc() && heightEnd == end;
+  if (!whole || width < 1 || height < 1 || width > kLargestViewSide || height > kLargestViewSide) {
+    return std::nullopt;
+  }
+  return std::pair{width, height};
+}
+
+std::string checkViewSize(const std::string& text) {
+  if (parseViewSize(text)) return "";
+  return "'" + text + "' is not WIDTHxHEIGHT (each 1 to " + std::to_string(kLargestViewSide) + ")";
 }
 
 std::string checkHostKind(const std::string& kind) {
@@ -145,6 +176,17 @@ class CommandLine {
         ->check(checkRendererName)
         ->excludes(headless);
     app_.add_flag("--mute", o.mute, "no sound this run (the menu's sound switch is kept as it is)");
+    app_.add_option("--density", densityText_,
+                    "draw from the pictures and fonts made for 1, 2 or 3 pixels per design\n"
+                    "unit (default: 1 with --headless or --script, else the window's)")
+        ->type_name("N")
+        ->check(checkDensity);
+    app_.add_option("--view-size", viewSizeText_,
+                    "with --headless: the offscreen frame's size in pixels, for\n"
+                    "screenshots at another size than 480x800")
+        ->type_name("WxH")
+        ->check(checkViewSize)
+        ->needs(headless);
     app_.add_flag("--verbose", o.verbose,
                   "print debug lines (host requests, missing pictures, the renderer) on\n"
                   "stderr");
@@ -154,6 +196,8 @@ class CommandLine {
     Options& o = options_;
     if (!hostKind_.empty()) o.host = *parseDesktopHostKind(hostKind_);
     if (!rendererName_.empty()) o.renderer = *parseRendererName(rendererName_);
+    if (!densityText_.empty()) o.density = densityText_[0] - '0';
+    if (!viewSizeText_.empty()) std::tie(o.viewWidth, o.viewHeight) = *parseViewSize(viewSizeText_);
     if (monkey_->count() > 0) o.monkeySeed = monkeySeed_;
     o.monkeyEvents = static_cast<long>(monkeyEvents_);
     // Which of these makes a headless run is more than CLI11's needs and excludes can say.
@@ -171,6 +215,8 @@ class CommandLine {
   CLI::App app_{"", "roomcode"};
   std::string hostKind_;
   std::string rendererName_;
+  std::string densityText_;
+  std::string viewSizeText_;
   std::uint64_t monkeySeed_ = 0;
   std::uint64_t monkeyEvents_ = static_cast<std::uint64_t>(Options().monkeyEvents);
   CLI::Option* monkey_ = nullptr;

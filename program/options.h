@@ -28,6 +28,9 @@ struct Options {
   long monkeyEvents = 10000;
   DesktopHostKind host = DesktopHostKind::Full;
   engine::RendererChoice renderer = engine::RendererChoice::Automatic;  // the window's
+  int density = 0;    // the asset set; 0: 1 for headless and script runs, else the window's
+  int viewWidth = 0;  // with --headless: the offscreen frame's size (0: the design's)
+  int viewHeight = 0;
   friend bool operator==(const Options&, const Options&) = default;
 };
 

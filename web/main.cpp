@@ -19,11 +19,15 @@
 
 namespace {
 
-// progress.js mounts the browser's storage here; --preload-file puts the pictures and fonts there.
+// progress.js mounts the browser's storage here; the page's asset package puts the pictures and
+// fonts there (the denser sets beside it, at /assets@2x and /assets@3x).
 constexpr const char* kProgressFolder = "/progress";
 constexpr const char* kAssetFolder = "/assets";
 
 EM_JS(void, persistProgress, (), { persistProgressFolder(); });
+
+// The density of the one asset package the page loaded (shell.html).
+EM_JS(int, pageAssetDensity, (), { return Module.assetDensity || 1; });
 
 // Tells the page which screen takes input (none during a fade) and how far the game's clock
 // has gone, for whoever drives the page from outside, such as the browser test. The game never
@@ -71,7 +75,8 @@ int main() {
   static WebGame game;
   game.store.setOnSaved(persistProgress);
   roomcode::StartFailure failure = roomcode::StartFailure::None;
-  game.app = roomcode::startGame({*game.backend, game.store, *game.host, kAssetFolder, *game.sound},
+  game.app = roomcode::startGame({*game.backend, game.store, *game.host, kAssetFolder,
+                                  *game.sound, /*muted=*/false, pageAssetDensity()},
                                  &failure);
   if (!game.app) {
     engine::log::error(failure == roomcode::StartFailure::NoView

@@ -21,10 +21,18 @@ namespace engine {
 
 using TextureId = std::uint32_t;  // 0 means "no texture"
 
+// A picture's size in its own pixels, and how many of them make one design unit: a picture drawn
+// for a denser screen has more pixels for the same size on the design surface. Backends load
+// pictures at density 1; the texture cache says which set a picture came from.
 struct TextureInfo {
   TextureId id = 0;
   int width = 0;
   int height = 0;
+  int density = 1;
+  Size designSize() const {
+    return {static_cast<float>(width) / static_cast<float>(density),
+            static_cast<float>(height) / static_cast<float>(density)};
+  }
 };
 
 // A rectangle of frame pixels, origin top left, y down.
@@ -56,6 +64,9 @@ class Backend {
   virtual bool hasView() const = 0;
   // Current size of the view in the pixels that touches and quads use (0 × 0 without a view).
   virtual Size frameSize() const = 0;
+  // The pixels the picture is really made of, larger than the frame on a high-density screen
+  // whose window counts in coarser units. Where the two are the same, the frame size.
+  virtual Size drawableSize() const { return frameSize(); }
 
   // Decodes a PNG or JPEG file. On failure returns an empty TextureInfo and says why in *error.
   virtual TextureInfo loadTexture(const std::string& filePath, std::string* error) = 0;

@@ -18,6 +18,7 @@ class ForwardingBackend : public Backend {
   }
   bool hasView() const override { return inner_->hasView(); }
   Size frameSize() const override { return inner_->frameSize(); }
+  Size drawableSize() const override { return inner_->drawableSize(); }
   TextureInfo loadTexture(const std::string& path, std::string* error) override {
     return inner_->loadTexture(path, error);
   }

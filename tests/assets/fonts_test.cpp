@@ -577,6 +577,71 @@ TEST(FontBakingTest, PacksEveryGlyphOnThePageApartFromTheOthers) {
   }
 }
 
+// Ink of one glyph rectangle on a baked page: its total coverage and its centre of mass, in
+// page pixels from the rectangle's top left.
+struct InkMass {
+  double total = 0;
+  double x = 0;
+  double y = 0;
+  bool rimClear = true;  // no coverage in the rectangle's outer pixels
+};
+
+InkMass inkOf(const roomcode::BakedFont& font, const roomcode::BakedGlyph& g) {
+  InkMass ink;
+  for (int y = 0; y < g.height; ++y) {
+    for (int x = 0; x < g.width; ++x) {
+      const std::size_t pixel = std::size_t(g.y + y) * font.pageWidth + std::size_t(g.x + x);
+      const double alpha = font.pagePixels[pixel * 4 + 3];
+      const bool rim = x == 0 || y == 0 || x == g.width - 1 || y == g.height - 1;
+      if (rim && alpha > 0) ink.rimClear = false;
+      ink.total += alpha;
+      ink.x += alpha * (x + 0.5);
+      ink.y += alpha * (y + 0.5);
+    }
+  }
+  if (ink.total > 0) {
+    ink.x /= ink.total;
+    ink.y /= ink.total;
+  }
+  return ink;
+}
+
+// A denser bake lays text out exactly as the 1× one: the same metrics in design units, every
+// rectangle N times the 1× one, the page N times as large; and each glyph's ink, drawn from the
+// face at N times the size, sits in its rectangle where the 1× ink sits, N times as far in.
+TEST(FontBakingTest, ADenserBakeIsThe1xLayoutScaledWithTheInkInPlace) {
+  const roomcode::FontDescription description = onAPage(printableAscii(), 512, 512);
+  const roomcode::BakedFont at1x = roomcode::bakeFont(description, kFace);
+  for (const int density : {2, 3}) {
+    SCOPED_TRACE("density " + std::to_string(density));
+    const roomcode::BakedFont dense = roomcode::bakeFont(description, kFace, density);
+    EXPECT_EQ(dense.density, density);
+    EXPECT_EQ(dense.lineHeight, at1x.lineHeight);
+    EXPECT_EQ(dense.base, at1x.base);
+    EXPECT_EQ(dense.pageWidth, 512 * density);
+    EXPECT_EQ(dense.pageHeight, 512 * density);
+    ASSERT_EQ(dense.glyphs.size(), at1x.glyphs.size());
+    for (std::size_t i = 0; i < at1x.glyphs.size(); ++i) {
+      const roomcode::BakedGlyph& g1 = at1x.glyphs[i];
+      const roomcode::BakedGlyph& g = dense.glyphs[i];
+      SCOPED_TRACE("char " + std::to_string(std::uint32_t(g.code)));
+      EXPECT_EQ(g.code, g1.code);
+      EXPECT_EQ(
+          std::vector({g.x, g.y, g.width, g.height}),
+          std::vector({g1.x * density, g1.y * density, g1.width * density, g1.height * density}));
+      EXPECT_EQ(std::vector({g.xOffset, g.yOffset, g.xAdvance}),
+                std::vector({g1.xOffset, g1.yOffset, g1.xAdvance}));
+      if (g1.width == 0) continue;
+      const InkMass ink1 = inkOf(at1x, g1);
+      const InkMass ink = inkOf(dense, g);
+      EXPECT_TRUE(ink.rimClear);
+      EXPECT_NEAR(ink.total / (ink1.total * density * density), 1.0, 0.05);
+      EXPECT_NEAR(ink.x, ink1.x * density, 0.25 * density);
+      EXPECT_NEAR(ink.y, ink1.y * density, 0.25 * density);
+    }
+  }
+}
+
 TEST(FontBakingTest, RefusesWhatItCannotBake) {
   struct Case {
     std::string_view why;
@@ -601,6 +666,11 @@ TEST(FontBakingTest, RefusesWhatItCannotBake) {
   for (const Case& c : cases) {
     const std::string message = bakeErrorOf([&] { roomcode::bakeFont(c.description, c.face); });
     EXPECT_NE(message.find(c.messagePart), std::string::npos) << c.why << ": " << message;
+  }
+  for (const int density : {0, 4}) {
+    const std::string message =
+        bakeErrorOf([&] { roomcode::bakeFont(digitsOnAPage(256, 128), kFace, density); });
+    EXPECT_EQ(message, "the density must be 1 to 3, not " + std::to_string(density));
   }
 }
 

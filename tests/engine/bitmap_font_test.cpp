@@ -71,6 +71,23 @@ TEST(BitmapFontTest, ReadsAGeneratorsFile) {
   EXPECT_EQ(font.kerning(U'A', U'A'), 0);
 }
 
+// A denser bake states its pixels per design unit; the glyph rectangles are in its page's
+// pixels, checked against its page, and a file without the field is a 1× font.
+TEST(BitmapFontTest, ReadsTheDensityOfADenserBake) {
+  const std::string common = "common lineHeight=10 base=8 scaleW=96 scaleH=96 pages=1";
+  const std::string rest =
+      "\npage id=0 file=\"t.png\"\nchar id=65 x=60 y=60 width=36 height=30 "
+      "xoffset=1 yoffset=2 xadvance=9\n";
+  const engine::FontParseResult at1x = parseBitmapFont(common + rest, "fonts/t.fnt");
+  ASSERT_TRUE(at1x.font.has_value()) << at1x.error;
+  EXPECT_EQ(at1x.font->density(), 1);
+  const engine::FontParseResult at3x = parseBitmapFont(common + " density=3" + rest, "fonts/t.fnt");
+  ASSERT_TRUE(at3x.font.has_value()) << at3x.error;
+  EXPECT_EQ(at3x.font->density(), 3);
+  EXPECT_EQ(*at3x.font->glyph(U'A'), (Glyph{60, 60, 36, 30, 1, 2, 9, 0}));
+  EXPECT_EQ(at3x.font->lineHeight(), 10);
+}
+
 TEST(BitmapFontTest, PageFilesAreRelativeToTheFontsFolder) {
   struct Case {
     std::string_view fontPath;
@@ -124,6 +141,12 @@ TEST(BitmapFontTest, RejectsWhatWouldDrawWronglyNamingTheLine) {
        "fonts/t.fnt:1: pages must be at least 1, not 0"},
       {"common lineHeight=10 base=8 scaleW=0 scaleH=32 pages=1\n",
        "fonts/t.fnt:1: scaleW and scaleH must be positive"},
+      {"common lineHeight=10 base=8 scaleW=32 scaleH=32 pages=1 density=0\n",
+       "fonts/t.fnt:1: density must be 1 to 8, not 0"},
+      {"common lineHeight=10 base=8 scaleW=32 scaleH=32 pages=1 density=9\n",
+       "fonts/t.fnt:1: density must be 1 to 8, not 9"},
+      {"common lineHeight=10 base=8 scaleW=32 scaleH=32 pages=1 density=2x\n",
+       "fonts/t.fnt:1: malformed number for density: \"2x\""},
       {withHead(kCommon), "fonts/t.fnt:4: a second common line (the first is line 2)"},
       // pages
       {"info\ncommon lineHeight=10 base=8 scaleW=32 scaleH=32 pages=2\npage id=0 file=\"a.png\"\n",

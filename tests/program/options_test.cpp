@@ -66,6 +66,15 @@ TEST(OptionsTest, EachOptionSetsItsField) {
        }},
       {"--renderer software", [](Options& o) { o.renderer = engine::RendererChoice::Software; }},
       {"--renderer gpu", [](Options& o) { o.renderer = engine::RendererChoice::Gpu; }},
+      {"--density 3", [](Options& o) { o.density = 3; }},
+      {"--headless --script s --density 1 --view-size 960x1600",
+       [](Options& o) {
+         o.headless = true;
+         o.scriptPath = "s";
+         o.density = 1;
+         o.viewWidth = 960;
+         o.viewHeight = 1600;
+       }},
       // A seed replays exactly as typed: decimal, whatever the leading zeros.
       {"--headless --monkey 010 --events 0",
        [](Options& o) {
@@ -106,6 +115,14 @@ TEST(OptionsTest, AMistakeIsNamedInOneLine) {
       {"--script a --script b", "--script: At Most 1 required but received 2"},
       {"--host alien", "--host: unknown host 'alien' (desktop, no-video or none)"},
       {"--renderer fast", "--renderer: unknown renderer 'fast' (software or gpu)"},
+      {"--density 4", "--density: '4' is not a density (1, 2 or 3)"},
+      {"--density 2.0", "--density: '2.0' is not a density (1, 2 or 3)"},
+      {"--headless --script s --view-size 960",
+       "--view-size: '960' is not WIDTHxHEIGHT (each 1 to 8192)"},
+      {"--headless --script s --view-size 0x1600",
+       "--view-size: '0x1600' is not WIDTHxHEIGHT (each 1 to 8192)"},
+      {"--headless --script s --view-size 960x1600x2",
+       "--view-size: '960x1600x2' is not WIDTHxHEIGHT (each 1 to 8192)"},
       {"--headless --monkey abc", "--monkey: 'abc'" + notACount},
       {"--headless --monkey -3", "--monkey: '-3'" + notACount},
       {"--headless --monkey 1 --events 0x10", "--events: '0x10'" + notACount},
@@ -136,6 +153,7 @@ TEST(OptionsTest, OptionsThatCannotGoTogetherAreRefused) {
       {"--walkthrough --script s", "--script excludes --walkthrough"},
       {"--shots d", "--shots requires --walkthrough"},
       {"--pictures p", "--pictures requires --contact-sheet"},
+      {"--script s --view-size 960x1600", "--view-size requires --headless"},
       {"--record r --headless --script s", "--headless excludes --record"},
       {"--record r --script s", "--script excludes --record"},
       {"--record r --walkthrough", "--walkthrough excludes --record"},

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -321,6 +323,23 @@ TEST(WalkthroughTest, PlaysEveryLevelInTurnToTheComingSoonScreen) {
   EXPECT_EQ(dumps.back()["stateHash"], kWalkthroughEndHash);
 }
 
+// The pictures' design sizes are the same in every set, so the 3× set plays the whole game to
+// the very same end.
+TEST(WalkthroughTest, EndsOnTheSameStateFromThe3xSet) {
+  testing_support::TempFolder folder;
+  const RunResult printed = runRoomcode("--walkthrough", folder);
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  const std::string script = writeScript(folder, printed.out + "dump\n");
+  const RunResult run = runRoomcode(
+      "--headless --density 3 --script " + script + " --data-dir " + folder.file("data"), folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<nlohmann::json> dumps = dumpsOf(run);
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps.back()["scene"], "ComingScene");
+  EXPECT_EQ(dumps.back()["stateHash"], kWalkthroughEndHash);
+}
+
 TEST(WalkthroughTest, ShotsPhotographEveryRoomWithItsHintAndItsKeypad) {
   testing_support::TempFolder folder;
   const RunResult printed = runRoomcode("--walkthrough --shots " + folder.file("shots"), folder);
@@ -552,3 +571,179 @@ TEST(MonkeyTest, TheSameSeedPlaysTheSameRunAndEveryCheckHolds) {
 }
 
 }  // namespace
+
+// --- densities --------------------------------------------------------------------------------
+
+// From launch to level 2 with a dump on each screen: the main menu, the level select, the
+// hint panel open, the keypad open with three digits keyed. Each `shot` names a screenshot.
+std::string densityScript(const testing_support::TempFolder& folder, const std::string& tag) {
+  const auto shot = [&](const std::string& name) {
+    return "screenshot " + folder.file(name + "-" + tag + ".png") + "\ndump\n";
+  };
+  return "wait 4.4\n" + shot("menu") + "tap 240 320\nwait 1.1\n" + shot("levels") +
+         "tap 80 640\nwait 1.1\ntap 244.79999 400\nwait 1.1\ntap 248 400\nwait 1.1\n"
+         "tap 316.5 57.5\nwait 0.7\n" +
+         shot("hint") +
+         "tap 316.5 57.5\nwait 0.7\ntap 369.59998 440\nwait 0.7\n"
+         "tap 171.5 259\ntap 170 333\ntap 170.5 411.5\nwait 0.2\n" +
+         shot("keypad");
+}
+
+// Every size, position and touch area is in design units: the game plays the same from every
+// set, in frames of any size, to the same dumps and state hashes.
+TEST(DensityRunTest, EverySetAndFrameSizePlaysToTheSameDumps) {
+  testing_support::TempFolder folder;
+  const std::string script = writeScript(folder, densityScript(folder, "any"));
+  const auto run = [&](const std::string& arguments, const std::string& data) {
+    return runRoomcode(
+        "--headless --script " + script + " --data-dir " + folder.file(data) + " " + arguments,
+        folder);
+  };
+  const RunResult at1x = run("", "data1");
+  ASSERT_EQ(at1x.status, 0) << at1x.err;
+  ASSERT_EQ(dumpsOf(at1x).size(), 4u);
+  for (const std::string arguments :
+       {"--density 1", "--density 2 --view-size 960x1600", "--density 3 --view-size 1170x2532"}) {
+    const RunResult dense = run(arguments, "data-" + std::to_string(arguments.size()));
+    ASSERT_EQ(dense.status, 0) << dense.err;
+    EXPECT_EQ(dense.err, "") << arguments;
+    EXPECT_EQ(dumpsOf(dense), dumpsOf(at1x)) << arguments;
+  }
+}
+
+// A design rectangle (origin bottom left, y up) in a frame's pixels (origin top left).
+struct FrameBox {
+  int x0, y0, x1, y1;
+};
+
+struct DesignArea {
+  const char* what;
+  const char* shot;
+  float x0, y0, x1, y1;
+};
+
+// How wide an edge is, in frame pixels: across a patch of ink on a plain ground, the pixels
+// between the two (neither within 10 % of the ink's luminance nor of the ground's) per crossing
+// of the halfway luminance along the rows and the columns. A sharp edge takes a pixel or less;
+// a picture scaled up by 2 blurs its edges over about two.
+double edgeWidth(const testing_support::Picture& picture, FrameBox box) {
+  const auto luminance = [&](int x, int y) {
+    const testing_support::Rgba& p = picture.at(x, y);
+    return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+  };
+  double darkest = 255;
+  double lightest = 0;
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) {
+      darkest = std::min(darkest, luminance(x, y));
+      lightest = std::max(lightest, luminance(x, y));
+    }
+  }
+  const double range = lightest - darkest;
+  const double halfway = darkest + range / 2;
+  int between = 0;
+  int crossings = 0;
+  for (int y = box.y0; y < box.y1; ++y) {
+    for (int x = box.x0; x < box.x1; ++x) {
+      const double l = luminance(x, y);
+      if (l > darkest + 0.1 * range && l < lightest - 0.1 * range) ++between;
+      if (x > box.x0 && (luminance(x - 1, y) < halfway) != (l < halfway)) ++crossings;
+      if (y > box.y0 && (luminance(x, y - 1) < halfway) != (l < halfway)) ++crossings;
+    }
+  }
+  return crossings == 0 ? 0.0 : static_cast<double>(between) / crossings;
+}
+
+// The two frames the game is judged in: a 960 × 1600 window (2 pixels per design unit, the 2×
+// set) and a 390 × 844 page at device scale 3 (1170 × 2532 pixels, letterboxed at 2.4375 pixels
+// per unit: the 3× set).
+struct SharpnessCase {
+  const char* viewSize;
+  int density;
+  float scale;
+  float left;
+  float top;
+};
+
+FrameBox inFrame(const DesignArea& area, const SharpnessCase& frame) {
+  const auto x = [&](float design) { return static_cast<int>(frame.left + design * frame.scale); };
+  const auto y = [&](float design) {
+    return static_cast<int>(frame.top + (800 - design) * frame.scale);
+  };
+  return {x(area.x0), y(area.y1), x(area.x1), y(area.y0)};
+}
+
+constexpr DesignArea kSharpAreas[] = {
+    {"the menu's PLAY", "menu", 220, 309, 303, 337},
+    {"the menu's THIRTY DOORS", "menu", 122, 600, 357, 629},
+    {"level 1's number", "levels", 66, 630, 94, 670},
+    {"the hint label", "hint", 140, 372, 240, 398},
+    {"the keypad's entry", "keypad", 150, 195, 230, 225},
+};
+
+// Plays densityScript from the 1× set and from the frame's own (`play` runs the program with
+// the arguments that pick the set), then compares each area's edges in the screenshots.
+void expectSharperThanThe1xSet(
+    const SharpnessCase& frame,
+    const std::function<RunResult(const std::string& arguments,
+                                  const testing_support::TempFolder&)>& play) {
+  testing_support::TempFolder folder;
+  for (const int density : {1, frame.density}) {
+    const std::string tag = std::to_string(density);
+    const std::string script = writeScript(folder, densityScript(folder, tag));
+    const RunResult run = play(
+        "--script " + script + " --data-dir " + folder.file("data" + tag) + " --density " + tag,
+        folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  for (const DesignArea& area : kSharpAreas) {
+    const auto widthAt = [&](int density) {
+      const testing_support::Picture shot = testing_support::loadPicture(
+          folder.file(std::string(area.shot) + "-" + std::to_string(density) + ".png"));
+      EXPECT_EQ(shot.width, std::stoi(frame.viewSize)) << "a screenshot is the frame's size";
+      return edgeWidth(shot, inFrame(area, frame));
+    };
+    const double scaledUp = widthAt(1);
+    const double sharp = widthAt(frame.density);
+    EXPECT_GT(scaledUp, 0.0) << area.what << ": the area shows no edge";
+    EXPECT_LT(sharp, 0.65 * scaledUp)
+        << area.what << " in " << frame.viewSize << ": edges " << sharp << " px wide from the "
+        << frame.density << "x set, " << scaledUp << " px from the 1x set scaled up";
+  }
+}
+
+TEST(DensityRunTest, TextAndEdgesAreSharperFromTheSetTheFrameNeedsThanFromThe1xSetScaledUp) {
+  const SharpnessCase frames[] = {{"960x1600", 2, 2.0f, 0, 0}, {"1170x2532", 3, 2.4375f, 0, 291}};
+  for (const SharpnessCase& frame : frames) {
+    expectSharperThanThe1xSet(
+        frame, [&](const std::string& arguments, const testing_support::TempFolder& folder) {
+          return runRoomcode(
+              "--headless --view-size " + std::string(frame.viewSize) + " " + arguments, folder);
+        });
+  }
+}
+
+// The real window, on a virtual display of 1000 × 1600: it opens at 960 × 1600, the largest
+// size of the design's shape that fits, and its screenshots have the window's own pixels.
+TEST(DensityRunTest, AWindowOf960x1600IsSharperFromThe2xSet) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no xvfb-run for a virtual display";
+  }
+  expectSharperThanThe1xSet(
+      {"960x1600", 2, 2.0f, 0, 0},
+      [](const std::string& arguments, const testing_support::TempFolder& folder) {
+        const std::string errFile = folder.file("window-stderr.txt");
+        // The display's libraries (D-Bus, under SDL's X11 video) keep blocks to the end that the
+        // sanitizer build would call leaks; the headless tests hold the game's own memory.
+        const std::string command =
+            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 "
+            "xvfb-run -a -s '-screen 0 1000x1600x24' " +
+            std::string(ROOMCODE_BINARY) + " " + arguments + " >/dev/null 2>" + errFile;
+        const int status = std::system(command.c_str());
+        RunResult run;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream err(errFile);
+        run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+        return run;
+      });
+}

@@ -12,7 +12,10 @@ void writeHeader(const BakedFont& font, std::ostringstream& out) {
       << " charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing="
       << kGlyphSpacing << ',' << kGlyphSpacing << '\n';
   out << "common lineHeight=" << font.lineHeight << " base=" << font.base
-      << " scaleW=" << font.pageWidth << " scaleH=" << font.pageHeight << " pages=1 packed=0\n";
+      << " scaleW=" << font.pageWidth << " scaleH=" << font.pageHeight << " pages=1 packed=0";
+  // Our own field; a 1× file stays as every reader of the format knows it.
+  if (font.density > 1) out << " density=" << font.density;
+  out << '\n';
   out << "page id=0 file=\"" << font.pageFile << "\"\n";
 }
 

@@ -182,10 +182,11 @@ std::vector<PagePosition> packOnPage(const std::vector<RenderedGlyph>& glyphs, i
   return positions;
 }
 
-std::vector<std::uint8_t> blankPage(const FontDescription& description) {
+std::vector<std::uint8_t> blankPage(const FontDescription& description, int density) {
   const Rgb colour = description.colour;
   std::vector<std::uint8_t> pixels;
-  const std::size_t count = std::size_t(description.pageWidth) * description.pageHeight;
+  const std::size_t count =
+      std::size_t(description.pageWidth) * description.pageHeight * density * density;
   pixels.reserve(count * 4);
   for (std::size_t i = 0; i < count; ++i) {
     pixels.insert(pixels.end(), {colour.r, colour.g, colour.b, 0});
@@ -216,9 +217,61 @@ BakedGlyph bakedGlyph(const RenderedGlyph& glyph, PagePosition at, int base) {
           glyph.advance};
 }
 
+// --- denser pages ----------------------------------------------------------------------------
+
+// The glyph drawn at N times the size into its 1× rectangle scaled by N, placed by the pen as
+// the 1× ink is: the rectangle's left edge lies N × (1× left offset) right of the pen, its top
+// N × (1× top) above the baseline. The denser ink falls within the scaled 1× ink box up to the
+// rounding of faint edge pixels; whatever would reach the rectangle's outer pixels is left out,
+// so that every rectangle keeps a transparent rim for filtering.
+void drawDenserInk(const BakedGlyph& glyph1x, const RenderedGlyph& dense1x,
+                   const RenderedGlyph& dense, int density, int pageWidth,
+                   std::vector<std::uint8_t>& pixels) {
+  if (glyph1x.width == 0 || dense.ink.empty()) return;
+  const int boxLeft = density * (dense1x.ink.left - kGlyphMargin);
+  const int boxTop = density * (dense1x.ink.top + kGlyphMargin);
+  const int boxWidth = density * glyph1x.width;
+  const int boxHeight = density * glyph1x.height;
+  const int columnShift = dense.ink.left - boxLeft;
+  const int rowShift = boxTop - dense.ink.top;
+  for (int y = 0; y < dense.ink.height; ++y) {
+    const int row = rowShift + y;
+    if (row < kGlyphMargin || row >= boxHeight - kGlyphMargin) continue;
+    for (int x = 0; x < dense.ink.width; ++x) {
+      const int column = columnShift + x;
+      if (column < kGlyphMargin || column >= boxWidth - kGlyphMargin) continue;
+      const std::size_t pixel = std::size_t(density * glyph1x.y + row) * pageWidth +
+                                std::size_t(density * glyph1x.x + column);
+      pixels[pixel * 4 + 3] = dense.ink.at(x, y);
+    }
+  }
+}
+
+void makeDenser(const FontDescription& description, const std::string& facePath,
+                const std::vector<RenderedGlyph>& rendered1x, BakedFont& font) {
+  const int density = font.density;
+  const FaceRenderer face(facePath, description.pixelSize * density);
+  font.pageWidth *= density;
+  font.pageHeight *= density;
+  font.pagePixels = blankPage(description, density);
+  for (std::size_t i = 0; i < rendered1x.size(); ++i) {
+    BakedGlyph& glyph = font.glyphs[i];
+    drawDenserInk(glyph, rendered1x[i], face.render(glyph.code), density, font.pageWidth,
+                  font.pagePixels);
+    glyph.x *= density;
+    glyph.y *= density;
+    glyph.width *= density;
+    glyph.height *= density;
+  }
+}
+
 }  // namespace
 
-BakedFont bakeFont(const FontDescription& description, const std::string& facePath) {
+BakedFont bakeFont(const FontDescription& description, const std::string& facePath, int density) {
+  if (density < 1 || density > kMaxBakeDensity) {
+    throw BakeError("the density must be 1 to " + std::to_string(kMaxBakeDensity) + ", not " +
+                    std::to_string(density));
+  }
   const FaceRenderer face(facePath, description.pixelSize);
   std::vector<RenderedGlyph> rendered;
   for (const char32_t code : description.characters) rendered.push_back(face.render(code));
@@ -226,6 +279,7 @@ BakedFont bakeFont(const FontDescription& description, const std::string& facePa
       packOnPage(rendered, description.pageWidth, description.pageHeight);
 
   BakedFont font{face.name(),
+                 1,
                  face.bold(),
                  face.italic(),
                  description.pixelSize,
@@ -235,10 +289,14 @@ BakedFont bakeFont(const FontDescription& description, const std::string& facePa
                  description.pageWidth,
                  description.pageHeight,
                  {},
-                 blankPage(description)};
+                 blankPage(description, 1)};
   for (std::size_t i = 0; i < rendered.size(); ++i) {
     drawInk(rendered[i].ink, positions[i], font.pageWidth, font.pagePixels);
     font.glyphs.push_back(bakedGlyph(rendered[i], positions[i], font.base));
+  }
+  if (density > 1) {
+    font.density = density;
+    makeDenser(description, facePath, rendered, font);
   }
   return font;
 }

@@ -6,6 +6,11 @@
 // stb_rect_pack places the rectangles, kGlyphSpacing or more apart and inside the page. Every page
 // pixel has the font's colour; coverage goes to alpha only, so that a filtered edge never turns
 // dark.
+//
+// At a density N above 1 the font is for a screen with N pixels per design unit: the layout is
+// the 1× bake's, every rectangle and the page N times as large, and each glyph drawn from the
+// face at N times the size into its rectangle. Every metric (offsets, advances, line height,
+// base) stays the 1× bake's, in design units, so that text lays out exactly as at 1.
 
 #include <cstdint>
 #include <string>
@@ -33,20 +38,26 @@ struct BakedGlyph {
 
 struct BakedFont {
   std::string faceName;  // family and style, "DejaVu Sans Bold"
+  int density = 1;       // page pixels per design unit
   bool bold = false;
   bool italic = false;
-  int pixelSize = 0;
+  int pixelSize = 0;   // at density 1
   int lineHeight = 0;  // the face's ascender and descender at this size, rounded outwards
   int base = 0;        // the ascender: from the top of the line down to the baseline
   std::string pageFile;
   int pageWidth = 0;
   int pageHeight = 0;
-  std::vector<BakedGlyph> glyphs;        // in the description's order, ascending code points
+  // In the description's order, ascending code points; x, y, width and height in page pixels.
+  std::vector<BakedGlyph> glyphs;
   std::vector<std::uint8_t> pagePixels;  // straight RGBA, row by row from the top
 };
 
-// `facePath` is the description's face, found. Throws BakeError when the face cannot be read,
-// lacks one of the characters, or the glyphs do not fit on the page.
-BakedFont bakeFont(const FontDescription& description, const std::string& facePath);
+inline constexpr int kMaxBakeDensity = 3;
+
+// `facePath` is the description's face, found; `density` from 1 to kMaxBakeDensity. Throws
+// BakeError when the face cannot be read, lacks one of the characters, or the glyphs do not fit
+// on the page.
+BakedFont bakeFont(const FontDescription& description, const std::string& facePath,
+                   int density = 1);
 
 }  // namespace roomcode

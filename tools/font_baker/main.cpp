@@ -1,8 +1,9 @@
-// roomcode_font_baker DESCRIPTION.font.json OUTPUT.fnt
+// roomcode_font_baker [--density N] DESCRIPTION.font.json OUTPUT.fnt
 //
 // Bakes the font the description asks for into OUTPUT.fnt and, next to it, the page picture it
-// names. A failed run leaves no part-written file, and never a new .fnt beside an old page or
-// the other way round: both are written aside and renamed into place only when both are whole.
+// names; with --density 2 or 3, for a screen with that many pixels per design unit. A failed run
+// leaves no part-written file, and never a new .fnt beside an old page or the other way round: both
+// are written aside and renamed into place only when both are whole.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -33,14 +34,14 @@ std::string readFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-BakedFont bake(const fs::path& descriptionPath) {
+BakedFont bake(const fs::path& descriptionPath, int density) {
   const std::string source = descriptionPath.string();
   const roomcode::FontDescription description =
       roomcode::parseFontDescription(readFile(descriptionPath), source);
   // An absolute face path replaces the folder.
   const fs::path facePath = descriptionPath.parent_path() / description.facePath;
   try {
-    return roomcode::bakeFont(description, facePath.string());
+    return roomcode::bakeFont(description, facePath.string(), density);
   } catch (const BakeError& error) {
     throw BakeError(source + ": " + error.what());
   }
@@ -93,13 +94,20 @@ void writeOutputs(const BakedFont& font, const fs::path& fontPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: roomcode_font_baker DESCRIPTION.font.json OUTPUT.fnt\n";
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  int density = 1;
+  if (arguments.size() == 4 && arguments[0] == "--density" && arguments[1].size() == 1 &&
+      arguments[1][0] >= '1' && arguments[1][0] <= '0' + roomcode::kMaxBakeDensity) {
+    density = arguments[1][0] - '0';
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  }
+  if (arguments.size() != 2) {
+    std::cerr << "usage: roomcode_font_baker [--density 1|2|3] DESCRIPTION.font.json OUTPUT.fnt\n";
     return 2;
   }
-  const fs::path fontPath = argv[2];
+  const fs::path fontPath = arguments[1];
   try {
-    writeOutputs(bake(argv[1]), fontPath);
+    writeOutputs(bake(arguments[0], density), fontPath);
   } catch (const std::exception& error) {
     std::cerr << "roomcode_font_baker: " << error.what() << '\n';
     return 1;

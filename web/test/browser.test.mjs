@@ -23,6 +23,7 @@ const kDoor = roomLayout.door.centre;
 const kStairs = roomLayout.stairs.centre;
 const kKeypadIcon = roomLayout.keypadIcon.centre;
 const kKeys = roomLayout.keys.map((key) => key.centre);  // by digit
+const kHintButton = roomLayout.hintButton.centre;
 
 // The middle of level N's cell on its page of level select (three columns, fifteen cells).
 function cell(level) {
@@ -36,10 +37,14 @@ before(async () => {
 });
 after(() => server?.close());
 
-async function withGame(contextOptions, play) {
+async function withGame(contextOptions, play, query = '') {
   const browser = await launchBrowser(contextOptions);
   try {
-    const game = await GamePage.open(browser.context, server.url, shots);
+    // Every file the page asks for, from its first request on.
+    const requested = [];
+    browser.context.on('request', (request) => requested.push(new URL(request.url()).pathname));
+    const game = await GamePage.open(browser.context, server.url + query, shots);
+    game.requested = requested;
     await play(game);
     assert.deepEqual(game.errors, [], 'the page reported errors');
   } finally {
@@ -117,6 +122,53 @@ test('on a dense touch screen a touch is the finger; Escape, Backspace the back 
     await game.touch(...kPlay);
     await game.waitForScreen('LevelScene');
     await game.screenshot('07-level-select-touch');
+  });
+});
+
+// 390 × 844 CSS pixels at 3 device pixels each: letterboxed at 0.8125 CSS pixels per design
+// unit, 2.4375 device pixels, so the page needs the 3× set and downloads nothing else.
+const kDenseViewport = { width: 390, height: 844 };
+const kDensePhone = { viewport: kDenseViewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+// The menu's PLAY, white on the green button (design units).
+const kPlayLabel = [220, 309, 303, 337];
+
+test('a phone at device scale 3 downloads the 3x assets alone and draws from them', async () => {
+  let scaledUp = 0;
+  await withGame(kDensePhone, async (game) => {
+    await game.waitForLoad();
+    assert.deepEqual(game.requested.filter((file) => file.startsWith('/assets-')).sort(),
+      ['/assets-1x.data', '/assets-1x.js']);
+    scaledUp = await game.edgeWidth(...kPlayLabel);
+  }, '?density=1');
+  await withGame(kDensePhone, async (game) => {
+    await game.waitForLoad();
+    assert.equal(await game.page.evaluate(() => Module.assetDensity), 3);
+    const packages = game.requested.filter((file) => /^\/assets-\dx\.(data|js)$/.test(file));
+    assert.deepEqual(packages.sort(), ['/assets-3x.data', '/assets-3x.js']);
+    const canvas = await game.page.evaluate(() => {
+      const element = document.getElementById('canvas');
+      return { width: element.width, height: element.height };
+    });
+    assert.deepEqual(canvas, { width: 1170, height: 2532 }, 'one canvas pixel per screen pixel');
+    await game.screenshot('10-main-menu-3x');
+    const sharp = await game.edgeWidth(...kPlayLabel);
+    assert.ok(sharp < 0.65 * scaledUp,
+      `PLAY's edges are ${sharp} px wide from the 3x set, ${scaledUp} px from the 1x set`);
+    await game.touch(...kPlay);
+    await game.waitForScreen('LevelScene');
+    await game.touch(...cell(1));
+    await game.waitForScreen('Level1');
+    await game.touch(...kDoor);
+    await game.waitGameSeconds(1);
+    // The stairs take a touch once the door has slid open.
+    for (let attempt = 0; attempt < 8 && (await game.state()).screen === 'Level1'; ++attempt) {
+      await game.touch(...kStairs);
+      await game.waitGameSeconds(0.5);
+    }
+    await game.waitForScreen('Level2');
+    await game.touch(...kHintButton);
+    await game.waitGameSeconds(1);
+    await game.screenshot('11-level2-hint-3x');
   });
 });
 

@@ -12,6 +12,7 @@ import { chromium } from 'playwright-core';
 
 const kDesignWidth = 480;
 const kDesignHeight = 800;
+const kShapeTolerance = 0.10;  // engine/view.h
 // The first load compiles the game, which takes a slow machine a while.
 const kLoadTimeoutMs = 90_000;
 const kScreenTimeoutMs = 30_000;
@@ -68,10 +69,19 @@ export class GamePage {
     return new GamePage(page, shotsFolder, errors);
   }
 
-  // The page's own coordinates of a design point: the canvas covers the page, stretched.
+  // The page's own coordinates of a design point, as the game's view places its design: the
+  // canvas covers the page and the design is stretched over it where the page is about the
+  // design's shape, else scaled to fit between bars.
   pagePoint(x, y) {
     const { width, height } = this.page.viewportSize();
-    return { x: (x * width) / kDesignWidth, y: ((kDesignHeight - y) * height) / kDesignHeight };
+    const exactFit =
+        Math.abs(width / height / (kDesignWidth / kDesignHeight) - 1) <= kShapeTolerance;
+    const fit = Math.min(width / kDesignWidth, height / kDesignHeight);
+    const scaleX = exactFit ? width / kDesignWidth : fit;
+    const scaleY = exactFit ? height / kDesignHeight : fit;
+    const left = (width - kDesignWidth * scaleX) / 2;
+    const top = (height - kDesignHeight * scaleY) / 2;
+    return { x: left + x * scaleX, y: top + (kDesignHeight - y) * scaleY };
   }
 
   pageRect(centreX, centreY, designWidth, designHeight) {
@@ -159,6 +169,52 @@ export class GamePage {
 
   screenshot(name) {
     return this.page.screenshot({ path: path.join(this.shotsFolder, `${name}.png`) });
+  }
+
+  // How wide the edges in a design rectangle are, in device pixels: the pixels between ink and
+  // ground (neither within 10 % of either's luminance) per crossing of the halfway luminance
+  // along rows and columns, as the native test measures them (tests/program/).
+  async edgeWidth(minX, minY, maxX, maxY) {
+    const scale = await this.page.evaluate(() => window.devicePixelRatio);
+    const topLeft = this.pagePoint(minX, maxY);
+    const bottomRight = this.pagePoint(maxX, minY);
+    const box = [topLeft.x, topLeft.y, bottomRight.x, bottomRight.y].map((v) =>
+      Math.floor(v * scale));
+    const png = (await this.page.screenshot()).toString('base64');
+    return this.page.evaluate(async ({ data, box: [x0, y0, x1, y1] }) => {
+      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const { data: rgba } = context.getImageData(x0, y0, x1 - x0, y1 - y0);
+      const width = x1 - x0;
+      const height = y1 - y0;
+      const luminance = (x, y) => {
+        const i = (y * width + x) * 4;
+        return 0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2];
+      };
+      let darkest = 255;
+      let lightest = 0;
+      for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+          darkest = Math.min(darkest, luminance(x, y));
+          lightest = Math.max(lightest, luminance(x, y));
+        }
+      }
+      const range = lightest - darkest;
+      const halfway = darkest + range / 2;
+      let between = 0;
+      let crossings = 0;
+      for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+          const l = luminance(x, y);
+          if (l > darkest + 0.1 * range && l < lightest - 0.1 * range) ++between;
+          if (x > 0 && (luminance(x - 1, y) < halfway) !== (l < halfway)) ++crossings;
+          if (y > 0 && (luminance(x, y - 1) < halfway) !== (l < halfway)) ++crossings;
+        }
+      }
+      return crossings === 0 ? 0 : between / crossings;
+    }, { data: png, box });
   }
 
   // A design square's pixels as PNG bytes: equal bytes, equal pixels.

@@ -17,13 +17,17 @@ namespace {
 
 class OffscreenBackend final : public Backend {
  public:
-  OffscreenBackend() {
+  explicit OffscreenBackend(Size frameSize) : fixedFrame_(frameSize) {
     // Nothing here needs a display; should anything start SDL's video anyway, it must not go
     // looking for one. An SDL_VIDEODRIVER set in the environment still wins.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   }
 
   bool openView(const std::string& /*title*/, int widthPixels, int heightPixels) override {
+    if (fixedFrame_.width > 0 && fixedFrame_.height > 0) {
+      widthPixels = static_cast<int>(fixedFrame_.width);
+      heightPixels = static_cast<int>(fixedFrame_.height);
+    }
     if (widthPixels <= 0 || heightPixels <= 0) return failToOpen("its size is empty");
     // No alpha channel, like a screen: blending leaves the picture opaque, as it looks.
     SurfacePtr target(
@@ -86,12 +90,15 @@ class OffscreenBackend final : public Backend {
     return false;
   }
 
+  Size fixedFrame_;
   SurfacePtr target_;  // declared before the canvas so that it outlives the renderer
   SdlCanvas canvas_;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> makeOffscreenBackend() { return std::make_unique<OffscreenBackend>(); }
+std::unique_ptr<Backend> makeOffscreenBackend(Size frameSize) {
+  return std::make_unique<OffscreenBackend>(frameSize);
+}
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 
 namespace engine {
 
-std::unique_ptr<Backend> makeOffscreenBackend();
+// With a frame size, the view opens at that size whatever size is asked for: the game as a
+// larger window or a denser screen would show it.
+std::unique_ptr<Backend> makeOffscreenBackend(Size frameSize = {});
 
 }  // namespace engine

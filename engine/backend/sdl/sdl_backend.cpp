@@ -245,6 +245,10 @@ class SdlBackend final : public Backend {
     SDL_GetWindowSize(window_.get(), &width, &height);
     return {static_cast<float>(width), static_cast<float>(height)};
   }
+  Size drawableSize() const override {
+    const Size output = canvas_.outputSize();
+    return output.width > 0 && output.height > 0 ? output : frameSize();
+  }
 
   TextureInfo loadTexture(const std::string& filePath, std::string* error) override {
     return canvas_.loadTexture(filePath, error);

@@ -91,6 +91,13 @@ void SdlCanvas::scaleToFrame(int frameWidth, int frameHeight) {
                      static_cast<float>(outputHeight) / frameHeight);
 }
 
+Size SdlCanvas::outputSize() const {
+  int width = 0;
+  int height = 0;
+  if (!renderer_ || SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) return {};
+  return {static_cast<float>(width), static_cast<float>(height)};
+}
+
 bool SdlCanvas::keepsPictureBetweenFrames() const {
   SDL_RendererInfo info;
   if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0) return false;

@@ -40,6 +40,8 @@ class SdlCanvas {
   // Stretches frameWidth × frameHeight over the renderer's output, which is larger on a
   // high-density screen.
   void scaleToFrame(int frameWidth, int frameHeight);
+  // The renderer's output in its own pixels (0 × 0 without a renderer).
+  Size outputSize() const;
 
   // Whether the renderer draws into memory of its own that keeps each picture until it is
   // drawn over (SDL's software renderer), which makes redrawing only what changed possible.
