@@ -5,8 +5,8 @@
 // They belong to the app that loaded them and are freed in the backend with it, so an app made
 // again in the same process (the phone relaunching its activity) starts with none.
 // A picture that cannot be loaded is an empty texture of size 0. The first missing or broken
-// asset of any kind (pictures, and fonts and sounds through reportProblem) is reported on stderr, later
-// ones only in the debug log, so a broken install says so in one line.
+// asset of any kind (pictures, and fonts and sounds through reportProblem) is reported on stderr,
+// later ones only in the debug log, so a broken install says so in one line.
 //
 // Densities: the assets are built in sets, <root> at 1 pixel per design unit and <root>@2x,
 // <root>@3x beside it with the same paths at 2 and 3 pixels per unit. The cache reads from one

@@ -75,8 +75,8 @@ int main() {
   static WebGame game;
   game.store.setOnSaved(persistProgress);
   roomcode::StartFailure failure = roomcode::StartFailure::None;
-  game.app = roomcode::startGame({*game.backend, game.store, *game.host, kAssetFolder,
-                                  *game.sound, /*muted=*/false, pageAssetDensity()},
+  game.app = roomcode::startGame({*game.backend, game.store, *game.host, kAssetFolder, *game.sound,
+                                  /*muted=*/false, pageAssetDensity()},
                                  &failure);
   if (!game.app) {
     engine::log::error(failure == roomcode::StartFailure::NoView
