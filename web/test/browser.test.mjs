@@ -172,17 +172,48 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
   });
 });
 
+test("on a phone the browser's back is the back key, and on the menu it leaves", async () => {
+  await withGame(kDensePhone, async (game) => {
+    await game.waitForLoad();
+    await game.reachLevel(30);
+    const steps = [
+      [() => game.touch(...kPlay), 'LevelScene'],
+      [() => game.touch(...cell(30)), 'Level30'],
+      [() => game.back(), 'LevelScene'],
+      [() => game.back(), 'MainMenuScene'],
+      [() => game.touch(...kPlay), 'LevelScene'],
+      [() => game.touch(...cell(30)), 'Level30'],
+    ];
+    for (const [step, screen] of steps) {
+      await step();
+      await game.waitForScreen(screen);
+    }
+    await game.touch(...kKeypadIcon);
+    await game.waitGameSeconds(1);
+    for (const digit of '728') {
+      await game.touch(...kKeys[digit]);
+      await game.waitGameSeconds(0.2);
+    }
+    await game.waitGameSeconds(1.2);
+    for (let attempt = 0; attempt < 8 && (await game.state()).screen === 'Level30'; ++attempt) {
+      await game.touch(...kStairs);
+      await game.waitGameSeconds(0.5);
+    }
+    await game.waitForScreen('ComingScene');
+    await game.screenshot('12-coming-soon-phone');
+    for (const screen of ['LevelScene', 'MainMenuScene']) {
+      await game.back();
+      await game.waitForScreen(screen);
+    }
+    await game.back();
+    await game.page.waitForURL('about:blank');
+  });
+});
+
 test('a tilt level rolls its balls to the lowered side: motion sensor, arrow key', async () => {
   await withGame({ viewport: { width: 480, height: 800 } }, async (game) => {
     await game.waitForLoad();
-    // Stands in for a player who has got as far as level 16, as the game itself would save it.
-    await game.page.evaluate(() => {
-      FS.writeFile('/progress/store.txt', 'roomcode-store 1\nBestLevel 16\n');
-      persistProgressFolder();
-    });
-    await game.waitForStoredProgress('roomcode-store 1\nBestLevel 16\n');
-    await game.page.reload();
-    await game.waitForLoad();
+    await game.reachLevel(16);
     await game.tap(...kPlay);
     await game.waitForScreen('LevelScene');
     await game.tap(...cell(16));

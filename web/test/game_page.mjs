@@ -57,13 +57,17 @@ export class GamePage {
   constructor(page, shotsFolder, errors) {
     this.page = page;
     this.shotsFolder = shotsFolder;
-    this.errors = errors;  // what the page threw
+    this.errors = errors;  // what the page threw or logged as an error
   }
 
   static async open(context, url, shotsFolder) {
     const page = context.pages()[0] ?? (await context.newPage());
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
+    // A file the page asks for and does not get is logged as an error, not thrown.
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+    });
     await page.goto(url);
     await mkdir(shotsFolder, { recursive: true });
     return new GamePage(page, shotsFolder, errors);
@@ -102,6 +106,23 @@ export class GamePage {
   async touch(x, y) {
     const point = this.pagePoint(x, y);
     await this.page.touchscreen.tap(point.x, point.y);
+  }
+
+  // The browser's own back, as its button or a phone's back gesture gives it.
+  async back() {
+    await this.page.goBack({ waitUntil: 'commit' });
+  }
+
+  // Stands in for a player who has got as far as the level, as the game itself would save it.
+  async reachLevel(level) {
+    const progress = `roomcode-store 1\nBestLevel ${level}\n`;
+    await this.page.evaluate((text) => {
+      FS.writeFile('/progress/store.txt', text);
+      persistProgressFolder();
+    }, progress);
+    await this.waitForStoredProgress(progress);
+    await this.page.reload();
+    await this.waitForLoad();
   }
 
   // What main.cpp publishes: the screen that takes input ('' during a fade) and the game time.
