@@ -145,11 +145,11 @@ export class GamePage {
       gameTime + seconds, { timeout: kScreenTimeoutMs });
   }
 
-  // Taps again while the screen stays, for a target that answers only once an animation has
-  // ended (the stairs behind an opening door).
-  async tapUntilLeaving(x, y, screen, attempts = 8) {
+  // Taps (or touches) again while the screen stays, for a target that answers only once an
+  // animation has ended (the stairs behind an opening door).
+  async tapUntilLeaving(x, y, screen, { by = 'tap', attempts = 8 } = {}) {
     for (let attempt = 0; attempt < attempts; ++attempt) {
-      await this.tap(x, y);
+      await this[by](x, y);
       await this.waitGameSeconds(0.5);
       if ((await this.state()).screen !== screen) return;
     }
@@ -186,6 +186,28 @@ export class GamePage {
     }
     throw new Error(`the stored progress never became ${JSON.stringify(expected)}: ` +
       JSON.stringify(await this.storedProgress()));
+  }
+
+  // What the service worker keeps for offline play: each cache's name and the paths in it.
+  keptForOffline() {
+    return this.page.evaluate(async () => {
+      const kept = {};
+      for (const name of await caches.keys()) {
+        const requests = await (await caches.open(name)).keys();
+        kept[name] = requests.map((request) => new URL(request.url).pathname).sort();
+      }
+      return kept;
+    });
+  }
+
+  async waitUntilKeptForOffline(isDone, what) {
+    for (let attempt = 0; attempt < 100; ++attempt) {
+      const kept = await this.keptForOffline();
+      if (isDone(kept)) return kept;
+      await this.page.waitForTimeout(200);
+    }
+    throw new Error(`the service worker never kept ${what}: ` +
+      JSON.stringify(await this.keptForOffline()));
   }
 
   screenshot(name) {
