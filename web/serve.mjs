@@ -16,6 +16,8 @@ const kContentTypes = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 async function fileFor(root, urlPath) {
@@ -23,17 +25,20 @@ async function fileFor(root, urlPath) {
   const file = path.join(root, relative.endsWith('/') ? relative + 'index.html' : relative);
   if (file !== root && !file.startsWith(root + path.sep)) return null;
   const info = await stat(file).catch(() => null);
-  return info?.isFile() ? file : null;
+  return info?.isFile() ? { file, size: info.size } : null;
 }
 
 async function answer(root, request, response) {
-  const file = await fileFor(root, request.url).catch(() => null);
-  if (!file) {
+  const found = await fileFor(root, request.url).catch(() => null);
+  if (!found) {
     response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
     return;
   }
+  const { file, size } = found;
   response.writeHead(200, {
     'Content-Type': kContentTypes[path.extname(file)] ?? 'application/octet-stream',
+    // The page's loading bar counts the bytes against it.
+    'Content-Length': size,
     // A rebuilt game must not meet the old one's files in the browser's cache.
     'Cache-Control': 'no-store',
   });

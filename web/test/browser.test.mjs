@@ -4,7 +4,9 @@
 // room's layout table, written out by the native build, says its targets are.
 
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, statSync } from 'node:fs';
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -132,19 +134,32 @@ const kDensePhone = { viewport: kDenseViewport, deviceScaleFactor: 3, hasTouch: 
 // The menu's PLAY, white on the green button (design units).
 const kPlayLabel = [220, 309, 303, 337];
 
+// From the main menu by touch into level 1, through its door and up its stairs to level 2.
+async function touchThroughLevel1(game) {
+  await game.touch(...kPlay);
+  await game.waitForScreen('LevelScene');
+  await game.touch(...cell(1));
+  await game.waitForScreen('Level1');
+  await game.touch(...kDoor);
+  await game.waitGameSeconds(1);
+  await game.tapUntilLeaving(...kStairs, 'Level1', { by: 'touch' });
+  await game.waitForScreen('Level2');
+}
+
 test('a phone at device scale 3 downloads the 3x assets alone and draws from them', async () => {
   let scaledUp = 0;
   await withGame(kDensePhone, async (game) => {
     await game.waitForLoad();
-    assert.deepEqual(game.requested.filter((file) => file.startsWith('/assets-')).sort(),
+    assert.deepEqual([...new Set(game.requested.filter((file) => file.startsWith('/assets-')))].sort(),
       ['/assets-1x.data', '/assets-1x.js']);
     scaledUp = await game.edgeWidth(...kPlayLabel);
   }, '?density=1');
   await withGame(kDensePhone, async (game) => {
     await game.waitForLoad();
     assert.equal(await game.page.evaluate(() => Module.assetDensity), 3);
-    const packages = game.requested.filter((file) => /^\/assets-\dx\.(data|js)$/.test(file));
-    assert.deepEqual(packages.sort(), ['/assets-3x.data', '/assets-3x.js']);
+    // The service worker keeps the same package for offline play: it fetches it once more.
+    const packages = new Set(game.requested.filter((file) => /^\/assets-\dx\.(data|js)$/.test(file)));
+    assert.deepEqual([...packages].sort(), ['/assets-3x.data', '/assets-3x.js']);
     const canvas = await game.page.evaluate(() => {
       const element = document.getElementById('canvas');
       return { width: element.width, height: element.height };
@@ -154,35 +169,211 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     const sharp = await game.edgeWidth(...kPlayLabel);
     assert.ok(sharp < 0.65 * scaledUp,
       `PLAY's edges are ${sharp} px wide from the 3x set, ${scaledUp} px from the 1x set`);
-    await game.touch(...kPlay);
-    await game.waitForScreen('LevelScene');
-    await game.touch(...cell(1));
-    await game.waitForScreen('Level1');
-    await game.touch(...kDoor);
-    await game.waitGameSeconds(1);
-    // The stairs take a touch once the door has slid open.
-    for (let attempt = 0; attempt < 8 && (await game.state()).screen === 'Level1'; ++attempt) {
-      await game.touch(...kStairs);
-      await game.waitGameSeconds(0.5);
-    }
-    await game.waitForScreen('Level2');
+    await touchThroughLevel1(game);
     await game.touch(...kHintButton);
     await game.waitGameSeconds(1);
     await game.screenshot('11-level2-hint-3x');
   });
 });
 
+test('while loading, a bar counts the bytes of the data and the WebAssembly', async () => {
+  const sizes = ['index.wasm', 'assets-3x.data'].map((file) => statSync(path.join(site, file)).size);
+  const browser = await launchBrowser(kDensePhone);
+  try {
+    const page = browser.context.pages()[0] ?? (await browser.context.newPage());
+    // A slow phone network (400 kB/s), so that the page is seen half loaded.
+    const devtools = await browser.context.newCDPSession(page);
+    await devtools.send('Network.enable');
+    await devtools.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 20, downloadThroughput: 400_000, uploadThroughput: 400_000,
+    });
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+    await page.goto(server.url);
+    const bar = page.getByRole('progressbar', { name: 'Loading' });
+    const halfLoaded = await page.waitForFunction(() => {
+      const element = document.getElementById('loading-bar');
+      const [loaded, total] = ['aria-valuenow', 'aria-valuemax'].map((name) =>
+        Number(element.getAttribute(name)));
+      return loaded > 0.3 * total && loaded < 0.7 * total && [loaded, total];
+    }, null, { polling: 50 });
+    await page.screenshot({ path: path.join(shots, '00-loading-phone.png') });
+    assert.ok(await bar.isVisible());
+    assert.equal((await halfLoaded.jsonValue())[1], sizes[0] + sizes[1],
+      'the bar counts against the sizes of the data and the WebAssembly');
+    await devtools.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1,
+    });
+    await page.waitForFunction(() => globalThis.Module?.gameState?.screen === 'MainMenuScene',
+      null, { timeout: 90_000 });
+    await page.waitForFunction(() => document.getElementById('loading').hidden);
+    // Hidden now, so found by its id: a hidden element has no role.
+    const counted = await page.locator('#loading-bar').evaluate((element) =>
+      [element.getAttribute('aria-valuenow'), element.getAttribute('aria-valuemax')].map(Number));
+    const total = sizes[0] + sizes[1];
+    assert.deepEqual(counted, [total, total], 'all the bytes of the data and the WebAssembly');
+    await page.screenshot({ path: path.join(shots, '00-main-menu-phone.png') });
+    assert.deepEqual(errors, [], 'the page reported errors');
+  } finally {
+    await browser.close();
+  }
+});
+
+test("a phone plays by touch, and its browser's back is the back key, leaving from the menu", async () => {
+  await withGame(kDensePhone, async (game) => {
+    await game.waitForLoad();
+    await touchThroughLevel1(game);
+    await game.screenshot('14-level2-phone');
+    const steps = [
+      [() => game.back(), 'LevelScene'],
+      [() => game.back(), 'MainMenuScene'],
+    ];
+    for (const [step, screen] of steps) {
+      await step();
+      await game.waitForScreen(screen);
+    }
+
+    await game.reachLevel(30);
+    await game.touch(...kPlay);
+    await game.waitForScreen('LevelScene');
+    await game.touch(...cell(30));
+    await game.waitForScreen('Level30');
+    await game.touch(...kKeypadIcon);
+    await game.waitGameSeconds(1);
+    for (const digit of '728') {
+      await game.touch(...kKeys[digit]);
+      await game.waitGameSeconds(0.2);
+    }
+    await game.waitGameSeconds(1.2);
+    await game.tapUntilLeaving(...kStairs, 'Level30', { by: 'touch' });
+    await game.waitForScreen('ComingScene');
+    await game.screenshot('12-coming-soon-phone');
+    for (const screen of ['LevelScene', 'MainMenuScene']) {
+      await game.back();
+      await game.waitForScreen(screen);
+    }
+    await game.back();
+    await game.page.waitForURL('about:blank');
+  });
+});
+
+test('installable: a valid manifest, and after one load the game plays offline', async () => {
+  await withGame(kDensePhone, async (game) => {
+    await game.waitForLoad();
+    const manifest = await game.page.evaluate(async () => {
+      const text = await (await fetch(document.querySelector('link[rel=manifest]').href)).text();
+      const fields = JSON.parse(text);
+      for (const icon of fields.icons) {
+        const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+        icon.drawn = `${bitmap.width}x${bitmap.height}`;
+      }
+      return fields;
+    });
+    assert.equal(manifest.name, 'Room Code');
+    assert.ok(manifest.short_name.length <= 12, manifest.short_name);
+    assert.equal(manifest.display, 'standalone');
+    assert.equal(manifest.orientation, 'portrait');
+    assert.match(manifest.theme_color, /^#[0-9A-F]{6}$/i);
+    assert.match(manifest.background_color, /^#[0-9A-F]{6}$/i);
+    for (const icon of manifest.icons) assert.equal(icon.drawn, icon.sizes, icon.src);
+    const iconKinds = manifest.icons.map((icon) => `${icon.sizes} ${icon.purpose}`).sort();
+    assert.deepEqual(iconKinds, ['192x192 any', '512x512 any', '512x512 maskable']);
+
+    // The progress reached online is kept through the reloads and the loss of the network.
+    await game.reachLevel(16);
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    assert.ok(game.page.context().serviceWorkers().some((worker) => worker.url().endsWith('/sw.js')));
+    // The worker keeps the page's own package, and only that one.
+    await game.waitUntilKeptForOffline((kept) => {
+      const files = Object.values(kept).flat();
+      return files.includes('/assets-3x.data') && files.includes('/index.wasm') &&
+        !files.includes('/assets-1x.data') && !files.includes('/assets-2x.data');
+    }, 'the page, its code and the 3x package alone');
+
+    await game.page.context().setOffline(true);
+    await game.page.reload();
+    await game.waitForLoad();
+    await game.screenshot('13-main-menu-offline');
+    await game.touch(...kPlay);
+    await game.waitForScreen('LevelScene');
+    await game.touch(...cell(16));
+    await game.waitForScreen('Level16');
+  });
+});
+
+test('a new build replaces the kept one, and the progress survives the update', async () => {
+  // A copy of the site, so that the test can build a "new" one: another service worker.
+  const copy = await mkdtemp(path.join(os.tmpdir(), 'roomcode-site-'));
+  await cp(site, copy, { recursive: true });
+  const copyServer = await serve(copy);
+  const browser = await launchBrowser(kDensePhone);
+  try {
+    const game = await GamePage.open(browser.context, copyServer.url, shots);
+    await game.waitForLoad();
+    await game.reachLevel(5);
+    const isOneBuild = (kept) => Object.keys(kept).length === 1 &&
+      Object.values(kept)[0].includes('/assets-3x.data');
+    const [oldBuild] = Object.keys(await game.waitUntilKeptForOffline(isOneBuild, 'one build'));
+    assert.match(oldBuild, /^roomcode-[0-9a-f]{16}$/);
+
+    const worker = path.join(copy, 'sw.js');
+    await writeFile(worker, (await readFile(worker, 'utf8')).replaceAll(oldBuild, 'roomcode-next'));
+    await game.page.reload();
+    await game.waitForLoad();
+    const kept = await game.waitUntilKeptForOffline(
+      (files) => isOneBuild(files) && files['roomcode-next'], 'the new build alone');
+    assert.ok(kept['roomcode-next'].includes('/index.wasm'));
+
+    await game.page.context().setOffline(true);
+    await game.page.reload();
+    await game.waitForLoad();
+    assert.equal(await game.storedProgress(), 'roomcode-store 1\nBestLevel 5\n');
+    await game.touch(...kPlay);
+    await game.waitForScreen('LevelScene');
+    await game.touch(...cell(5));
+    await game.waitForScreen('Level5');
+    assert.deepEqual(game.errors, [], 'the page reported errors');
+  } finally {
+    await browser.close();
+    await copyServer.close();
+    await rm(copy, { recursive: true, force: true });
+  }
+});
+
+test('where motion needs asking, the first touch asks; refused, a quiet note says so', async () => {
+  for (const answer of ['granted', 'denied']) {
+    const browser = await launchBrowser(kDensePhone);
+    try {
+      // A phone's browser that asks the player before a page may hear the motion sensor.
+      await browser.context.addInitScript((given) => {
+        window.motionAsked = 0;
+        DeviceMotionEvent.requestPermission = () => {
+          window.motionAsked += 1;
+          return Promise.resolve(given);
+        };
+      }, answer);
+      const game = await GamePage.open(browser.context, server.url, shots);
+      await game.waitForLoad();
+      const note = game.page.locator('#motion-note');
+      assert.equal(await note.isVisible(), false, 'no note before the first touch');
+      await game.touch(...kPlay);
+      await game.waitForScreen('LevelScene');
+      await game.touch(...cell(1));
+      await game.waitForScreen('Level1');
+      assert.equal(await game.page.evaluate(() => window.motionAsked), 1, `${answer}: asked once`);
+      assert.equal(await note.isVisible(), answer === 'denied', `${answer}: the note`);
+      assert.deepEqual(game.errors, [], 'the page reported errors');
+    } finally {
+      await browser.close();
+    }
+  }
+});
+
 test('a tilt level rolls its balls to the lowered side: motion sensor, arrow key', async () => {
   await withGame({ viewport: { width: 480, height: 800 } }, async (game) => {
     await game.waitForLoad();
-    // Stands in for a player who has got as far as level 16, as the game itself would save it.
-    await game.page.evaluate(() => {
-      FS.writeFile('/progress/store.txt', 'roomcode-store 1\nBestLevel 16\n');
-      persistProgressFolder();
-    });
-    await game.waitForStoredProgress('roomcode-store 1\nBestLevel 16\n');
-    await game.page.reload();
-    await game.waitForLoad();
+    await game.reachLevel(16);
     await game.tap(...kPlay);
     await game.waitForScreen('LevelScene');
     await game.tap(...cell(16));

@@ -57,13 +57,17 @@ export class GamePage {
   constructor(page, shotsFolder, errors) {
     this.page = page;
     this.shotsFolder = shotsFolder;
-    this.errors = errors;  // what the page threw
+    this.errors = errors;  // what the page threw or logged as an error
   }
 
   static async open(context, url, shotsFolder) {
     const page = context.pages()[0] ?? (await context.newPage());
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
+    // A file the page asks for and does not get is logged as an error, not thrown.
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+    });
     await page.goto(url);
     await mkdir(shotsFolder, { recursive: true });
     return new GamePage(page, shotsFolder, errors);
@@ -104,6 +108,23 @@ export class GamePage {
     await this.page.touchscreen.tap(point.x, point.y);
   }
 
+  // The browser's own back, as its button or a phone's back gesture gives it.
+  async back() {
+    await this.page.goBack({ waitUntil: 'commit' });
+  }
+
+  // Stands in for a player who has got as far as the level, as the game itself would save it.
+  async reachLevel(level) {
+    const progress = `roomcode-store 1\nBestLevel ${level}\n`;
+    await this.page.evaluate((text) => {
+      FS.writeFile('/progress/store.txt', text);
+      persistProgressFolder();
+    }, progress);
+    await this.waitForStoredProgress(progress);
+    await this.page.reload();
+    await this.waitForLoad();
+  }
+
   // What main.cpp publishes: the screen that takes input ('' during a fade) and the game time.
   state() {
     return this.page.evaluate(() => globalThis.Module?.gameState ?? null);
@@ -124,11 +145,11 @@ export class GamePage {
       gameTime + seconds, { timeout: kScreenTimeoutMs });
   }
 
-  // Taps again while the screen stays, for a target that answers only once an animation has
-  // ended (the stairs behind an opening door).
-  async tapUntilLeaving(x, y, screen, attempts = 8) {
+  // Taps (or touches) again while the screen stays, for a target that answers only once an
+  // animation has ended (the stairs behind an opening door).
+  async tapUntilLeaving(x, y, screen, { by = 'tap', attempts = 8 } = {}) {
     for (let attempt = 0; attempt < attempts; ++attempt) {
-      await this.tap(x, y);
+      await this[by](x, y);
       await this.waitGameSeconds(0.5);
       if ((await this.state()).screen !== screen) return;
     }
@@ -165,6 +186,28 @@ export class GamePage {
     }
     throw new Error(`the stored progress never became ${JSON.stringify(expected)}: ` +
       JSON.stringify(await this.storedProgress()));
+  }
+
+  // What the service worker keeps for offline play: each cache's name and the paths in it.
+  keptForOffline() {
+    return this.page.evaluate(async () => {
+      const kept = {};
+      for (const name of await caches.keys()) {
+        const requests = await (await caches.open(name)).keys();
+        kept[name] = requests.map((request) => new URL(request.url).pathname).sort();
+      }
+      return kept;
+    });
+  }
+
+  async waitUntilKeptForOffline(isDone, what) {
+    for (let attempt = 0; attempt < 100; ++attempt) {
+      const kept = await this.keptForOffline();
+      if (isDone(kept)) return kept;
+      await this.page.waitForTimeout(200);
+    }
+    throw new Error(`the service worker never kept ${what}: ` +
+      JSON.stringify(await this.keptForOffline()));
   }
 
   screenshot(name) {
