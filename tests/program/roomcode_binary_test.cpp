@@ -19,6 +19,8 @@
 #include "engine/key_value_store.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "game/levels/data/catalogue.h"
+#include "game/levels/room_layout.h"
+#include "game/screens/level_scene.h"
 #include "support/picture.h"
 #include "support/test_app.h"
 
@@ -570,6 +572,53 @@ TEST(MonkeyTest, TheSameSeedPlaysTheSameRunAndEveryCheckHolds) {
   EXPECT_NE(other.out, reports[0]) << "another seed, another run";
 }
 
+bool onPath(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The window played by mouse clicks, with no script: the level select and the room each have a
+// physics world, whose library announces its debug build on stdout when one is made. None of
+// that reaches the terminal, and level 1 played through the clicks is saved.
+TEST(RoomcodeWindowTest, PlayedByTheMouseItKeepsStdoutClean) {
+  if (!onPath("xvfb-run") || !onPath("xdotool")) {
+    GTEST_SKIP() << "no xvfb-run and xdotool for a virtual display and its mouse";
+  }
+  namespace layout = roomcode::room_layout;
+  testing_support::TempFolder folder;
+  // The window fills a screen of the design's size, so a window pixel is a design unit, y down.
+  const auto click = [](float x, float y, double pauseSeconds) {
+    return "xdotool mousemove --window \"$window\" " + std::to_string(static_cast<int>(x)) + " " +
+           std::to_string(static_cast<int>(800 - y)) + " click 1; sleep " +
+           std::to_string(pauseSeconds) + "\n";
+  };
+  const engine::Vec2 cell = roomcode::LevelScene::cellCentre(1);
+  const layout::Point door = layout::onSurface(layout::kDoor);
+  const layout::Point stairs = layout::kStairs.centre();
+  std::string play =
+      "\"$1\" --data-dir \"$2\" --mute >\"$2/out\" 2>\"$2/err\" &\n"
+      "game=$!\n"
+      "window=$(xdotool search --sync --name 'Room Code' | head -n 1)\n"
+      "sleep 6\n";                     // past the splash
+  play += click(240, 320, 1.5);        // PLAY
+  play += click(cell.x, cell.y, 1.5);  // level 1
+  play += click(door.x, door.y, 1.5);
+  for (int attempt = 0; attempt < 4; ++attempt) play += click(stairs.x, stairs.y, 0.5);
+  play += "sleep 1\nkill \"$game\"\nwait \"$game\"\n";
+  std::ofstream(folder.file("play.sh")) << play;
+  const std::string data = folder.file("data");
+  std::filesystem::create_directories(data);
+  // The display's libraries keep blocks to the end that the sanitizer build would call leaks.
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 timeout 60 xvfb-run -a -s '-screen 0 480x800x24' sh " +
+      folder.file("play.sh") + " " + ROOMCODE_BINARY + " " + data;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream out(data + "/out");
+  const std::string printed{std::istreambuf_iterator<char>(out), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), data).findInt("BestLevel"), 2)
+      << "the clicks did not play level 1";
+}
+
 }  // namespace
 
 // --- densities --------------------------------------------------------------------------------
@@ -726,9 +775,7 @@ TEST(DensityRunTest, TextAndEdgesAreSharperFromTheSetTheFrameNeedsThanFromThe1xS
 // The real window, on a virtual display of 1000 × 1600: it opens at 960 × 1600, the largest
 // size of the design's shape that fits, and its screenshots have the window's own pixels.
 TEST(DensityRunTest, AWindowOf960x1600IsSharperFromThe2xSet) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "no xvfb-run for a virtual display";
-  }
+  if (!onPath("xvfb-run")) GTEST_SKIP() << "no xvfb-run for a virtual display";
   expectSharperThanThe1xSet(
       {"960x1600", 2, 2.0f, 0, 0},
       [](const std::string& arguments, const testing_support::TempFolder& folder) {
