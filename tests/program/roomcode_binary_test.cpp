@@ -588,8 +588,8 @@ TEST(RoomcodeWindowTest, PlayedByTheMouseItKeepsStdoutClean) {
   // The window fills a screen of the design's size, so a window pixel is a design unit, y down.
   const auto click = [](float x, float y, double pauseSeconds) {
     return "xdotool mousemove --window \"$window\" " + std::to_string(static_cast<int>(x)) + " " +
-           std::to_string(static_cast<int>(800 - y)) + " click 1; sleep " +
-           std::to_string(pauseSeconds) + "\n";
+           std::to_string(static_cast<int>(roomcode::kDesignSurfaceHeight - y)) +
+           " click 1; sleep " + std::to_string(pauseSeconds) + "\n";
   };
   const engine::Vec2 cell = roomcode::LevelScene::cellCentre(1);
   const layout::Point door = layout::onSurface(layout::kDoor);

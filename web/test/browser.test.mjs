@@ -39,13 +39,17 @@ before(async () => {
 });
 after(() => server?.close());
 
-async function withGame(contextOptions, play, query = '') {
+// Plays the page in a browser of its own. `url` is the site's address (the shared server's by
+// default), `query` what follows it, and `prepare` readies the browser's context before the
+// page is opened.
+async function withGame(contextOptions, play, { url = server.url, query = '', prepare } = {}) {
   const browser = await launchBrowser(contextOptions);
   try {
     // Every file the page asks for, from its first request on.
     const requested = [];
     browser.context.on('request', (request) => requested.push(new URL(request.url()).pathname));
-    const game = await GamePage.open(browser.context, server.url + query, shots);
+    await prepare?.(browser.context);
+    const game = await GamePage.open(browser.context, url + query, shots);
     game.requested = requested;
     await play(game);
     assert.deepEqual(game.errors, [], 'the page reported errors');
@@ -153,7 +157,7 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     assert.deepEqual([...new Set(game.requested.filter((file) => file.startsWith('/assets-')))].sort(),
       ['/assets-1x.data', '/assets-1x.js']);
     scaledUp = await game.edgeWidth(...kPlayLabel);
-  }, '?density=1');
+  }, { query: '?density=1' });
   await withGame(kDensePhone, async (game) => {
     await game.waitForLoad();
     assert.equal(await game.page.evaluate(() => Module.assetDensity), 3);
@@ -178,19 +182,17 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
 
 test('while loading, a bar counts the bytes of the data and the WebAssembly', async () => {
   const sizes = ['index.wasm', 'assets-3x.data'].map((file) => statSync(path.join(site, file)).size);
-  const browser = await launchBrowser(kDensePhone);
-  try {
-    const page = browser.context.pages()[0] ?? (await browser.context.newPage());
-    // A slow phone network (400 kB/s), so that the page is seen half loaded.
-    const devtools = await browser.context.newCDPSession(page);
+  let devtools;
+  // A slow phone network (400 kB/s), so that the page is seen half loaded.
+  const slowNetwork = async (context) => {
+    devtools = await context.newCDPSession(context.pages()[0] ?? (await context.newPage()));
     await devtools.send('Network.enable');
     await devtools.send('Network.emulateNetworkConditions', {
       offline: false, latency: 20, downloadThroughput: 400_000, uploadThroughput: 400_000,
     });
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
-    await page.goto(server.url);
+  };
+  await withGame(kDensePhone, async (game) => {
+    const { page } = game;
     const bar = page.getByRole('progressbar', { name: 'Loading' });
     const halfLoaded = await page.waitForFunction(() => {
       const element = document.getElementById('loading-bar');
@@ -198,26 +200,22 @@ test('while loading, a bar counts the bytes of the data and the WebAssembly', as
         Number(element.getAttribute(name)));
       return loaded > 0.3 * total && loaded < 0.7 * total && [loaded, total];
     }, null, { polling: 50 });
-    await page.screenshot({ path: path.join(shots, '00-loading-phone.png') });
+    await game.screenshot('00-loading-phone');
     assert.ok(await bar.isVisible());
     assert.equal((await halfLoaded.jsonValue())[1], sizes[0] + sizes[1],
       'the bar counts against the sizes of the data and the WebAssembly');
     await devtools.send('Network.emulateNetworkConditions', {
       offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1,
     });
-    await page.waitForFunction(() => globalThis.Module?.gameState?.screen === 'MainMenuScene',
-      null, { timeout: 90_000 });
+    await game.waitForLoad();
     await page.waitForFunction(() => document.getElementById('loading').hidden);
     // Hidden now, so found by its id: a hidden element has no role.
     const counted = await page.locator('#loading-bar').evaluate((element) =>
       [element.getAttribute('aria-valuenow'), element.getAttribute('aria-valuemax')].map(Number));
     const total = sizes[0] + sizes[1];
     assert.deepEqual(counted, [total, total], 'all the bytes of the data and the WebAssembly');
-    await page.screenshot({ path: path.join(shots, '00-main-menu-phone.png') });
-    assert.deepEqual(errors, [], 'the page reported errors');
-  } finally {
-    await browser.close();
-  }
+    await game.screenshot('00-main-menu-phone');
+  }, { prepare: slowNetwork });
 });
 
 test("a phone plays by touch, and its browser's back is the back key, leaving from the menu", async () => {
@@ -307,35 +305,33 @@ test('a new build replaces the kept one, and the progress survives the update', 
   const copy = await mkdtemp(path.join(os.tmpdir(), 'roomcode-site-'));
   await cp(site, copy, { recursive: true });
   const copyServer = await serve(copy);
-  const browser = await launchBrowser(kDensePhone);
   try {
-    const game = await GamePage.open(browser.context, copyServer.url, shots);
-    await game.waitForLoad();
-    await game.reachLevel(5);
-    const isOneBuild = (kept) => Object.keys(kept).length === 1 &&
-      Object.values(kept)[0].includes('/assets-3x.data');
-    const [oldBuild] = Object.keys(await game.waitUntilKeptForOffline(isOneBuild, 'one build'));
-    assert.match(oldBuild, /^roomcode-[0-9a-f]{16}$/);
+    await withGame(kDensePhone, async (game) => {
+      await game.waitForLoad();
+      await game.reachLevel(5);
+      const isOneBuild = (kept) => Object.keys(kept).length === 1 &&
+        Object.values(kept)[0].includes('/assets-3x.data');
+      const [oldBuild] = Object.keys(await game.waitUntilKeptForOffline(isOneBuild, 'one build'));
+      assert.match(oldBuild, /^roomcode-[0-9a-f]{16}$/);
 
-    const worker = path.join(copy, 'sw.js');
-    await writeFile(worker, (await readFile(worker, 'utf8')).replaceAll(oldBuild, 'roomcode-next'));
-    await game.page.reload();
-    await game.waitForLoad();
-    const kept = await game.waitUntilKeptForOffline(
-      (files) => isOneBuild(files) && files['roomcode-next'], 'the new build alone');
-    assert.ok(kept['roomcode-next'].includes('/index.wasm'));
+      const worker = path.join(copy, 'sw.js');
+      await writeFile(worker, (await readFile(worker, 'utf8')).replaceAll(oldBuild, 'roomcode-next'));
+      await game.page.reload();
+      await game.waitForLoad();
+      const kept = await game.waitUntilKeptForOffline(
+        (files) => isOneBuild(files) && files['roomcode-next'], 'the new build alone');
+      assert.ok(kept['roomcode-next'].includes('/index.wasm'));
 
-    await game.page.context().setOffline(true);
-    await game.page.reload();
-    await game.waitForLoad();
-    assert.equal(await game.storedProgress(), 'roomcode-store 1\nBestLevel 5\n');
-    await game.touch(...kPlay);
-    await game.waitForScreen('LevelScene');
-    await game.touch(...cell(5));
-    await game.waitForScreen('Level5');
-    assert.deepEqual(game.errors, [], 'the page reported errors');
+      await game.page.context().setOffline(true);
+      await game.page.reload();
+      await game.waitForLoad();
+      assert.equal(await game.storedProgress(), 'roomcode-store 1\nBestLevel 5\n');
+      await game.touch(...kPlay);
+      await game.waitForScreen('LevelScene');
+      await game.touch(...cell(5));
+      await game.waitForScreen('Level5');
+    }, { url: copyServer.url });
   } finally {
-    await browser.close();
     await copyServer.close();
     await rm(copy, { recursive: true, force: true });
   }
@@ -343,17 +339,15 @@ test('a new build replaces the kept one, and the progress survives the update', 
 
 test('where motion needs asking, the first touch asks; refused, a quiet note says so', async () => {
   for (const answer of ['granted', 'denied']) {
-    const browser = await launchBrowser(kDensePhone);
-    try {
-      // A phone's browser that asks the player before a page may hear the motion sensor.
-      await browser.context.addInitScript((given) => {
-        window.motionAsked = 0;
-        DeviceMotionEvent.requestPermission = () => {
-          window.motionAsked += 1;
-          return Promise.resolve(given);
-        };
-      }, answer);
-      const game = await GamePage.open(browser.context, server.url, shots);
+    // A phone's browser that asks the player before a page may hear the motion sensor.
+    const askingBrowser = (context) => context.addInitScript((given) => {
+      window.motionAsked = 0;
+      DeviceMotionEvent.requestPermission = () => {
+        window.motionAsked += 1;
+        return Promise.resolve(given);
+      };
+    }, answer);
+    await withGame(kDensePhone, async (game) => {
       await game.waitForLoad();
       const note = game.page.locator('#motion-note');
       assert.equal(await note.isVisible(), false, 'no note before the first touch');
@@ -363,10 +357,7 @@ test('where motion needs asking, the first touch asks; refused, a quiet note say
       await game.waitForScreen('Level1');
       assert.equal(await game.page.evaluate(() => window.motionAsked), 1, `${answer}: asked once`);
       assert.equal(await note.isVisible(), answer === 'denied', `${answer}: the note`);
-      assert.deepEqual(game.errors, [], 'the page reported errors');
-    } finally {
-      await browser.close();
-    }
+    }, { prepare: askingBrowser });
   }
 });
 
