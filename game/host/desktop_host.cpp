@@ -41,6 +41,8 @@ std::unique_ptr<engine::TableHostCalls> makeDesktopHost(DesktopHostKind kind,
   host->addVoidMethod(gameInfo, std::string(HostBridge::kMoreGames),
                       noteOnly("more games requested", kMoreGamesNote));
   host->addVoidMethod(activity, std::string(HostBridge::kCloseApp), std::move(closeApp));
+  // A window takes the arrow keys for the phone's tilt, and so does a page.
+  host->addBooleanMethod(activity, std::string(HostBridge::kTiltsByArrowKeys), [] { return true; });
   const bool videoReady = kind == DesktopHostKind::Full;
   host->addBooleanMethod(activity, std::string(HostBridge::kHasRewardVideo),
                          [videoReady] { return videoReady; });
