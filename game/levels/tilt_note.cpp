@@ -52,6 +52,7 @@ void TiltNote::addTo(engine::Node& room, int level, int z) {
 
 void TiltNote::onReading(const engine::TiltReading& reading) {
   if (note_ == nullptr || tilted_) return;
+  // Written so that a reading that is not a number counts as no tilt.
   if (!(std::abs(reading.x) >= kLeastTilt || std::abs(reading.y) >= kLeastTilt)) return;
   tilted_ = true;
   // Remembered at once: the player has found out how to tilt, even if the room is left
