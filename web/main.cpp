@@ -15,6 +15,7 @@
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
 #include "game/host/desktop_host.h"
+#include "game/host/host_bridge.h"
 #include "game/start.h"
 
 namespace {
@@ -35,13 +36,24 @@ EM_JS(int, pageAssetDensity, (), { return Module.assetDensity || 1; });
 EM_JS(void, publishState, (const char* screen, double gameTime),
       { Module.gameState = {screen : UTF8ToString(screen), gameTime : gameTime}; });
 
+// A page on a phone or a tablet is tilted; one on a computer takes the arrow keys.
+EM_JS(int, pageHasTouchScreen, (), { return navigator.maxTouchPoints > 0 ? 1 : 0; });
+
 void ignoreClosing() { engine::log::debug("host", "a page cannot close itself; the game stays"); }
+
+std::unique_ptr<engine::TableHostCalls> makePageHost() {
+  auto host = roomcode::makeDesktopHost(roomcode::DesktopHostKind::Full, ignoreClosing);
+  if (pageHasTouchScreen() != 0) {
+    host->removeMethod(roomcode::HostBridge::kActivityClass,
+                       roomcode::HostBridge::kTiltsByArrowKeys);
+  }
+  return host;
+}
 
 struct WebGame {
   std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
   engine::KeyValueStore store{engine::posix::storeFiles(), kProgressFolder};
-  std::unique_ptr<engine::TableHostCalls> host =
-      roomcode::makeDesktopHost(roomcode::DesktopHostKind::Full, ignoreClosing);
+  std::unique_ptr<engine::TableHostCalls> host = makePageHost();
   // The browser lets the page's audio start only with the first touch; until then the
   // effects are mixed and not heard.
   std::unique_ptr<engine::SoundPlayer> sound =

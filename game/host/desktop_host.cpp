@@ -41,6 +41,9 @@ std::unique_ptr<engine::TableHostCalls> makeDesktopHost(DesktopHostKind kind,
   host->addVoidMethod(gameInfo, std::string(HostBridge::kMoreGames),
                       noteOnly("more games requested", kMoreGamesNote));
   host->addVoidMethod(activity, std::string(HostBridge::kCloseApp), std::move(closeApp));
+  // A window takes the arrow keys for the phone's tilt, and so does a page (one on a touch
+  // screen takes the method away again: web/main.cpp).
+  host->addBooleanMethod(activity, std::string(HostBridge::kTiltsByArrowKeys), [] { return true; });
   const bool videoReady = kind == DesktopHostKind::Full;
   host->addBooleanMethod(activity, std::string(HostBridge::kHasRewardVideo),
                          [videoReady] { return videoReady; });

@@ -28,4 +28,10 @@ bool HostBridge::hasRewardVideo() {
   return ready;
 }
 
+bool HostBridge::tiltsByArrowKeys() {
+  bool keys = false;
+  engine::App::current().host().callStaticBoolean(kActivityClass, kTiltsByArrowKeys, &keys);
+  return keys;
+}
+
 }  // namespace roomcode

@@ -17,6 +17,9 @@ class HostBridge {
   static constexpr std::string_view kCloseApp = "closeApp";
   static constexpr std::string_view kRateGame = "rateGame";
   static constexpr std::string_view kMoreGames = "moreGames";
+  // Only the desktop's hosts (a window, a page on a computer) have this one: a phone's host
+  // lacks it, and the answer is then false.
+  static constexpr std::string_view kTiltsByArrowKeys = "tiltsByArrowKeys";
 
   // Each returns whether the host had the method (and so took the request).
   static bool showInterstitial();
@@ -26,6 +29,8 @@ class HostBridge {
   static bool moreGames();
   // True only when the host answers that a rewarded video is ready now.
   static bool hasRewardVideo();
+  // True where the arrow keys tilt instead of the device.
+  static bool tiltsByArrowKeys();
 };
 
 }  // namespace roomcode

@@ -65,6 +65,7 @@ bool LevelRoom::init() {
   if (tilt) addWalls();
   addFixedPictures();
   addProps();
+  if (tilt) tiltNote_.addTo(*this, levelNumber, kBallZ - 1);
   if (tilt) addBalls();
   auto lowerPanel = engine::Sprite::create(std::string(room_pictures::kLowerPanel));
   lowerPanel->setPosition(visiblePoint(0.5f, 0.07f));
@@ -113,6 +114,7 @@ void LevelRoom::listenForTilt() {
   listener.onReading = [this](const engine::TiltReading& reading) {
     tiltX = static_cast<float>(reading.x);
     tiltY = static_cast<float>(reading.y);
+    tiltNote_.onReading(reading);
   };
   engine::App::current().events().addTiltListener(this, std::move(listener));
 }

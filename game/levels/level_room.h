@@ -17,6 +17,7 @@
 #include "game/levels/code_keypad.h"
 #include "game/levels/data/level_record.h"
 #include "game/levels/hint_panel.h"
+#include "game/levels/tilt_note.h"
 
 namespace roomcode {
 
@@ -95,6 +96,7 @@ class LevelRoom : public engine::Layer {
   float tiltX = 0.0f;
   float tiltY = 0.0f;
   std::vector<Ball> balls_;
+  TiltNote tiltNote_;
 };
 
 }  // namespace roomcode

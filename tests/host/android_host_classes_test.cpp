@@ -140,6 +140,14 @@ TEST(AndroidHostClasses, TheLookupRefusesAnotherReturnTypeAnInstanceMethodAndAMi
       << "the advert network's own entry is there too";
 }
 
+// Only the desktop's hosts answer that the arrow keys tilt: the app has no such method, so the
+// tilt rooms tell a phone's player to tilt the phone.
+TEST(AndroidHostClasses, TheAppLeavesTheArrowKeyQuestionUnanswered) {
+  ASSERT_NE(appVm(), nullptr) << "the Java VM did not start";
+  EXPECT_FALSE(foundOnTheApp(std::string(HostBridge::kActivityClass),
+                             std::string(HostBridge::kTiltsByArrowKeys), "()Z"));
+}
+
 // --- the native library ----------------------------------------------------------------------
 
 // The working folder and the per-user folder for one test, given back afterwards.

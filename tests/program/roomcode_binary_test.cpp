@@ -222,6 +222,71 @@ TEST(RoomcodeBinaryTest, LikeAndMoreShowANoteWhereThereIsNoStore) {
   EXPECT_EQ(noteText(dumps[2]), "") << "gone after 2.5 s";
 }
 
+// A tilt room says how to tilt until the player has: from entry until a reading that tilts,
+// but for at least TiltNote::kLeastSeconds (a phone reads from the start), and never again
+// once the store knows the level was tilted. The desktop's host takes the arrow keys; a host
+// without the method is a phone's. The note is feedback only: the room hashes the same
+// without it.
+TEST(TiltNoteTest, ATiltRoomSaysHowToTiltUntilTheFirstTiltAndNeverAgain) {
+  struct Case {
+    int level;
+    std::string cell;   // the level's cell on the level select's page
+    std::string host;   // --host
+    std::string text;   // what the note says
+    std::string tilts;  // inputs after entry, each followed by a dump
+    std::vector<bool> shown;
+  };
+  const std::vector<Case> cases = {
+      // A flat reading is no tilt; a tilt after the least time takes the note at once.
+      {16,
+       "80 640",
+       "desktop",
+       "Arrow keys tilt",
+       "tilt 0 0 1\nwait 2.5\ndump\ntilt 0.3 -0.8 0.5\nwait 0.1\ndump\n",
+       {true, false}},
+      // A tilt at once, as a phone held upright gives: the note stays its least time.
+      {30,
+       "380 160",
+       "none",
+       "Tilt the phone",
+       "tilt 0.05 -0.95 0.2\nwait 1\ndump\nwait 1.2\ndump\n",
+       {true, false}},
+  };
+  for (const Case& room : cases) {
+    SCOPED_TRACE("level " + std::to_string(room.level));
+    testing_support::TempFolder folder;
+    const std::string entry = "store BestLevel " + std::to_string(room.level) +
+                              "\nwait 4.4\ntap 240 320\nwait 1.1\ntap " + room.cell +
+                              "\nwait 1.1\ndump\n";
+    const std::string options =
+        "--headless --host " + room.host + " --data-dir " + folder.file("data") + " --script ";
+    RunResult run = runRoomcode(options + writeScript(folder, entry + room.tilts), folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<nlohmann::json> dumps = dumpsOf(run);
+    ASSERT_EQ(dumps.size(), 1 + room.shown.size());
+    ASSERT_EQ(dumps[0]["scene"], "Level" + std::to_string(room.level));
+    const nlohmann::json* note = findNode(dumps[0]["nodes"], "tiltNote");
+    ASSERT_NE(note, nullptr) << "the first visit shows the note";
+    EXPECT_EQ((*note)["nodes"][0].value("text", ""), room.text);
+    EXPECT_GT(note->value("y", 0.0), 560.0) << "above the door, away from the balls";
+    for (std::size_t i = 0; i < room.shown.size(); ++i) {
+      EXPECT_EQ(findNode(dumps[1 + i]["nodes"], "tiltNote") != nullptr, room.shown[i])
+          << "dump " << 1 + i;
+    }
+    EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), folder.file("data"))
+                  .findInt("Tilted" + std::to_string(room.level)),
+              1);
+
+    // The next launch enters the same room without the note, and with the same state hash.
+    run = runRoomcode(options + writeScript(folder, entry), folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<nlohmann::json> again = dumpsOf(run);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(findNode(again[0]["nodes"], "tiltNote"), nullptr);
+    EXPECT_EQ(again[0]["stateHash"], dumps[0]["stateHash"]);
+  }
+}
+
 std::string soundIconOf(const nlohmann::json& dump) {
   const nlohmann::json* icon = findNode(dump["nodes"], "soundIcon");
   return icon != nullptr ? icon->value("image", "") : "";
