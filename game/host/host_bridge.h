@@ -1,24 +1,12 @@
 #pragma once
-// The game's calls into the host activity: six static methods without arguments. A method the
-// host lacks is skipped; the caller learns so from the return value where it cares.
-
-#include <string_view>
+// The game's requests of the host that runs it, made of the running game's host. A request the
+// host cannot serve is refused; the caller learns so from the return value where it cares.
 
 namespace roomcode {
 
 class HostBridge {
  public:
-  static constexpr std::string_view kActivityClass = "org/quarlex/cpp/AppActivity";
-  static constexpr std::string_view kGameInfoClass = "org/quarlex/cpp/GameInfo";
-
-  static constexpr std::string_view kShowInterstitial = "showInterstital";
-  static constexpr std::string_view kHasRewardVideo = "hasRewardVideo";
-  static constexpr std::string_view kShowRewardVideo = "showRewardVideo";
-  static constexpr std::string_view kCloseApp = "closeApp";
-  static constexpr std::string_view kRateGame = "rateGame";
-  static constexpr std::string_view kMoreGames = "moreGames";
-
-  // Each returns whether the host had the method (and so took the request).
+  // Each returns whether the host took the request.
   static bool showInterstitial();
   static bool showRewardVideo();
   static bool closeApp();
