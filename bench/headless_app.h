@@ -1,6 +1,5 @@
 #pragma once
-// What each benchmark runs its screens in, with a memory-only store and a host that refuses every
-// request:
+// What each benchmark runs its screens in, with a memory-only store and an absent host:
 //   EngineApp  a bare engine app with a 480 × 800 view, for figures of the engine alone
 //   GameApp    the game itself, started the one way it always starts
 // Both step their frames through the frame driver, unpaced, drawing only when asked.

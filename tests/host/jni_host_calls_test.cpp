@@ -6,7 +6,7 @@
 // left unchecked) are collected, and every test requires that there were none. Local
 // references are counted exactly, through JVMTI.
 //
-// Sections: the VM; the fixture; the game's calls; absent and failing methods; local
+// Sections: the VM; the fixture; the game's requests; absent and failing methods; local
 // references; threads.
 
 #include "engine/platform/jni/jni_host_calls.h"
@@ -18,7 +18,6 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -171,7 +170,7 @@ class JniHostCallsTest : public ::testing::Test {
 
 using Calls = std::vector<std::string>;
 
-// --- the game's calls -------------------------------------------------------------------------
+// --- the game's requests ----------------------------------------------------------------------
 
 TEST_F(JniHostCallsTest, TheJavaHostMakesEachRequestACallIntoTheJavaClasses) {
   setRewardVideoReady(env(), true);
