@@ -1,5 +1,5 @@
 #pragma once
-// What each benchmark runs its screens in, with a memory-only store and a host without methods:
+// What each benchmark runs its screens in, with a memory-only store and an absent host:
 //   EngineApp  a bare engine app with a 480 × 800 view, for figures of the engine alone
 //   GameApp    the game itself, started the one way it always starts
 // Both step their frames through the frame driver, unpaced, drawing only when asked.
@@ -12,7 +12,7 @@
 #include "engine/app.h"
 #include "engine/backend/backend.h"
 #include "engine/frame_driver.h"
-#include "engine/host_calls.h"
+#include "engine/host.h"
 #include "engine/key_value_store.h"
 #include "engine/scene.h"
 #include "engine/view.h"
@@ -47,7 +47,7 @@ class EngineApp {
 
  private:
   engine::KeyValueStore store_;
-  engine::TableHostCalls host_;
+  engine::AbsentHost host_;
   engine::App app_;
   Frames frames_{app_};
 };
@@ -70,7 +70,7 @@ class GameApp {
 
  private:
   engine::KeyValueStore store_;
-  engine::TableHostCalls host_;
+  engine::AbsentHost host_;
   std::unique_ptr<engine::App> app_;
   std::unique_ptr<Frames> frames_;
 };

@@ -146,7 +146,7 @@ class Game {
   DataFolder data_;
   std::unique_ptr<engine::Backend> backend_;
   engine::KeyValueStore store_;
-  std::unique_ptr<engine::TableHostCalls> host_;
+  std::unique_ptr<engine::Host> host_;
   std::unique_ptr<engine::App> app_;
   std::unique_ptr<engine::FrameDriver> driver_;
 };

@@ -33,7 +33,7 @@ namespace engine {
 
 class FontCache;
 class RenderContext;
-class HostCalls;
+class Host;
 class KeyValueStore;
 class Node;
 class Scene;
@@ -61,7 +61,7 @@ class Application {
 struct AppServices {
   Backend& backend;
   KeyValueStore& store;
-  HostCalls& host;
+  Host& host;
   std::string assetRoot;
   SoundPlayer& sound = silentSoundPlayer();
   // Which set of pictures and fonts is read (texture_cache.h): 1, 2 or 3, or 0 to follow the
@@ -136,7 +136,7 @@ class App {
   TextureCache& textures() { return textures_; }
   FontCache& fonts() { return *fonts_; }
   KeyValueStore& store() { return services_.store; }
-  HostCalls& host() { return services_.host; }
+  Host& host() { return services_.host; }
   Backend& backend() { return services_.backend; }
   Sounds& sounds() { return sounds_; }
   // The density of the asset set the view wants now: the fixed one, or the view's pixels per

@@ -37,6 +37,6 @@ void debug(std::string_view tag, std::string_view message) {
 
 void setDebugEnabled(bool enabled) { gDebugEnabled = enabled; }
 
-void setSink(Sink sink) { gSink = std::move(sink); }
+Sink setSink(Sink sink) { return std::exchange(gSink, std::move(sink)); }
 
 }  // namespace engine::log

@@ -1,9 +1,14 @@
 #pragma once
-// Two tiers of messages. Errors (a missing asset, a failed save) go to stderr as one line each.
-// Debug lines go to the platform log, which on the desktop is silent unless switched on.
+// Two tiers of messages. Errors (a missing asset, a failed save) always reach the platform's
+// log, one line each; debug lines only when switched on.
+//
+// The platform's log is stderr unless the program's entry installs another sink: the phone's
+// sends lines on to SDL's log, which hands them to the system log, and the page's to the
+// browser's console (engine/backend/sdl/sdl_log.h). The core itself knows no platform.
 
 #include <functional>
 #include <string_view>
+#include <utility>
 
 namespace engine::log {
 
@@ -17,7 +22,20 @@ void debug(std::string_view tag, std::string_view message);
 // Debug lines are dropped unless enabled; errors always reach the sink.
 void setDebugEnabled(bool enabled);
 
-// Replaces where lines go (tests capture them); an empty sink restores stderr.
-void setSink(Sink sink);
+// Replaces where lines go and returns where they went; an empty sink is stderr.
+Sink setSink(Sink sink);
+
+// Sends lines to `sink` while alive, then back to where they went before: how an entry installs
+// the platform's log for its run, and how a test captures lines.
+class ScopedSink {
+ public:
+  explicit ScopedSink(Sink sink) : previous_(setSink(std::move(sink))) {}
+  ~ScopedSink() { setSink(std::move(previous_)); }
+  ScopedSink(const ScopedSink&) = delete;
+  ScopedSink& operator=(const ScopedSink&) = delete;
+
+ private:
+  Sink previous_;
+};
 
 }  // namespace engine::log

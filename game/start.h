@@ -14,7 +14,7 @@ namespace roomcode {
 struct GameServices {
   engine::Backend& backend;
   engine::KeyValueStore& store;
-  engine::HostCalls& host;
+  engine::Host& host;
   std::string assetRoot;  // empty: asset paths are read as they are (the phone's package)
   engine::SoundPlayer& sound = engine::silentSoundPlayer();
   bool muted = false;  // no sound this run, whatever the game's own switch says

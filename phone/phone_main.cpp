@@ -7,6 +7,7 @@
 
 #include "engine/backend/sdl/mixer_sound_player.h"
 #include "engine/backend/sdl/sdl_backend.h"
+#include "engine/backend/sdl/sdl_log.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
 #include "engine/platform/posix/posix_store_files.h"
@@ -19,7 +20,9 @@ int runOnPhone(const PhoneLaunch& launch) {
   // gives it a meaning of its own on each (the main menu closes the app itself).
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   // Declared in this order so that they go in the reverse one: the app, then the store it
-  // writes to, then the backend that holds its pictures and SDL itself.
+  // writes to, then the backend that holds its pictures and SDL itself, and last the system
+  // log that each of them may still report to.
+  const engine::log::ScopedSink systemLog(engine::sdlLogSink());
   std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
   // The app's internal storage on the phone.
   engine::KeyValueStore store(engine::posix::storeFiles(), backend->userDataFolder("RoomCode"));

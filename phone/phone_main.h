@@ -10,12 +10,12 @@
 #include "engine/app.h"
 #include "engine/backend/sdl/mixer_sound_player.h"
 #include "engine/frame_driver.h"
-#include "engine/host_calls.h"
+#include "engine/host.h"
 
 namespace roomcode {
 
 struct PhoneLaunch {
-  engine::HostCalls& host;
+  engine::Host& host;
   // Empty on the phone, where asset paths are read from the app's package as they are.
   std::string assetRoot = "";
   engine::Pacing pacing = engine::Pacing::RealTime;

@@ -7,7 +7,7 @@
 #include "engine/app.h"
 #include "engine/backend/offscreen/offscreen_backend.h"
 #include "engine/bitmap_label.h"
-#include "engine/host_calls.h"
+#include "engine/host.h"
 #include "engine/key_value_store.h"
 #include "engine/render_context.h"
 #include "engine/scene.h"
@@ -120,7 +120,7 @@ bool writeContactSheet(const std::string& picturesDir, const std::string& captio
 
   std::unique_ptr<engine::Backend> backend = engine::makeOffscreenBackend();
   engine::KeyValueStore store;
-  engine::TableHostCalls host;
+  engine::AbsentHost host;
   engine::App app({*backend, store, host, ""});  // every path below is a file path
   engine::View* view = app.openView("contact sheet", static_cast<int>(sheetSize.width),
                                     static_cast<int>(sheetSize.height));

@@ -8,8 +8,9 @@
 #include "engine/app.h"
 #include "engine/backend/sdl/mixer_sound_player.h"
 #include "engine/backend/sdl/sdl_backend.h"
+#include "engine/backend/sdl/sdl_log.h"
 #include "engine/frame_driver.h"
-#include "engine/host_calls.h"
+#include "engine/host.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
 #include "engine/platform/posix/posix_store_files.h"
@@ -41,19 +42,17 @@ EM_JS(int, pageHasTouchScreen, (), { return navigator.maxTouchPoints > 0 ? 1 : 0
 
 void ignoreClosing() { engine::log::debug("host", "a page cannot close itself; the game stays"); }
 
-std::unique_ptr<engine::TableHostCalls> makePageHost() {
-  auto host = roomcode::makeDesktopHost(roomcode::DesktopHostKind::Full, ignoreClosing);
-  if (pageHasTouchScreen() != 0) {
-    host->removeMethod(roomcode::HostBridge::kActivityClass,
-                       roomcode::HostBridge::kTiltsByArrowKeys);
-  }
-  return host;
+std::unique_ptr<engine::Host> makePageHost() {
+  return roomcode::makeDesktopHost(roomcode::DesktopHostKind::Full, ignoreClosing,
+                                   /*arrowKeysTilt=*/pageHasTouchScreen() == 0);
 }
 
 struct WebGame {
+  // First, so that whatever is made after it reports to the page's console.
+  engine::log::ScopedSink console{engine::sdlLogSink()};
   std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
   engine::KeyValueStore store{engine::posix::storeFiles(), kProgressFolder};
-  std::unique_ptr<engine::TableHostCalls> host = makePageHost();
+  std::unique_ptr<engine::Host> host = makePageHost();
   // The browser lets the page's audio start only with the first touch; until then the
   // effects are mixed and not heard.
   std::unique_ptr<engine::SoundPlayer> sound =

@@ -1,6 +1,6 @@
 #pragma once
-// The host activity as the desktop plays it: every method returns at once; closing the app
-// ends the program. Variants without a rewarded video, or without any method, let the game's
+// The host as the desktop plays it: every request returns at once; closing the app ends the
+// program. Variants without a rewarded video, or taking no request at all, let the game's
 // fallbacks be seen and tested.
 
 #include <functional>
@@ -8,14 +8,14 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/host_calls.h"
+#include "engine/host.h"
 
 namespace roomcode {
 
 enum class DesktopHostKind {
-  Full,     // all six methods; a rewarded video is always ready
-  NoVideo,  // all six methods; no rewarded video is ready
-  None,     // no method at all
+  Full,     // takes every request; a rewarded video is always ready
+  NoVideo,  // takes every request; no rewarded video is ready
+  None,     // refuses every request
 };
 
 // What the rating and more-games buttons say where there is no store.
@@ -25,7 +25,9 @@ inline constexpr std::string_view kMoreGamesNote = "More games are on the phone"
 // "no-video" and "none" name the variants on the command line.
 std::optional<DesktopHostKind> parseDesktopHostKind(std::string_view name);
 
-std::unique_ptr<engine::TableHostCalls> makeDesktopHost(DesktopHostKind kind,
-                                                        std::function<void()> closeApp);
+// A window takes the arrow keys for the phone's tilt, and so does a page on a computer; a page on
+// a touch screen is tilted by hand (`arrowKeysTilt` false).
+std::unique_ptr<engine::Host> makeDesktopHost(DesktopHostKind kind, std::function<void()> closeApp,
+                                              bool arrowKeysTilt = true);
 
 }  // namespace roomcode

@@ -1,37 +1,27 @@
 #include "game/host/host_bridge.h"
 
 #include "engine/app.h"
-#include "engine/host_calls.h"
+#include "engine/host.h"
 
 namespace roomcode {
 namespace {
 
-bool callVoid(std::string_view classPath, std::string_view method) {
-  return engine::App::current().host().callStaticVoid(classPath, method);
-}
+engine::Host& host() { return engine::App::current().host(); }
 
 }  // namespace
 
-bool HostBridge::showInterstitial() { return callVoid(kActivityClass, kShowInterstitial); }
+bool HostBridge::showInterstitial() { return host().showInterstitial(); }
 
-bool HostBridge::showRewardVideo() { return callVoid(kActivityClass, kShowRewardVideo); }
+bool HostBridge::showRewardVideo() { return host().showRewardVideo(); }
 
-bool HostBridge::closeApp() { return callVoid(kActivityClass, kCloseApp); }
+bool HostBridge::closeApp() { return host().closeApp(); }
 
-bool HostBridge::rateGame() { return callVoid(kGameInfoClass, kRateGame); }
+bool HostBridge::rateGame() { return host().rateGame(); }
 
-bool HostBridge::moreGames() { return callVoid(kGameInfoClass, kMoreGames); }
+bool HostBridge::moreGames() { return host().moreGames(); }
 
-bool HostBridge::hasRewardVideo() {
-  bool ready = false;
-  engine::App::current().host().callStaticBoolean(kActivityClass, kHasRewardVideo, &ready);
-  return ready;
-}
+bool HostBridge::hasRewardVideo() { return host().hasRewardVideo(); }
 
-bool HostBridge::tiltsByArrowKeys() {
-  bool keys = false;
-  engine::App::current().host().callStaticBoolean(kActivityClass, kTiltsByArrowKeys, &keys);
-  return keys;
-}
+bool HostBridge::tiltsByArrowKeys() { return host().tiltsByArrowKeys(); }
 
 }  // namespace roomcode

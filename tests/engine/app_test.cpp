@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend/null/null_backend.h"
-#include "engine/host_calls.h"
+#include "engine/host.h"
 #include "engine/key_value_store.h"
 #include "engine/scene.h"
 #include "engine/texture_cache.h"
@@ -94,7 +94,7 @@ TEST(AppTest, PicturesAreFreedWithTheAppThatLoadedThem) {
   testing_support::writeSolidPng(folder.file("b.png"), 2, 2, ~0u);
   engine::NullBackend backend;
   engine::KeyValueStore store;
-  engine::TableHostCalls host;
+  engine::AbsentHost host;
   for (int launch = 0; launch < 3; ++launch) {
     engine::App app({backend, store, host, folder.path().string()});
     app.textures().get("a.png");

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/backend/backend.h"
-#include "engine/log.h"
 #include "engine/texture_cache.h"
+#include "support/captured_errors.h"
 #include "support/test_app.h"
 
 namespace {
@@ -246,12 +246,7 @@ TEST(BitmapFontTest, EveryTruncationGivesAFontOrAReason) {
 class FontCacheTest : public ::testing::Test {
  protected:
   FontCacheTest()
-      : backend_(engine::makeNullBackend()), textures_(*backend_, folder_.path().string()) {
-    engine::log::setSink([this](engine::log::Level level, std::string_view, std::string_view line) {
-      if (level == engine::log::Level::Error) errors_.emplace_back(line);
-    });
-  }
-  ~FontCacheTest() override { engine::log::setSink({}); }
+      : backend_(engine::makeNullBackend()), textures_(*backend_, folder_.path().string()) {}
 
   void writeAsset(const std::string& assetPath, const std::string& text) {
     std::filesystem::create_directories(
@@ -262,7 +257,7 @@ class FontCacheTest : public ::testing::Test {
   testing_support::TempFolder folder_;
   std::unique_ptr<engine::Backend> backend_;
   engine::TextureCache textures_;
-  std::vector<std::string> errors_;
+  testing_support::CapturedErrors errors_;
 };
 
 TEST_F(FontCacheTest, ReadsAFontOnceAndSharesIt) {
@@ -273,7 +268,7 @@ TEST_F(FontCacheTest, ReadsAFontOnceAndSharesIt) {
   EXPECT_EQ(first->pagePath(0), "fonts/hint_0.png");
   std::filesystem::remove(folder_.file("fonts/hint.fnt"));
   EXPECT_EQ(fonts.get("fonts/hint.fnt"), first) << "the second request does not read the file";
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(errors_.lines().empty());
 }
 
 // One line for a broken install, whatever is broken in it.
@@ -286,7 +281,7 @@ TEST_F(FontCacheTest, OnlyTheFirstMissingOrBrokenAssetIsReported) {
     EXPECT_EQ(fonts.get("fonts/bad.fnt"), nullptr);
   }
   textures_.get("Image/none.png");
-  EXPECT_EQ(errors_,
+  EXPECT_EQ(errors_.lines(),
             (std::vector<std::string>{"roomcode: cannot use font fonts/none.fnt: not found "
                                       "(further missing or broken assets are not reported)"}));
 }

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/log.h"
 #include "engine/render_context.h"
 #include "engine/view.h"
+#include "support/captured_errors.h"
 #include "support/test_app.h"
 
 namespace {
@@ -169,14 +169,10 @@ TEST(TextLayoutTest, AlignsEachLineWithinTheWidestOne) {
 class BitmapLabelTest : public ::testing::Test {
  protected:
   BitmapLabelTest() {
-    engine::log::setSink([this](engine::log::Level level, std::string_view, std::string_view line) {
-      if (level == engine::log::Level::Error) errors_.emplace_back(line);
-    });
     std::filesystem::create_directories(folder_.path() / "fonts");
     std::ofstream(folder_.file("fonts/tiny.fnt")) << kTinyFont;
     view_.setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFit);
   }
-  ~BitmapLabelTest() override { engine::log::setSink({}); }
 
   void writePage() { testing_support::writeSolidPng(folder_.file("fonts/tiny.png"), 64, 32, ~0u); }
 
@@ -188,7 +184,7 @@ class BitmapLabelTest : public ::testing::Test {
   }
 
   testing_support::TempFolder folder_;
-  std::vector<std::string> errors_;
+  testing_support::CapturedErrors errors_;
   engine::View view_{"recording", {480, 800}};
 };
 
@@ -279,7 +275,7 @@ TEST_F(BitmapLabelTest, DrawsOneTintedQuadPerVisibleGlyph) {
   // b after the blank: pen 15, xoffset 0.
   EXPECT_EQ(quads[1].dest.x, 87.5f + 15.0f);
   EXPECT_EQ(quads[1].source.x, 10.0f);
-  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(errors_.lines().empty());
 }
 
 TEST_F(BitmapLabelTest, AMissingPagePictureDrawsNothingButKeepsTheLayout) {
@@ -296,9 +292,9 @@ TEST_F(BitmapLabelTest, AMissingFontGivesAnEmptyLabel) {
   EXPECT_EQ(label->contentSize(), (Size{0, 0}));
   EXPECT_EQ(label->lineCount(), 0);
   EXPECT_TRUE(drawn(*label).empty());
-  EXPECT_EQ(errors_, (std::vector<std::string>{
-                         "roomcode: cannot use font fonts/none.fnt: not found (further "
-                         "missing or broken assets are not reported)"}));
+  EXPECT_EQ(errors_.lines(), (std::vector<std::string>{
+                                 "roomcode: cannot use font fonts/none.fnt: not found (further "
+                                 "missing or broken assets are not reported)"}));
 
   label->setFont("fonts/tiny.fnt");
   EXPECT_EQ(label->lines(), (std::vector<std::string>{"ab ", "ab"})) << "a later font is used";

@@ -12,7 +12,7 @@
 #include "engine/app.h"
 #include "engine/backend/null/null_backend.h"
 #include "engine/bitmap_label.h"
-#include "engine/host_calls.h"
+#include "engine/host.h"
 #include "engine/key_value_store.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
@@ -110,7 +110,7 @@ class DensityTest : public ::testing::Test {
   testing_support::TempFolder folder_;
   std::unique_ptr<engine::NullBackend> backend_ = engine::makeNullBackend();
   engine::KeyValueStore store_{engine::posix::storeFiles(), ""};
-  engine::TableHostCalls host_;
+  engine::AbsentHost host_;
 };
 
 TEST_F(DensityTest, AnAppThatFollowsItsFrameReadsTheSetItNeedsAndSwitchesInPlace) {

@@ -28,11 +28,12 @@
 
 #include "engine/app.h"
 #include "engine/backend/null/null_backend.h"
-#include "engine/host_calls.h"
+#include "engine/host.h"
 #include "engine/log.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
 #include "engine/store_files.h"
+#include "support/captured_errors.h"
 
 namespace engine {
 namespace {
@@ -66,24 +67,7 @@ std::vector<std::string> namesIn(const fs::path& folder, std::string_view piece 
   return names;
 }
 
-// Collects error lines while a test runs, then gives stderr back.
-class CapturedErrors {
- public:
-  CapturedErrors() {
-    log::setSink([this](log::Level level, std::string_view, std::string_view message) {
-      if (level == log::Level::Error) lines_.emplace_back(message);
-    });
-  }
-  CapturedErrors(const CapturedErrors&) = delete;
-  CapturedErrors& operator=(const CapturedErrors&) = delete;
-  ~CapturedErrors() { log::setSink({}); }
-
-  const std::vector<std::string>& lines() const { return lines_; }
-  void clear() { lines_.clear(); }
-
- private:
-  std::vector<std::string> lines_;
-};
+using testing_support::CapturedErrors;
 
 // Makes writes past `bytes` fail with EFBIG. Unlike taking away write permission, this still
 // bites when the tests run as root.
@@ -729,7 +713,7 @@ TEST(KeyValueStoreInBackground, AFadeEndsOnlyOnceTheSaveMadeDuringItIsOnDisk) {
   KeyValueStore store(files, "/nowhere");
   store.saveInBackground();
   NullBackend backend;
-  TableHostCalls host;
+  AbsentHost host;
   App app({backend, store, host, ""});
   app.openView("test", 480, 800);
   app.runWithScene(Scene::create());

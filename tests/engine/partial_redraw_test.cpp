@@ -11,7 +11,7 @@
 #include "engine/backend/forwarding_backend.h"
 #include "engine/backend/offscreen/offscreen_backend.h"
 #include "engine/frame_driver.h"
-#include "engine/host_calls.h"
+#include "engine/host.h"
 #include "engine/key_value_store.h"
 #include "game/levels/level_screens.h"
 #include "game/start.h"
@@ -37,7 +37,7 @@ TEST(PartialRedrawTest, RollingBallsDrawnInPartsLookAsTheWholeFrameDrawnAgain) {
   PartsCounter& parts = *counted;
   std::unique_ptr<engine::Backend> backend = std::move(counted);
   engine::KeyValueStore store;
-  engine::TableHostCalls host;
+  engine::AbsentHost host;
   std::unique_ptr<engine::App> app =
       roomcode::startGame({*backend, store, host, ROOMCODE_BUILT_ASSETS}, nullptr);
   ASSERT_NE(app, nullptr);

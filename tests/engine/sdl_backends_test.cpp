@@ -27,7 +27,7 @@
 #include "engine/backend/sdl/sdl_accelerometer.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_canvas.h"
-#include "engine/log.h"
+#include "support/captured_errors.h"
 #include "support/sdl_events.h"
 
 namespace engine {
@@ -142,24 +142,7 @@ void expectPixels(const Picture& picture, const std::vector<PixelCheck>& checks)
   }
 }
 
-// Collects error lines while alive, so that expected failures neither clutter the output nor
-// go unnoticed.
-class CapturedErrors {
- public:
-  CapturedErrors() {
-    log::setSink([this](log::Level level, std::string_view, std::string_view message) {
-      if (level == log::Level::Error) lines_.emplace_back(message);
-    });
-  }
-  CapturedErrors(const CapturedErrors&) = delete;
-  CapturedErrors& operator=(const CapturedErrors&) = delete;
-  ~CapturedErrors() { log::setSink({}); }
-
-  const std::vector<std::string>& lines() const { return lines_; }
-
- private:
-  std::vector<std::string> lines_;
-};
+using testing_support::CapturedErrors;
 
 // --- loading -------------------------------------------------------------------------------------
 

@@ -11,9 +11,9 @@
 #include "engine/app.h"
 #include "engine/backend/null/null_backend.h"
 #include "engine/backend/sdl/mixer_sound_player.h"
-#include "engine/host_calls.h"
+#include "engine/host.h"
 #include "engine/key_value_store.h"
-#include "engine/log.h"
+#include "support/captured_errors.h"
 
 namespace {
 
@@ -29,24 +29,11 @@ class RecordingPlayer : public engine::SoundPlayer {
   std::vector<std::string> played;
 };
 
-class ErrorLines {
- public:
-  ErrorLines() {
-    engine::log::setSink([this](engine::log::Level level, std::string_view, std::string_view line) {
-      if (level == engine::log::Level::Error) lines.emplace_back(line);
-    });
-  }
-  ~ErrorLines() { engine::log::setSink({}); }
-  ErrorLines(const ErrorLines&) = delete;
-  ErrorLines& operator=(const ErrorLines&) = delete;
-  std::vector<std::string> lines;
-};
-
 class SoundsTest : public testing::Test {
  protected:
   std::unique_ptr<engine::Backend> backend = engine::makeNullBackend();
   engine::KeyValueStore store;
-  engine::TableHostCalls host;
+  engine::AbsentHost host;
   RecordingPlayer player;
   engine::App app{engine::AppServices{*backend, store, host, "", player}};
 };
@@ -69,12 +56,12 @@ TEST_F(SoundsTest, WhatStartsIsPlayedAndRecordedOnceAndNothingStartsWhileOff) {
 }
 
 TEST_F(SoundsTest, AnEffectThatCannotBeHadIsReportedAsTheAssetProblemItIs) {
-  ErrorLines errors;
+  testing_support::CapturedErrors errors;
   app.sounds().play("missing");
   app.sounds().play("missing");
   app.textures().get("Image/none.png");
-  ASSERT_EQ(errors.lines.size(), 1u) << "one line for a broken install, whatever is missing";
-  EXPECT_NE(errors.lines[0].find("sounds/missing.wav"), std::string::npos) << errors.lines[0];
+  ASSERT_EQ(errors.lines().size(), 1u) << "one line for a broken install, whatever is missing";
+  EXPECT_NE(errors.lines()[0].find("sounds/missing.wav"), std::string::npos) << errors.lines()[0];
   EXPECT_EQ(app.sounds().takeStarted(), (std::vector<std::string>{"missing", "missing"}))
       << "the game asked for it at its moment all the same";
 }

@@ -18,6 +18,7 @@
 
 namespace {
 
+using Request = engine::HostRequest;
 using roomcode::GameScene;
 using roomcode::LevelRoom;
 using namespace testing_support::room;
@@ -60,7 +61,7 @@ TEST_F(LevelRoomTest, Level1OpensWhenTheDoorIsTouchedAndEndsOnTheStairs) {
   tapAt(kStairs);
   EXPECT_EQ(stored(), 2);
   EXPECT_EQ(GameScene::bestlevel, 2);
-  EXPECT_EQ(t.host().callCount("showInterstital"), 1);
+  EXPECT_EQ(t.hostCalls().count(Request::ShowInterstitial), 1);
   t.seconds(1.0);
   EXPECT_EQ(running(), "Level2");
 }
@@ -328,7 +329,7 @@ TEST_F(LevelRoomTest, CompletingALevelBelowTheRecordLeavesItAlone) {
 }
 
 TEST_F(LevelRoomTest, WithoutAnAdvertTheGameStillGoesOnToTheNextLevel) {
-  t.host().removeMethod(roomcode::HostBridge::kActivityClass, "showInterstital");
+  t.host().refuse(Request::ShowInterstitial);
   open(1);
   tapAt(kStairs);
   t.frames(1);
@@ -378,11 +379,7 @@ TEST_F(LevelRoomTest, EveryLevelOfTheCatalogueIsSolvedByItsCodeAndLeadsToTheNext
 
 class VideoHintTest : public LevelRoomTest {
  protected:
-  void withVideoReady(bool ready) {
-    t.host().removeMethod(roomcode::HostBridge::kActivityClass, "hasRewardVideo");
-    t.host().addBooleanMethod(std::string(roomcode::HostBridge::kActivityClass), "hasRewardVideo",
-                              [ready] { return ready; });
-  }
+  void withVideoReady(bool ready) { t.host().setRewardVideoReady(ready); }
   void openHintAndTapVideo() {
     tapAt(kHintButton);
     t.frames(kSlideFrames);
@@ -400,10 +397,10 @@ TEST_F(VideoHintTest, TheButtonRevealsTheHintAtOnceAndAsksForTheVideoOnce) {
   EXPECT_EQ(room->hint().label()->scale(), 0.5f) << "level 11's own hint scale";
   EXPECT_EQ(room->hint().label()->position(), (engine::Vec2{150, 120}));
   EXPECT_EQ(room->videoButton(), nullptr);
-  EXPECT_EQ(t.host().callCount("showRewardVideo"), 1);
+  EXPECT_EQ(t.hostCalls().count(Request::ShowRewardVideo), 1);
   EXPECT_EQ(hintX(), 200.0f) << "the tap on the button is not a touch on the hint button's area";
   tapAt(kVideoButton);
-  EXPECT_EQ(t.host().callCount("showRewardVideo"), 1);
+  EXPECT_EQ(t.hostCalls().count(Request::ShowRewardVideo), 1);
 }
 
 // The node of that name in a dump, depth first; null when there is none.
@@ -456,7 +453,7 @@ TEST_F(VideoHintTest, WithoutAVideoThereIsNoButtonForTheWholeVisit) {
   withVideoReady(true);
   openHintAndTapVideo();
   EXPECT_EQ(room->hintTextShown(), " To get hint watch video ");
-  EXPECT_EQ(t.host().callCount("showRewardVideo"), 0);
+  EXPECT_EQ(t.hostCalls().count(Request::ShowRewardVideo), 0);
 
   open(8);  // a new visit asks again
   EXPECT_NE(room->videoButton(), nullptr);
@@ -469,7 +466,7 @@ TEST_F(VideoHintTest, EarlyLevelsShowTheirHintAtOnceAndNeverAskForVideos) {
     EXPECT_EQ(room->hint().label()->position(), (engine::Vec2{130, 120}));
     EXPECT_EQ(room->videoButton(), nullptr);
   }
-  EXPECT_EQ(t.host().callCount("hasRewardVideo"), 0);
+  EXPECT_EQ(t.hostCalls().count(Request::HasRewardVideo), 0);
 }
 
 TEST_F(VideoHintTest, ATapDuringTheSlidePlacesTheHintFromThePanelsPositionThen) {

@@ -22,6 +22,7 @@
 
 namespace {
 
+using Request = engine::HostRequest;
 using roomcode::SplashScene;
 
 struct BackKeyCase {
@@ -124,8 +125,8 @@ TEST_F(MainMenuTest, LikeAndMoreCallTheHostOncePerTapAndStay) {
     t.frames(1);
   }
   t.tap(75, 200);  // just outside the like button, which is shown at 0.95
-  EXPECT_EQ(t.host().callCount("rateGame"), 3);
-  EXPECT_EQ(t.host().callCount("moreGames"), 3);
+  EXPECT_EQ(t.hostCalls().count(Request::RateGame), 3);
+  EXPECT_EQ(t.hostCalls().count(Request::MoreGames), 3);
   EXPECT_FALSE(t.app().isFading());
   EXPECT_EQ(running(), "MainMenuScene");
 }
@@ -169,7 +170,7 @@ TEST_F(MainMenuTest, TheSoundSwitchKeepsToItsCornerAndTurnsSoundOffAndOn) {
   EXPECT_TRUE(t.app().sounds().isOn());
   EXPECT_EQ(menu->soundIconShown().imagePath(), "Image/soundon.png");
   EXPECT_EQ(t.store().findInt(roomcode::sound::kStoreKey), 1);
-  EXPECT_EQ(t.host().callCount("rateGame") + t.host().callCount("moreGames"), 0);
+  EXPECT_EQ(t.hostCalls().count(Request::RateGame) + t.hostCalls().count(Request::MoreGames), 0);
   EXPECT_FALSE(t.app().isFading());
 }
 
@@ -180,10 +181,10 @@ TEST_F(MainMenuTest, BackKeyIsConsumedAndAsksTheHostToCloseEvenWhenItCannot) {
   t.app().events().addKeyListener(t.app().runningScene(), std::move(behind));
 
   t.backKey();
-  EXPECT_EQ(t.host().callCount("closeApp"), 1);
-  t.host().removeMethod(roomcode::HostBridge::kActivityClass, "closeApp");
+  EXPECT_EQ(t.hostCalls().count(Request::CloseApp), 1);
+  t.host().refuse(Request::CloseApp);
   t.backKey();
-  EXPECT_EQ(t.host().callCount("closeApp"), 1);
+  EXPECT_EQ(t.hostCalls().count(Request::CloseApp), 2);
   EXPECT_EQ(heardBehindTheMenu, 0);
   t.seconds(1.0);
   EXPECT_EQ(running(), "MainMenuScene");

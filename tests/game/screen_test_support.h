@@ -1,6 +1,7 @@
 #pragma once
 // The game, started as it always starts, on the null backend with the real pictures (their
-// sizes decide where touches land) and a host that has all six methods and records the calls.
+// sizes decide where touches land) and a test host that takes every request, a rewarded video
+// ready, its requests recorded.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 
 #include "engine/scene.h"
 #include "game/app/game_scene.h"
-#include "game/host/host_bridge.h"
 #include "game/levels/room_layout.h"
 #include "support/test_app.h"
 
@@ -31,17 +31,7 @@ constexpr engine::Vec2 keyCentre(int digit) {
 
 class ScreenTest : public testing::Test {
  protected:
-  ScreenTest() : t(LaunchTheGame{}, ROOMCODE_BUILT_ASSETS) {
-    roomcode::GameScene::bestlevel = 1;
-    const std::string activity(roomcode::HostBridge::kActivityClass);
-    const std::string info(roomcode::HostBridge::kGameInfoClass);
-    for (const char* name : {"showInterstital", "showRewardVideo", "closeApp"}) {
-      t.host().addVoidMethod(activity, name, [] {});
-    }
-    t.host().addBooleanMethod(activity, "hasRewardVideo", [] { return true; });
-    t.host().addVoidMethod(info, "rateGame", [] {});
-    t.host().addVoidMethod(info, "moreGames", [] {});
-  }
+  ScreenTest() : t(LaunchTheGame{}, ROOMCODE_BUILT_ASSETS) { roomcode::GameScene::bestlevel = 1; }
 
   // Runs the screen in place of the running one (a fade of no time, which takes its frame),
   // then one frame of the screen's own.

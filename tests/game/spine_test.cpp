@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "engine/bitmap_label.h"
+#include "engine/host.h"
+#include "engine/log.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
 #include "engine/view.h"
@@ -10,9 +16,12 @@
 #include "game/app/game_scene.h"
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
+#include "game/host/desktop_host.h"
 #include "game/host/host_bridge.h"
 #include "game/screens/coming_scene.h"
+#include "support/captured_errors.h"
 #include "support/test_app.h"
+#include "support/test_host.h"
 
 namespace {
 
@@ -166,48 +175,107 @@ TEST_F(ProgressTest, AFreshInstallStoresNothingUntilTheFirstCompletion) {
       << "the last level is not greater than itself: nothing is written";
 }
 
-TEST(HostBridgeTest, EveryCallFindsCallsAndReleasesItsMethod) {
+// --- the host ---------------------------------------------------------------------------------
+
+using Request = engine::HostRequest;
+using Requests = std::vector<Request>;
+
+// Each of the bridge's calls, and the request it makes of the running game's host.
+struct BridgeCall {
+  bool (*call)();
+  Request request;
+};
+constexpr BridgeCall kBridgeCalls[] = {
+    {&HostBridge::showInterstitial, Request::ShowInterstitial},
+    {&HostBridge::showRewardVideo, Request::ShowRewardVideo},
+    {&HostBridge::closeApp, Request::CloseApp},
+    {&HostBridge::rateGame, Request::RateGame},
+    {&HostBridge::moreGames, Request::MoreGames},
+    {&HostBridge::hasRewardVideo, Request::HasRewardVideo},
+};
+
+TEST(HostBridgeTest, EachCallIsOneRequestOfTheRunningGamesHostAndSaysWhetherItWasTaken) {
   testing_support::TestApp t;
-  auto& host = t.host();
-  const std::string activity(HostBridge::kActivityClass);
-  const std::string info(HostBridge::kGameInfoClass);
-  for (auto name : {"showInterstital", "showRewardVideo", "closeApp"})
-    host.addVoidMethod(activity, name, {});
-  for (auto name : {"rateGame", "moreGames"}) host.addVoidMethod(info, name, {});
-  bool videoReady = true;
-  host.addBooleanMethod(activity, "hasRewardVideo", [&] { return videoReady; });
-
-  EXPECT_TRUE(HostBridge::showInterstitial());
-  EXPECT_TRUE(HostBridge::showRewardVideo());
-  EXPECT_TRUE(HostBridge::closeApp());
-  EXPECT_TRUE(HostBridge::rateGame());
-  EXPECT_TRUE(HostBridge::moreGames());
-  EXPECT_TRUE(HostBridge::hasRewardVideo());
-  videoReady = false;
-  EXPECT_FALSE(HostBridge::hasRewardVideo());
-
-  using Call = engine::TableHostCalls::Call;
-  EXPECT_EQ(host.calls(), (std::vector<Call>{{activity, "showInterstital", "()V"},
-                                             {activity, "showRewardVideo", "()V"},
-                                             {activity, "closeApp", "()V"},
-                                             {info, "rateGame", "()V"},
-                                             {info, "moreGames", "()V"},
-                                             {activity, "hasRewardVideo", "()Z"},
-                                             {activity, "hasRewardVideo", "()Z"}}));
-  EXPECT_EQ(host.openClassReferences(), 0);
+  for (const BridgeCall& c : kBridgeCalls) {
+    SCOPED_TRACE(static_cast<int>(c.request));
+    EXPECT_TRUE(c.call()) << "taken";
+    t.host().refuse(c.request);
+    EXPECT_FALSE(c.call()) << "refused, as by a host without it";
+  }
+  Requests made;
+  for (const BridgeCall& c : kBridgeCalls) made.insert(made.end(), {c.request, c.request});
+  EXPECT_EQ(t.hostCalls().requests(), made);
 }
 
-TEST(HostBridgeTest, MissingMethodsAreSkipped) {
-  testing_support::TestApp t;  // its host has no methods at all
-  EXPECT_FALSE(HostBridge::showInterstitial());
-  EXPECT_FALSE(HostBridge::closeApp());
-  EXPECT_FALSE(HostBridge::rateGame());
-  EXPECT_FALSE(HostBridge::hasRewardVideo());
-  // A method under the right name but another signature is not the method.
-  t.host().addVoidMethod(std::string(HostBridge::kActivityClass), "hasRewardVideo", {});
-  EXPECT_FALSE(HostBridge::hasRewardVideo());
-  EXPECT_TRUE(t.host().calls().empty());
-  EXPECT_EQ(t.host().openClassReferences(), 0);
+TEST(HostBridgeTest, ARewardedVideoIsReadyOnlyWhenTheHostSaysSoAtTheCall) {
+  testing_support::TestApp t;
+  for (const bool ready : {true, false, true}) {
+    t.host().setRewardVideoReady(ready);
+    EXPECT_EQ(HostBridge::hasRewardVideo(), ready);
+  }
+}
+
+TEST(HostRecordTest, OnlyTheRequestsMadeWhileItIsAttachedAreNoted) {
+  testing_support::TestHost host;
+  engine::HostRecord record;
+  host.rateGame();
+  host.attachRecord(&record);
+  host.moreGames();
+  host.hasRewardVideo();
+  host.attachRecord(nullptr);
+  host.closeApp();
+  EXPECT_EQ(record.requests(), (Requests{Request::MoreGames, Request::HasRewardVideo}));
+  EXPECT_EQ(record.count(Request::MoreGames), 1);
+  EXPECT_EQ(record.count(Request::CloseApp), 0);
+}
+
+// The text of the note on the running screen; empty when none shows.
+std::string noteShown(engine::App& app) {
+  for (const auto& child : app.runningScene()->children()[0]->children()) {
+    if (child->name() != "note") continue;
+    const auto* label = dynamic_cast<const engine::BitmapLabel*>(child->children()[0].get());
+    return label != nullptr ? label->text() : "";
+  }
+  return "";
+}
+
+// The desktop plays the host: it takes every request at once and logs it for --verbose; the
+// store's pages are a note to the player instead, and closing the app is the program's.
+struct DesktopHostCase {
+  roomcode::DesktopHostKind kind;
+  bool takes;
+  bool videoReady;
+};
+
+TEST(DesktopHostTest, EachKindTakesOrRefusesEveryRequestAndLogsWhatItTakes) {
+  const DesktopHostCase cases[] = {
+      {roomcode::DesktopHostKind::Full, true, true},
+      {roomcode::DesktopHostKind::NoVideo, true, false},
+      {roomcode::DesktopHostKind::None, false, false},
+  };
+  engine::log::setDebugEnabled(true);
+  for (const DesktopHostCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    testing_support::TestApp t(testing_support::LaunchTheGame{}, ROOMCODE_BUILT_ASSETS);
+    int closes = 0;
+    const std::unique_ptr<engine::Host> host = roomcode::makeDesktopHost(c.kind, [&] { ++closes; });
+    testing_support::CapturedErrors log;
+    EXPECT_EQ(host->showInterstitial(), c.takes);
+    EXPECT_EQ(host->showRewardVideo(), c.takes);
+    EXPECT_EQ(host->rateGame(), c.takes);
+    EXPECT_EQ(noteShown(t.app()), c.takes ? roomcode::kRatingNote : "");
+    EXPECT_EQ(host->moreGames(), c.takes);
+    EXPECT_EQ(noteShown(t.app()), c.takes ? roomcode::kMoreGamesNote : "");
+    EXPECT_EQ(host->hasRewardVideo(), c.videoReady);
+    EXPECT_EQ(host->closeApp(), c.takes);
+    EXPECT_EQ(closes, c.takes ? 1 : 0);
+    const std::vector<std::string> logged = {
+        "[host] interstitial advert requested", "[host] rewarded video requested",
+        "[host] rating page requested", "[host] more games requested"};
+    EXPECT_EQ(log.debugLines(), c.takes ? logged : std::vector<std::string>{});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{});
+  }
+  engine::log::setDebugEnabled(false);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The app's own host classes (android/app/src/main/java/), compiled here against stand-ins of
 // the Android and SDL classes they use (android_stand_ins/), checked against what the native
-// side asks of them: every class path, method name and signature the game's host calls look
-// up must be found by the phone's own lookup (JniHostCalls, GetStaticMethodID), which finds
-// only a static method of exactly that signature, return type included.
+// side asks of them: every class path, method name and signature the phone's host looks up for
+// the game's requests must be found by the phone's own lookup (JniHostCalls,
+// GetStaticMethodID), which finds only a static method of exactly that signature, return type
+// included.
 //
 // And the phone's native library as Android drives it: JNI_OnLoad hands it this VM, then
 // SDL_main (android/app/jni/roomcode_main.cpp) runs the game over the JNI host, its assets
@@ -23,40 +24,23 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/backend/null/null_backend.h"
-#include "engine/host_calls.h"
-#include "engine/key_value_store.h"
-#include "engine/log.h"
+#include "engine/platform/jni/host_calls.h"
+#include "engine/platform/jni/java_host.h"
 #include "engine/platform/jni/jni_host_calls.h"
-#include "game/host/host_bridge.h"
+#include "support/captured_sdl_log.h"
+#include "support/java_vm.h"
 #include "support/test_app.h"
-
-// The VM is never destroyed, and some of what it allocates for itself it keeps no pointer to:
-// LeakSanitizer looks past memory that the VM's own code allocated.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\n"; }
 
 namespace {
 
-using roomcode::HostBridge;
-
-JavaVM* startVm() {
-  std::string classPath = "-Djava.class.path=" ROOMCODE_ANDROID_HOST_CLASSES;
-  std::string checkJni = "-Xcheck:jni";
-  JavaVMOption options[] = {{classPath.data(), nullptr}, {checkJni.data(), nullptr}};
-  JavaVMInitArgs args{JNI_VERSION_1_6, static_cast<jint>(std::size(options)), options, JNI_FALSE};
-  JavaVM* vm = nullptr;
-  JNIEnv* env = nullptr;
-  if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) return nullptr;
-  return vm;
-}
+using engine::JavaHost;
 
 JavaVM* appVm() {
-  static JavaVM* const vm = startVm();
+  static JavaVM* const vm = testing_support::startJavaVm(ROOMCODE_ANDROID_HOST_CLASSES);
   return vm;
 }
 
-// A host that has every method: it notes each lookup the game makes and answers nothing.
+// Host calls that find every method: they note each lookup and answer nothing.
 class LookupRecorder : public engine::HostCalls {
  public:
   struct Lookup {
@@ -82,18 +66,16 @@ class LookupRecorder : public engine::HostCalls {
   std::vector<Lookup> lookups_;
 };
 
-// Every lookup the game's host calls make, by making each of them.
+// Every lookup the phone's host makes, by making each of the game's requests.
 std::vector<LookupRecorder::Lookup> lookupsOfTheGame() {
-  std::unique_ptr<engine::Backend> backend = engine::makeNullBackend();
-  engine::KeyValueStore store;
   LookupRecorder recorder;
-  engine::App app(engine::AppServices{*backend, store, recorder, ""});
-  HostBridge::showInterstitial();
-  HostBridge::hasRewardVideo();
-  HostBridge::showRewardVideo();
-  HostBridge::closeApp();
-  HostBridge::rateGame();
-  HostBridge::moreGames();
+  JavaHost host(recorder);
+  host.showInterstitial();
+  host.hasRewardVideo();
+  host.showRewardVideo();
+  host.closeApp();
+  host.rateGame();
+  host.moreGames();
   return recorder.lookups();
 }
 
@@ -108,7 +90,7 @@ bool foundOnTheApp(const std::string& classPath, const std::string& name,
 TEST(AndroidHostClasses, EveryMethodTheGameCallsIsAStaticMethodOfTheSignatureItAsksFor) {
   ASSERT_NE(appVm(), nullptr) << "the Java VM did not start";
   const std::vector<LookupRecorder::Lookup> lookups = lookupsOfTheGame();
-  ASSERT_EQ(lookups.size(), 6u) << "one lookup for each of the game's six host calls";
+  ASSERT_EQ(lookups.size(), 6u) << "one lookup for each of the game's six requests";
   for (const LookupRecorder::Lookup& lookup : lookups) {
     SCOPED_TRACE(lookup.classPath + "." + lookup.name + lookup.signature);
     EXPECT_TRUE(foundOnTheApp(lookup.classPath, lookup.name, lookup.signature));
@@ -118,7 +100,7 @@ TEST(AndroidHostClasses, EveryMethodTheGameCallsIsAStaticMethodOfTheSignatureItA
 // The lookup the check relies on refuses what the game could not call.
 TEST(AndroidHostClasses, TheLookupRefusesAnotherReturnTypeAnInstanceMethodAndAMissingOne) {
   ASSERT_NE(appVm(), nullptr) << "the Java VM did not start";
-  const std::string activity(HostBridge::kActivityClass);
+  const std::string activity(JavaHost::kActivityClass);
   struct Case {
     const char* why;
     std::string classPath;
@@ -138,14 +120,6 @@ TEST(AndroidHostClasses, TheLookupRefusesAnotherReturnTypeAnInstanceMethodAndAMi
   }
   EXPECT_TRUE(foundOnTheApp(activity, "setRewardVideoReady", "(Z)V"))
       << "the advert network's own entry is there too";
-}
-
-// Only the desktop's hosts answer that the arrow keys tilt: the app has no such method, so the
-// tilt rooms tell a phone's player to tilt the phone.
-TEST(AndroidHostClasses, TheAppLeavesTheArrowKeyQuestionUnanswered) {
-  ASSERT_NE(appVm(), nullptr) << "the Java VM did not start";
-  EXPECT_FALSE(foundOnTheApp(std::string(HostBridge::kActivityClass),
-                             std::string(HostBridge::kTiltsByArrowKeys), "()Z"));
 }
 
 // --- the native library ----------------------------------------------------------------------
@@ -184,11 +158,6 @@ TEST(AndroidNativeLibrary, JniOnLoadThenSdlMainStartTheGameFromPackagePathsAndEn
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   // Off the phone, SDL's reader finds a package's relative paths in the working folder.
   const PhoneFolders folders(ROOMCODE_BUILT_ASSETS);
-  std::vector<std::string> errors;
-  engine::log::setSink(
-      [&errors](engine::log::Level level, std::string_view, std::string_view line) {
-        if (level == engine::log::Level::Error) errors.emplace_back(line);
-      });
   // The activity is finished before the game's first frame: SDL queues its quit, which the
   // first turn takes in.
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
@@ -196,11 +165,12 @@ TEST(AndroidNativeLibrary, JniOnLoadThenSdlMainStartTheGameFromPackagePathsAndEn
   quit.type = SDL_QUIT;
   ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
 
+  // The game's lines go to SDL's log, which hands them to the system log on a phone.
+  const testing_support::CapturedSdlLog systemLog;
   char name[] = "main";
   char* arguments[] = {name, nullptr};
   EXPECT_EQ(SDL_main(1, arguments), 0);
-  engine::log::setSink({});
-  EXPECT_EQ(errors, std::vector<std::string>{})
+  EXPECT_EQ(systemLog.applicationLines(), std::vector<testing_support::CapturedSdlLog::Line>{})
       << "every picture and font of the first screen is found";
   EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL stopped with the run";
 }

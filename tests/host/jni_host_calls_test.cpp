@@ -6,7 +6,7 @@
 // left unchecked) are collected, and every test requires that there were none. Local
 // references are counted exactly, through JVMTI.
 //
-// Sections: the VM; the fixture; the game's calls; absent and failing methods; local
+// Sections: the VM; the fixture; the game's requests; absent and failing methods; local
 // references; threads.
 
 #include "engine/platform/jni/jni_host_calls.h"
@@ -14,12 +14,10 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 #include <jvmti.h>
-#include <sanitizer/lsan_interface.h>
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -28,18 +26,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/backend/null/null_backend.h"
-#include "engine/key_value_store.h"
-#include "game/host/host_bridge.h"
-
-// The VM is never destroyed, and some of what it allocates for itself it keeps no pointer to:
-// LeakSanitizer looks past memory that the VM's own code allocated.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\n"; }
+#include "engine/platform/jni/java_host.h"
+#include "support/java_vm.h"
 
 namespace {
 
-using roomcode::HostBridge;
+using engine::JavaHost;
 
 // --- the VM -----------------------------------------------------------------------------------
 
@@ -79,24 +71,9 @@ jint JNICALL collectVmOutput(std::FILE* /*stream*/, const char* format, va_list 
   return length;
 }
 
-JavaVM* startVm() {
-  std::string classPath = "-Djava.class.path=" ROOMCODE_TEST_JAVA_CLASSES;
-  std::string checkJni = "-Xcheck:jni";
-  std::string hook = "vfprintf";
-  JavaVMOption options[] = {
-      {classPath.data(), nullptr},
-      {checkJni.data(), nullptr},
-      {hook.data(), reinterpret_cast<void*>(&collectVmOutput)},
-  };
-  JavaVMInitArgs args{JNI_VERSION_1_6, static_cast<jint>(std::size(options)), options, JNI_FALSE};
-  JavaVM* vm = nullptr;
-  JNIEnv* env = nullptr;
-  if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) return nullptr;
-  return vm;
-}
-
 JavaVM* testVm() {
-  static JavaVM* const vm = startVm();
+  static JavaVM* const vm =
+      testing_support::startJavaVm(ROOMCODE_TEST_JAVA_CLASSES, &collectVmOutput);
   return vm;
 }
 
@@ -160,15 +137,14 @@ jint javaThreadCount(JNIEnv& env) {
 
 // --- the fixture ------------------------------------------------------------------------------
 
-// An engine app like the other game tests' TestApp, with the JNI host in place of the
-// recording one.
+// The JNI host calls over the test VM, and the phone's host making its requests through them.
 class JniHostCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(testVm(), nullptr) << "the Java VM did not start:\n" << vmOutput().take();
     vmOutput().take();
-    host_ = std::make_unique<engine::JniHostCalls>(testVm());
-    app_ = std::make_unique<engine::App>(engine::AppServices{*backend_, store_, *host_, ""});
+    calls_ = std::make_unique<engine::JniHostCalls>(testVm());
+    javaHost_ = std::make_unique<JavaHost>(*calls_);
     takeCalls(env());
   }
 
@@ -183,28 +159,27 @@ class JniHostCallsTest : public ::testing::Test {
     testVm()->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
     return *env;
   }
-  engine::JniHostCalls& host() { return *host_; }
+  engine::JniHostCalls& host() { return *calls_; }
+  JavaHost& javaHost() { return *javaHost_; }
   std::vector<std::string> calls() { return takeCalls(env()); }
 
  private:
-  std::unique_ptr<engine::Backend> backend_ = engine::makeNullBackend();
-  engine::KeyValueStore store_;
-  std::unique_ptr<engine::JniHostCalls> host_;
-  std::unique_ptr<engine::App> app_;
+  std::unique_ptr<engine::JniHostCalls> calls_;
+  std::unique_ptr<JavaHost> javaHost_;
 };
 
 using Calls = std::vector<std::string>;
 
-// --- the game's calls -------------------------------------------------------------------------
+// --- the game's requests ----------------------------------------------------------------------
 
-TEST_F(JniHostCallsTest, HostBridgeMakesTheGamesSixCallsIntoTheJavaHost) {
+TEST_F(JniHostCallsTest, TheJavaHostMakesEachRequestACallIntoTheJavaClasses) {
   setRewardVideoReady(env(), true);
-  EXPECT_TRUE(HostBridge::showInterstitial());
-  EXPECT_TRUE(HostBridge::hasRewardVideo());
-  EXPECT_TRUE(HostBridge::showRewardVideo());
-  EXPECT_TRUE(HostBridge::closeApp());
-  EXPECT_TRUE(HostBridge::rateGame());
-  EXPECT_TRUE(HostBridge::moreGames());
+  EXPECT_TRUE(javaHost().showInterstitial());
+  EXPECT_TRUE(javaHost().hasRewardVideo());
+  EXPECT_TRUE(javaHost().showRewardVideo());
+  EXPECT_TRUE(javaHost().closeApp());
+  EXPECT_TRUE(javaHost().rateGame());
+  EXPECT_TRUE(javaHost().moreGames());
   EXPECT_EQ(calls(), (Calls{"AppActivity.showInterstital", "AppActivity.hasRewardVideo",
                             "AppActivity.showRewardVideo", "AppActivity.closeApp",
                             "GameInfo.rateGame", "GameInfo.moreGames"}));
@@ -213,7 +188,7 @@ TEST_F(JniHostCallsTest, HostBridgeMakesTheGamesSixCallsIntoTheJavaHost) {
 TEST_F(JniHostCallsTest, HasRewardVideoAnswersWhatTheHostSaysAtEachCall) {
   for (const bool ready : {true, false, true}) {
     setRewardVideoReady(env(), ready);
-    EXPECT_EQ(HostBridge::hasRewardVideo(), ready);
+    EXPECT_EQ(javaHost().hasRewardVideo(), ready);
   }
   EXPECT_EQ(calls().size(), 3u);
 }
@@ -325,12 +300,12 @@ TEST_F(JniHostCallsTest, ThousandsOfCallsLeaveNoLocalReferenceBehind) {
   {
     CountedReferences references;
     for (int i = 0; i < 1000; ++i) {
-      HostBridge::showInterstitial();
-      HostBridge::hasRewardVideo();
-      HostBridge::showRewardVideo();
-      HostBridge::closeApp();
-      HostBridge::rateGame();
-      HostBridge::moreGames();
+      javaHost().showInterstitial();
+      javaHost().hasRewardVideo();
+      javaHost().showRewardVideo();
+      javaHost().closeApp();
+      javaHost().rateGame();
+      javaHost().moreGames();
       host().callStaticVoid("roomcode/hosttest/SparseActivity", "showInterstital");
       host().callStaticVoid("roomcode/hosttest/MissingActivity", "closeApp");
       host().callStaticBoolean("roomcode/hosttest/ThrowingActivity", "hasRewardVideo", &answer);
@@ -354,7 +329,7 @@ TEST_F(JniHostCallsTest, AThreadTheVmDidNotStartIsAttachedForItsCallsAndDetached
   bool found = false;
   jint attachedAfterTheCall = JNI_EDETACHED;
   std::thread gameThread([&] {
-    found = host().callStaticVoid(HostBridge::kActivityClass, HostBridge::kCloseApp);
+    found = host().callStaticVoid(JavaHost::kActivityClass, JavaHost::kCloseApp);
     JNIEnv* threadEnv = nullptr;
     attachedAfterTheCall = testVm()->GetEnv(reinterpret_cast<void**>(&threadEnv), JNI_VERSION_1_6);
   });

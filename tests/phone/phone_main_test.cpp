@@ -4,7 +4,8 @@
 // accelerometer update and the activity's pause reach the room the way they do on a phone.
 // Only where a test is not about getting to a screen does it put the screen in place itself.
 //
-// Sections: the run; relaunching in one process; tilt; pause and resume; the walkthrough.
+// Sections: the run; the system log; relaunching in one process; tilt; pause and resume; the
+// walkthrough.
 
 #include "phone/phone_main.h"
 
@@ -21,20 +22,23 @@
 #include <vector>
 
 #include "engine/app.h"
-#include "engine/host_calls.h"
 #include "engine/key_value_store.h"
+#include "engine/log.h"
 #include "engine/physics_body.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "game/app/game_scene.h"
-#include "game/host/host_bridge.h"
 #include "game/levels/level_room.h"
 #include "game/levels/level_screens.h"
 #include "game/screens/level_scene.h"
 #include "program/script.h"
 #include "program/walkthrough.h"
+#include "support/captured_errors.h"
+#include "support/captured_sdl_log.h"
 #include "support/sdl_events.h"
 #include "support/test_app.h"
+#include "support/test_host.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocator counts what is in use; GCC ships no header that declares it.
@@ -93,14 +97,7 @@ class PhoneMainTest : public ::testing::Test {
     // The app's own storage, where SDL's per-user folder is on this system.
     if (const char* previous = std::getenv("XDG_DATA_HOME")) savedDataHome_ = previous;
     setenv("XDG_DATA_HOME", dataHome_.path().c_str(), 1);
-    const std::string activity(roomcode::HostBridge::kActivityClass);
-    const std::string info(roomcode::HostBridge::kGameInfoClass);
-    for (const char* name : {"showInterstital", "showRewardVideo", "closeApp"}) {
-      host_.addVoidMethod(activity, name, [] {});
-    }
-    host_.addBooleanMethod(activity, "hasRewardVideo", [] { return false; });
-    host_.addVoidMethod(info, "rateGame", [] {});
-    host_.addVoidMethod(info, "moreGames", [] {});
+    host_.setRewardVideoReady(false);
   }
 
   void TearDown() override {
@@ -135,12 +132,45 @@ class PhoneMainTest : public ::testing::Test {
   }
   std::string progressFolder() const { return (dataHome_.path() / "RoomCode").string() + "/"; }
 
-  engine::TableHostCalls host_;
+  testing_support::TestHost host_;
 
  private:
   testing_support::TempFolder dataHome_;
   std::optional<std::string> savedDataHome_;
 };
+
+// --- the system log -------------------------------------------------------------------------
+
+// A phone's lines go to SDL's log, which hands them to the system log (here the test takes them
+// from SDL's log): errors as errors, debug lines as information. After the run the log goes
+// where it went before.
+TEST_F(PhoneMainTest, TheRunsLogLinesReachSdlsLogAndOnlyDuringTheRun) {
+  using testing_support::CapturedSdlLog;
+  const testing_support::CapturedErrors outsideTheRun;
+  const CapturedSdlLog systemLog;
+  engine::log::setDebugEnabled(true);
+  run([&](engine::App& app, int turn) {
+    if (turn != 1) return;
+    app.runningScene()->addChild(engine::Sprite::create("Image/none.png"));
+    events::pushActivityDestroyed();
+  });
+  engine::log::setDebugEnabled(false);
+  engine::log::error("roomcode: after the run");
+
+  std::vector<CapturedSdlLog::Line> errors;
+  bool launchLogged = false;
+  for (const CapturedSdlLog::Line& line : systemLog.applicationLines()) {
+    if (line.priority == SDL_LOG_PRIORITY_ERROR) errors.push_back(line);
+    launchLogged |=
+        line.priority == SDL_LOG_PRIORITY_INFO && line.message == "[main] roomcodeAppInit";
+  }
+  EXPECT_TRUE(launchLogged) << "a debug line of the game's start";
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].message.rfind("roomcode: cannot load picture Image/none.png", 0), 0u)
+      << errors[0].message;
+  EXPECT_EQ(outsideTheRun.lines(), std::vector<std::string>{"roomcode: after the run"});
+  EXPECT_EQ(outsideTheRun.debugLines(), std::vector<std::string>{});
+}
 
 // --- relaunching in one process ---------------------------------------------------------------
 

@@ -12,7 +12,7 @@
 #include "engine/app.h"
 #include "engine/backend/offscreen/offscreen_backend.h"
 #include "engine/frame_driver.h"
-#include "engine/host_calls.h"
+#include "engine/host.h"
 #include "engine/key_value_store.h"
 #include "engine/scene.h"
 #include "engine/state_hash.h"
@@ -47,7 +47,7 @@ class PersonAtTheWindow : public engine::ForwardingBackend {
 
 struct Session {
   engine::KeyValueStore store;
-  engine::TableHostCalls host;
+  engine::AbsentHost host;
   std::unique_ptr<engine::Backend> backend;
   std::unique_ptr<engine::App> app;
 

@@ -287,6 +287,32 @@ TEST(TiltNoteTest, ATiltRoomSaysHowToTiltUntilTheFirstTiltAndNeverAgain) {
   }
 }
 
+// --verbose follows the host's requests on stderr, one plain line each; a host that takes none
+// logs none.
+TEST(RoomcodeBinaryTest, VerboseLogsEachRequestTheHostTakesOnStderr) {
+  struct Case {
+    const char* host;
+    const char* stderrText;
+  };
+  const Case cases[] = {
+      {"desktop",
+       "[main] roomcodeAppInit\n[host] rating page requested\n[host] more games requested\n"},
+      {"none", "[main] roomcodeAppInit\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    testing_support::TempFolder folder;
+    const std::string script =
+        writeScript(folder, "wait 4.4\ntap 144 200\nwait 0.5\ntap 336 200\n");
+    const RunResult run =
+        runRoomcode("--headless --verbose --host " + std::string(c.host) + " --script " + script +
+                        " --data-dir " + folder.file("data"),
+                    folder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, c.stderrText);
+  }
+}
+
 std::string soundIconOf(const nlohmann::json& dump) {
   const nlohmann::json* icon = findNode(dump["nodes"], "soundIcon");
   return icon != nullptr ? icon->value("image", "") : "";

@@ -44,6 +44,7 @@ void writeSolidPng(const std::string& path, int width, int height, std::uint32_t
 
 TestApp::TestApp(std::string assetRoot, std::string dataDir)
     : backend_(engine::makeNullBackend()), store_(engine::posix::storeFiles(), std::move(dataDir)) {
+  host_.attachRecord(&hostCalls_);
   app_ = std::make_unique<engine::App>(
       engine::AppServices{*backend_, store_, host_, std::move(assetRoot)});
   engine::View* view = app_->openView("test", 480, 800);
@@ -53,6 +54,7 @@ TestApp::TestApp(std::string assetRoot, std::string dataDir)
 
 TestApp::TestApp(LaunchTheGame, std::string assetRoot, std::string dataDir)
     : backend_(engine::makeNullBackend()), store_(engine::posix::storeFiles(), std::move(dataDir)) {
+  host_.attachRecord(&hostCalls_);
   app_ = roomcode::startGame({*backend_, store_, host_, std::move(assetRoot)}, nullptr);
   if (app_ == nullptr) throw std::runtime_error("the game did not start");
 }

@@ -1,8 +1,8 @@
 #pragma once
-// An engine app over the null backend, with a memory-only store and a recording host: what
-// the engine and game tests stand on. Touches and keys enter as a platform delivers them:
-// queued in the backend (touches in frame pixels) and taken in by App::pumpEvents, which maps
-// them to design units as it does a finger's.
+// An engine app over the null backend, with a memory-only store and a test host whose requests
+// are recorded: what the engine and game tests stand on. Touches and keys enter as a platform
+// delivers them: queued in the backend (touches in frame pixels) and taken in by App::pumpEvents,
+// which maps them to design units as it does a finger's.
 
 #include <filesystem>
 #include <memory>
@@ -10,9 +10,10 @@
 
 #include "engine/app.h"
 #include "engine/backend/null/null_backend.h"
-#include "engine/host_calls.h"
+#include "engine/host.h"
 #include "engine/input_event.h"
 #include "engine/key_value_store.h"
+#include "support/test_host.h"
 
 namespace testing_support {
 
@@ -46,7 +47,9 @@ class TestApp {
 
   engine::App& app() { return *app_; }
   engine::NullBackend& backend() { return *backend_; }
-  engine::TableHostCalls& host() { return host_; }
+  TestHost& host() { return host_; }
+  // Every request the app made of its host.
+  const engine::HostRecord& hostCalls() const { return hostCalls_; }
   engine::KeyValueStore& store() { return store_; }
 
   // Runs frames of 1/60 s.
@@ -66,7 +69,8 @@ class TestApp {
 
   std::unique_ptr<engine::NullBackend> backend_;
   engine::KeyValueStore store_;
-  engine::TableHostCalls host_;
+  engine::HostRecord hostCalls_;
+  TestHost host_;
   std::unique_ptr<engine::App> app_;
 };
 

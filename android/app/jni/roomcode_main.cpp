@@ -9,11 +9,13 @@
 
 #include <jni.h>
 
+#include "engine/platform/jni/java_host.h"
 #include "engine/platform/jni/jni_host_calls.h"
 #include "phone/phone_main.h"
 
 // SDL's activity looks SDL_main up by name in this library, so it must be exported.
 extern "C" JNIEXPORT int SDL_main(int /*argc*/, char* /*argv*/[]) {
-  engine::JniHostCalls host(engine::loadedJavaVm());
+  engine::JniHostCalls calls(engine::loadedJavaVm());
+  engine::JavaHost host(calls);
   return roomcode::runOnPhone({.host = host});
 }

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/host_calls.h"
+#include "engine/platform/jni/host_calls.h"
 
 namespace engine {
 

@@ -1,0 +1,42 @@
+#pragma once
+// A host whose answers the test decides: it takes every request and has a rewarded video ready
+// until told otherwise, and does nothing else. The requests made of it are seen through a
+// HostRecord attached to it, as anywhere else.
+
+#include <set>
+
+#include "engine/host.h"
+
+namespace testing_support {
+
+class TestHost final : public engine::Host {
+ public:
+  // From now on the request is refused, as by a host that lacks it (or taken again).
+  void refuse(engine::HostRequest request, bool refused = true) {
+    if (refused) {
+      refused_.insert(request);
+    } else {
+      refused_.erase(request);
+    }
+  }
+  void setRewardVideoReady(bool ready) { videoReady_ = ready; }
+
+ protected:
+  bool takeInterstitial() override { return takes(engine::HostRequest::ShowInterstitial); }
+  bool takeRewardVideo() override { return takes(engine::HostRequest::ShowRewardVideo); }
+  bool takeCloseApp() override { return takes(engine::HostRequest::CloseApp); }
+  bool takeRateGame() override { return takes(engine::HostRequest::RateGame); }
+  bool takeMoreGames() override { return takes(engine::HostRequest::MoreGames); }
+  bool answerRewardVideoReady() override {
+    return takes(engine::HostRequest::HasRewardVideo) && videoReady_;
+  }
+  bool answerTiltsByArrowKeys() override { return takes(engine::HostRequest::TiltsByArrowKeys); }
+
+ private:
+  bool takes(engine::HostRequest request) const { return !refused_.contains(request); }
+
+  std::set<engine::HostRequest> refused_;
+  bool videoReady_ = true;
+};
+
+}  // namespace testing_support
