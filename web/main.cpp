@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/app.h"
 #include "engine/backend/sdl/mixer_sound_player.h"
@@ -15,6 +16,7 @@
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
 #include "game/host/desktop_host.h"
+#include "game/host/host_bridge.h"
 #include "game/start.h"
 
 namespace {
@@ -34,6 +36,23 @@ EM_JS(int, pageAssetDensity, (), { return Module.assetDensity || 1; });
 // reads it back.
 EM_JS(void, publishState, (const char* screen, double gameTime),
       { Module.gameState = {screen : UTF8ToString(screen), gameTime : gameTime}; });
+
+// The browser's vibrator, where it has one (a phone's browser, mostly). Its patterns start with
+// a pulse: on, off, on, in milliseconds.
+EM_JS(int, pageCanVibrate, (), { return 'vibrate' in navigator ? 1 : 0; });
+EM_JS(void, vibratePage, (const char* pattern),
+      { navigator.vibrate(JSON.parse(UTF8ToString(pattern))); });
+
+void addPageVibrations(engine::TableHostCalls& host) {
+  using roomcode::HostBridge;
+  const std::string activity(HostBridge::kActivityClass);
+  host.addBooleanMethod(activity, std::string(HostBridge::kCanVibrate),
+                        [] { return pageCanVibrate() != 0; });
+  host.addVoidMethod(activity, std::string(HostBridge::kVibrateKey), [] { vibratePage("[8]"); });
+  host.addVoidMethod(activity, std::string(HostBridge::kVibrateWrong),
+                     [] { vibratePage("[50, 100, 50]"); });
+  host.addVoidMethod(activity, std::string(HostBridge::kVibrateOpen), [] { vibratePage("[150]"); });
+}
 
 void ignoreClosing() { engine::log::debug("host", "a page cannot close itself; the game stays"); }
 
@@ -74,6 +93,7 @@ int main() {
   // The frame loop outlives main, so the game must too.
   static WebGame game;
   game.store.setOnSaved(persistProgress);
+  addPageVibrations(*game.host);
   roomcode::StartFailure failure = roomcode::StartFailure::None;
   game.app = roomcode::startGame({*game.backend, game.store, *game.host, kAssetFolder, *game.sound,
                                   /*muted=*/false, pageAssetDensity()},

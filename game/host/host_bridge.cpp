@@ -22,6 +22,18 @@ bool HostBridge::rateGame() { return callVoid(kGameInfoClass, kRateGame); }
 
 bool HostBridge::moreGames() { return callVoid(kGameInfoClass, kMoreGames); }
 
+bool HostBridge::vibrateKey() { return callVoid(kActivityClass, kVibrateKey); }
+
+bool HostBridge::vibrateWrong() { return callVoid(kActivityClass, kVibrateWrong); }
+
+bool HostBridge::vibrateOpen() { return callVoid(kActivityClass, kVibrateOpen); }
+
+bool HostBridge::canVibrate() {
+  bool can = false;
+  engine::App::current().host().callStaticBoolean(kActivityClass, kCanVibrate, &can);
+  return can;
+}
+
 bool HostBridge::hasRewardVideo() {
   bool ready = false;
   engine::App::current().host().callStaticBoolean(kActivityClass, kHasRewardVideo, &ready);

@@ -94,6 +94,10 @@ std::vector<LookupRecorder::Lookup> lookupsOfTheGame() {
   HostBridge::closeApp();
   HostBridge::rateGame();
   HostBridge::moreGames();
+  HostBridge::canVibrate();
+  HostBridge::vibrateKey();
+  HostBridge::vibrateWrong();
+  HostBridge::vibrateOpen();
   return recorder.lookups();
 }
 
@@ -108,7 +112,7 @@ bool foundOnTheApp(const std::string& classPath, const std::string& name,
 TEST(AndroidHostClasses, EveryMethodTheGameCallsIsAStaticMethodOfTheSignatureItAsksFor) {
   ASSERT_NE(appVm(), nullptr) << "the Java VM did not start";
   const std::vector<LookupRecorder::Lookup> lookups = lookupsOfTheGame();
-  ASSERT_EQ(lookups.size(), 6u) << "one lookup for each of the game's six host calls";
+  ASSERT_EQ(lookups.size(), 10u) << "one lookup for each of the game's ten host calls";
   for (const LookupRecorder::Lookup& lookup : lookups) {
     SCOPED_TRACE(lookup.classPath + "." + lookup.name + lookup.signature);
     EXPECT_TRUE(foundOnTheApp(lookup.classPath, lookup.name, lookup.signature));
