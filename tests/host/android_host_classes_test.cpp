@@ -144,6 +144,21 @@ TEST(AndroidHostClasses, TheLookupRefusesAnotherReturnTypeAnInstanceMethodAndAMi
       << "the advert network's own entry is there too";
 }
 
+// Without an activity there is no vibrator to ask: the phone answers that it cannot vibrate,
+// and a vibration asked for all the same does nothing.
+TEST(AndroidHostClasses, WithoutAnActivityThePhoneCannotVibrate) {
+  ASSERT_NE(appVm(), nullptr) << "the Java VM did not start";
+  engine::JniHostCalls host(appVm());
+  bool canVibrate = true;
+  EXPECT_TRUE(
+      host.callStaticBoolean(HostBridge::kActivityClass, HostBridge::kCanVibrate, &canVibrate));
+  EXPECT_FALSE(canVibrate);
+  for (std::string_view name :
+       {HostBridge::kVibrateKey, HostBridge::kVibrateWrong, HostBridge::kVibrateOpen}) {
+    EXPECT_TRUE(host.callStaticVoid(HostBridge::kActivityClass, name)) << name;
+  }
+}
+
 // --- the native library ----------------------------------------------------------------------
 
 // The working folder and the per-user folder for one test, given back afterwards.
