@@ -1,7 +1,7 @@
 #pragma once
 // The app: runs one scene at a time, replaces it through a fade to black and back, advances
 // the fixed-step frame, and owns the services every node uses (scheduler, actions, events,
-// textures, fonts, the store, the host and sound).
+// textures, fonts, the store, the host, sound and vibration).
 //
 // One frame (stepFrame) is exactly one frame interval of game time, whatever the wall clock:
 //   1. input that arrived before the frame has been dispatched (dispatch / pumpEvents)
@@ -23,6 +23,7 @@
 #include "engine/actions.h"
 #include "engine/backend/backend.h"
 #include "engine/event_dispatcher.h"
+#include "engine/haptics.h"
 #include "engine/input_event.h"
 #include "engine/scheduler.h"
 #include "engine/sound.h"
@@ -139,6 +140,7 @@ class App {
   Host& host() { return services_.host; }
   Backend& backend() { return services_.backend; }
   Sounds& sounds() { return sounds_; }
+  Haptics& haptics() { return haptics_; }
   // The density of the asset set the view wants now: the fixed one, or the view's pixels per
   // design unit rounded up.
   int wantedDensity() const;
@@ -170,6 +172,7 @@ class App {
   std::unique_ptr<FontCache> fonts_;
   std::unique_ptr<View> view_;
   Sounds sounds_;
+  Haptics haptics_;
 
   std::unique_ptr<Scene> running_;
   std::unique_ptr<Scene> incoming_;

@@ -1,8 +1,8 @@
 #pragma once
-// What the game asks of the app that hosts it: adverts, rewarded videos, the store's pages and
-// closing the app. Each platform answers in its own way (the phone calls its Java activity,
-// engine/platform/jni/java_host.h; the desktop logs and shows a note); a request the host
-// cannot serve is refused, and the game goes on without it.
+// What the game asks of the app that hosts it: adverts, rewarded videos, the store's pages,
+// the device's vibrator and closing the app. Each platform answers in its own way (the phone calls
+// its Java activity, engine/platform/jni/java_host.h; the desktop logs and shows a note); a request
+// the host cannot serve is refused, and the game goes on without it.
 //
 // The host keeps no record of the requests: a test or a script that wants to see them attaches
 // a HostRecord, so a played session holds no list that grows.
@@ -23,6 +23,10 @@ enum class HostRequest {
   RateGame,
   MoreGames,
   TiltsByArrowKeys,
+  CanVibrate,
+  VibrateKey,
+  VibrateWrong,
+  VibrateOpen,
 };
 
 // The requests made of a host while this was attached to it, in order.
@@ -78,6 +82,24 @@ class Host {
     note(HostRequest::TiltsByArrowKeys);
     return answerTiltsByArrowKeys();
   }
+  // True only when the host answers that the device can vibrate.
+  bool canVibrate() {
+    note(HostRequest::CanVibrate);
+    return answerCanVibrate();
+  }
+  // A light tick where the device has one, a short stutter, a longer swell.
+  bool vibrateKey() {
+    note(HostRequest::VibrateKey);
+    return takeVibrateKey();
+  }
+  bool vibrateWrong() {
+    note(HostRequest::VibrateWrong);
+    return takeVibrateWrong();
+  }
+  bool vibrateOpen() {
+    note(HostRequest::VibrateOpen);
+    return takeVibrateOpen();
+  }
 
   // Notes every request from now on in `record`; null stops noting. The record must outlive
   // the attachment.
@@ -91,6 +113,10 @@ class Host {
   virtual bool takeMoreGames() = 0;
   virtual bool answerRewardVideoReady() = 0;
   virtual bool answerTiltsByArrowKeys() = 0;
+  virtual bool answerCanVibrate() = 0;
+  virtual bool takeVibrateKey() = 0;
+  virtual bool takeVibrateWrong() = 0;
+  virtual bool takeVibrateOpen() = 0;
 
  private:
   void note(HostRequest request) {
@@ -110,6 +136,10 @@ class AbsentHost final : public Host {
   bool takeMoreGames() override { return false; }
   bool answerRewardVideoReady() override { return false; }
   bool answerTiltsByArrowKeys() override { return false; }
+  bool answerCanVibrate() override { return false; }
+  bool takeVibrateKey() override { return false; }
+  bool takeVibrateWrong() override { return false; }
+  bool takeVibrateOpen() override { return false; }
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/app.h"
 #include "engine/key_value_store.h"
@@ -68,7 +69,15 @@ void collectState(const engine::Node& node, nlohmann::json& state) {
 
 }  // namespace
 
-nlohmann::json dumpRunningScreen(engine::App& app) {
+HapticsRecord::HapticsRecord(engine::App& app) : app_(app) {
+  app_.haptics().attachRecorder(&started_);
+}
+
+HapticsRecord::~HapticsRecord() { app_.haptics().attachRecorder(nullptr); }
+
+std::vector<std::string> HapticsRecord::take() { return std::exchange(started_, {}); }
+
+nlohmann::json dumpRunningScreen(engine::App& app, HapticsRecord* haptics) {
   nlohmann::json dump;
   const engine::Scene* scene = app.runningScene();
   dump["scene"] = scene != nullptr ? scene->name() : "";
@@ -91,6 +100,7 @@ nlohmann::json dumpRunningScreen(engine::App& app) {
   dump["state"] = std::move(state);
   dump["stateHash"] = scene != nullptr ? hexHash(engine::stateHash(*scene)) : "";
   dump["sounds"] = app.sounds().takeStarted();
+  dump["haptics"] = haptics != nullptr ? nlohmann::json(haptics->take()) : nlohmann::json::array();
   return dump;
 }
 

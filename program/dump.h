@@ -1,9 +1,12 @@
 #pragma once
 // The running screen as one JSON object: its name, the game time, the stored progress, every
 // node (kind, name, picture or text, world position, scaled size, scale, visibility, z-order,
-// tint, children), the screen's own fields, and a hash of the whole scene's state.
+// tint, children), the screen's own fields, a hash of the whole scene's state, the sounds
+// and, given a record of them, the vibrations started since the previous dump.
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 namespace engine {
 class App;
@@ -11,6 +14,24 @@ class App;
 
 namespace roomcode {
 
-nlohmann::json dumpRunningScreen(engine::App& app);
+// The vibrations the app starts while this lives. A device's vibration leaves nothing on
+// screen, so the dump lists them instead.
+class HapticsRecord {
+ public:
+  explicit HapticsRecord(engine::App& app);
+  ~HapticsRecord();
+  HapticsRecord(const HapticsRecord&) = delete;
+  HapticsRecord& operator=(const HapticsRecord&) = delete;
+
+  // The vibrations started since the previous call, in order.
+  std::vector<std::string> take();
+
+ private:
+  engine::App& app_;
+  std::vector<std::string> started_;
+};
+
+// Without a record, "haptics" is empty.
+nlohmann::json dumpRunningScreen(engine::App& app, HapticsRecord* haptics = nullptr);
 
 }  // namespace roomcode

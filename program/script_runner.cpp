@@ -64,9 +64,9 @@ std::string ScriptRunner::runCommand(const ScriptCommand& command) {
       break;
     case ScriptOp::Dump: {
       // Replace rather than throw on a text that is not UTF-8.
-      const std::string line =
-          dumpRunningScreen(app_).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-          "\n";
+      const std::string line = dumpRunningScreen(app_, &haptics_)
+                                   .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                               "\n";
       std::fwrite(line.data(), 1, line.size(), dumpOutput_);
       std::fflush(dumpOutput_);
       break;

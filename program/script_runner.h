@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "program/dump.h"
 #include "program/script.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ class ScriptRunner {
   // Frames run through `driver`, which paces them (or not); dumps go to `dumpOutput`, one
   // JSON object per line.
   ScriptRunner(engine::App& app, engine::FrameDriver& driver, std::FILE* dumpOutput)
-      : app_(app), driver_(driver), dumpOutput_(dumpOutput) {}
+      : app_(app), driver_(driver), dumpOutput_(dumpOutput), haptics_(app) {}
 
   // Stops early, with success, when the app ends (the host closed it or the window was closed).
   ScriptResult run(const ParsedScript& script);
@@ -37,6 +38,7 @@ class ScriptRunner {
   engine::App& app_;
   engine::FrameDriver& driver_;
   std::FILE* dumpOutput_;
+  HapticsRecord haptics_;
 };
 
 }  // namespace roomcode

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/app.h"
 #include "engine/backend/sdl/mixer_sound_player.h"
@@ -40,11 +41,32 @@ EM_JS(void, publishState, (const char* screen, double gameTime),
 // A page on a phone or a tablet is tilted; one on a computer takes the arrow keys.
 EM_JS(int, pageHasTouchScreen, (), { return navigator.maxTouchPoints > 0 ? 1 : 0; });
 
+// The browser's vibrator, where it has one (a phone's browser, mostly). Its patterns start with
+// a pulse: on, off, on, in milliseconds.
+EM_JS(int, pageCanVibrate, (), { return 'vibrate' in navigator ? 1 : 0; });
+EM_JS(void, vibratePage, (const char* pattern),
+      { navigator.vibrate(JSON.parse(UTF8ToString(pattern))); });
+
+void vibrate(engine::HostRequest vibration) {
+  switch (vibration) {
+    case engine::HostRequest::VibrateWrong:
+      vibratePage("[50, 100, 50]");
+      return;
+    case engine::HostRequest::VibrateOpen:
+      vibratePage("[150]");
+      return;
+    default:
+      vibratePage("[8]");
+  }
+}
+
 void ignoreClosing() { engine::log::debug("host", "a page cannot close itself; the game stays"); }
 
 std::unique_ptr<engine::Host> makePageHost() {
+  roomcode::HostDevice device{.arrowKeysTilt = pageHasTouchScreen() == 0};
+  if (pageCanVibrate() != 0) device.vibrate = vibrate;
   return roomcode::makeDesktopHost(roomcode::DesktopHostKind::Full, ignoreClosing,
-                                   /*arrowKeysTilt=*/pageHasTouchScreen() == 0);
+                                   std::move(device));
 }
 
 struct WebGame {

@@ -7,6 +7,7 @@
 #include "game/app/game_scene.h"
 #include "game/app/navigation.h"
 #include "game/app/sound_effects.h"
+#include "game/app/vibrations.h"
 
 namespace roomcode {
 namespace {
@@ -49,6 +50,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   view->setBarColor(kBarColor);
   app.setFrameInterval(kFrameInterval);
   sound::applyStoredSwitch();
+  vibration::findDeviceAndApplyStoredSwitch();
   app.runWithScene(createScreen(ScreenId::splash()));
   return true;
 }

@@ -11,8 +11,8 @@ namespace {
 
 class DesktopHost final : public engine::Host {
  public:
-  DesktopHost(bool videoReady, bool arrowKeysTilt, std::function<void()> closeApp)
-      : videoReady_(videoReady), arrowKeysTilt_(arrowKeysTilt), closeApp_(std::move(closeApp)) {}
+  DesktopHost(bool videoReady, HostDevice device, std::function<void()> closeApp)
+      : videoReady_(videoReady), device_(std::move(device)), closeApp_(std::move(closeApp)) {}
 
  protected:
   // Adverts and videos do not exist on the desktop; the debug log shows the requests for
@@ -27,7 +27,11 @@ class DesktopHost final : public engine::Host {
     return true;
   }
   bool answerRewardVideoReady() override { return videoReady_; }
-  bool answerTiltsByArrowKeys() override { return arrowKeysTilt_; }
+  bool answerTiltsByArrowKeys() override { return device_.arrowKeysTilt; }
+  bool answerCanVibrate() override { return static_cast<bool>(device_.vibrate); }
+  bool takeVibrateKey() override { return vibrated(engine::HostRequest::VibrateKey); }
+  bool takeVibrateWrong() override { return vibrated(engine::HostRequest::VibrateWrong); }
+  bool takeVibrateOpen() override { return vibrated(engine::HostRequest::VibrateOpen); }
 
  private:
   static bool logged(std::string_view what) {
@@ -40,8 +44,14 @@ class DesktopHost final : public engine::Host {
     return true;
   }
 
+  bool vibrated(engine::HostRequest vibration) {
+    if (!device_.vibrate) return false;
+    device_.vibrate(vibration);
+    return true;
+  }
+
   bool videoReady_;
-  bool arrowKeysTilt_;
+  HostDevice device_;
   std::function<void()> closeApp_;
 };
 
@@ -55,9 +65,9 @@ std::optional<DesktopHostKind> parseDesktopHostKind(std::string_view name) {
 }
 
 std::unique_ptr<engine::Host> makeDesktopHost(DesktopHostKind kind, std::function<void()> closeApp,
-                                              bool arrowKeysTilt) {
+                                              HostDevice device) {
   if (kind == DesktopHostKind::None) return std::make_unique<engine::AbsentHost>();
-  return std::make_unique<DesktopHost>(kind == DesktopHostKind::Full, arrowKeysTilt,
+  return std::make_unique<DesktopHost>(kind == DesktopHostKind::Full, std::move(device),
                                        std::move(closeApp));
 }
 

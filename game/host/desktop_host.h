@@ -25,9 +25,16 @@ inline constexpr std::string_view kMoreGamesNote = "More games are on the phone"
 // "no-video" and "none" name the variants on the command line.
 std::optional<DesktopHostKind> parseDesktopHostKind(std::string_view name);
 
-// A window takes the arrow keys for the phone's tilt, and so does a page on a computer; a page on
-// a touch screen is tilted by hand (`arrowKeysTilt` false).
+// What a page has that a window has not: a touch screen, tilted by hand instead of by the arrow
+// keys, and perhaps a vibrator.
+struct HostDevice {
+  bool arrowKeysTilt = true;
+  // Starts one of the three vibrations (engine::HostRequest::VibrateKey, VibrateWrong,
+  // VibrateOpen); empty where the device cannot vibrate.
+  std::function<void(engine::HostRequest vibration)> vibrate;
+};
+
 std::unique_ptr<engine::Host> makeDesktopHost(DesktopHostKind kind, std::function<void()> closeApp,
-                                              bool arrowKeysTilt = true);
+                                              HostDevice device = {});
 
 }  // namespace roomcode

@@ -20,8 +20,16 @@ bool HostBridge::rateGame() { return host().rateGame(); }
 
 bool HostBridge::moreGames() { return host().moreGames(); }
 
+bool HostBridge::vibrateKey() { return host().vibrateKey(); }
+
+bool HostBridge::vibrateWrong() { return host().vibrateWrong(); }
+
+bool HostBridge::vibrateOpen() { return host().vibrateOpen(); }
+
 bool HostBridge::hasRewardVideo() { return host().hasRewardVideo(); }
 
 bool HostBridge::tiltsByArrowKeys() { return host().tiltsByArrowKeys(); }
+
+bool HostBridge::canVibrate() { return host().canVibrate(); }
 
 }  // namespace roomcode

@@ -4,6 +4,7 @@
 #include "engine/app.h"
 #include "game/app/screen.h"
 #include "game/app/sound_effects.h"
+#include "game/app/vibrations.h"
 #include "game/levels/level_room.h"
 #include "game/levels/room_layout.h"
 #include "game/levels/room_pictures.h"
@@ -104,6 +105,7 @@ bool CodeKeypad::takeDigit(engine::Vec2 location) {
       digitTaken_ = true;
       showPressed(digit);
       sound::play(sound::kKeyPress);
+      vibration::vibrate(vibration::kKeyPress);
       break;
     }
   }
@@ -117,12 +119,14 @@ void CodeKeypad::showEntryAndCompare() {
     if (digitTaken_ && entryDigits_.size() == kMaxDigits) {
       blinkRed();
       sound::play(sound::kWrongEntry);
+      vibration::vibrate(vibration::kWrongEntry);
     }
     return;
   }
   putOutLights();
   greenLight_->setVisible(true);
   sound::play(sound::kCodeOpens);
+  vibration::vibrate(vibration::kCodeOpens);
   room_.requestDoor();
   movingOut_ = true;
   empty();

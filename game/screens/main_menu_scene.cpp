@@ -6,6 +6,7 @@
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/app/sound_effects.h"
+#include "game/app/vibrations.h"
 #include "game/host/host_bridge.h"
 
 namespace roomcode {
@@ -39,6 +40,7 @@ bool MainMenuScene::init() {
   addSideButton("like", "Image/likebtn.png", visiblePoint(0.3f, 0.25f), &HostBridge::rateGame);
   addSideButton("more", "Image/morebtn.png", visiblePoint(0.7f, 0.25f), &HostBridge::moreGames);
   addSoundSwitch();
+  if (vibration::canVibrate()) addVibrationSwitch();
   prefetchScreen(ScreenId::levelSelect());
   return true;
 }
@@ -65,6 +67,30 @@ void MainMenuScene::addSoundSwitch() {
 
 std::string MainMenuScene::soundIcon() {
   return sound::isOn() ? "Image/soundon.png" : "Image/soundoff.png";
+}
+
+// Beside the sound switch, on the same plate; like it, it changes nothing of the game's state.
+void MainMenuScene::addVibrationSwitch() {
+  auto button = engine::PushButton::create("Image/soundbtn.png");
+  button->setName("vibrationSwitch");
+  button->setFeedbackOnly(true);
+  button->setSwallowTouches(true);
+  button->setAnchorPoint({0.5f, 0.5f});
+  button->setPosition(visiblePoint(1, 1) + kVibrationSwitchOffset);
+  auto icon = engine::Sprite::create(vibrationIcon());
+  icon->setName("vibrationIcon");
+  icon->setPosition(0.5f * button->contentSize().width, 0.5f * button->contentSize().height);
+  vibrationIcon_ = button->addChild(std::move(icon));
+  button->setOnClick([this] {
+    vibration::setOn(!vibration::isOn());
+    vibrationIcon_->setImage(vibrationIcon());
+    sound::play(sound::kButton);
+  });
+  vibrationSwitch_ = addChild(std::move(button), 1);
+}
+
+std::string MainMenuScene::vibrationIcon() {
+  return vibration::isOn() ? "Image/vibrationon.png" : "Image/vibrationoff.png";
 }
 
 void MainMenuScene::addSideButton(const char* name, const char* picture, engine::Vec2 position,

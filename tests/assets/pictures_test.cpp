@@ -67,6 +67,8 @@ constexpr Expected kPictures[] = {
     {"Image/soundbtn.png", 52, 52, Format::PngWithAlpha},
     {"Image/soundon.png", 32, 32, Format::PngWithAlpha},
     {"Image/soundoff.png", 32, 32, Format::PngWithAlpha},
+    {"Image/vibrationon.png", 32, 32, Format::PngWithAlpha},
+    {"Image/vibrationoff.png", 32, 32, Format::PngWithAlpha},
     {"Level1to20/door1.png", 108, 256, Format::PngOpaque},
     {"Level1to20/bg1.png", 480, 800, Format::PngWithAlpha},
     {"Level1to20/bg2.png", 480, 800, Format::PngWithAlpha},

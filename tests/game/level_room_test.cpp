@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/app/vibrations.h"
+#include "game/host/host_bridge.h"
 #include "game/levels/data/catalogue.h"
 #include "game/levels/level_screens.h"
 #include "program/dump.h"
@@ -171,6 +174,68 @@ TEST_F(LevelRoomTest, TheKeypadAnswersWithAPressedKeyAndItsRedAndGreenLights) {
   EXPECT_TRUE(keypad.greenLight().isVisible()) << "still lit on the panel that slid away";
   openKeypad();
   EXPECT_FALSE(keypad.greenLight().isVisible());
+}
+
+// A phone's host, which can vibrate: the game finds it as a launch does.
+class KeypadVibrationTest : public LevelRoomTest {
+ protected:
+  void SetUp() override {
+    t.host().setCanVibrate(true);
+    roomcode::vibration::findDeviceAndApplyStoredSwitch();
+  }
+  // The host's vibrate requests, in order.
+  std::vector<std::string> vibrationsAsked() {
+    return testing_support::vibrationsIn(t.hostCalls());
+  }
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(KeypadVibrationTest, EachKeyTicksAWrongFullEntryAndTheOpeningCodeEachVibrateTheirOwnWay) {
+  roomcode::HapticsRecord record(t.app());
+  open(2);
+  openKeypad();
+  type({1, 1, 1, 1, 1, 1});
+  EXPECT_EQ(record.take(), Names(6, "key")) << "six digits are not a full entry";
+  tapAt(keyCentre(1));
+  EXPECT_EQ(roomcode::dumpRunningScreen(t.app(), &record)["haptics"],
+            nlohmann::json({"key", "wrong"}));
+  tapAt(keyCentre(1));  // an eighth press is not taken
+  EXPECT_EQ(roomcode::dumpRunningScreen(t.app(), &record)["haptics"], nlohmann::json::array());
+
+  tapAt(kKeypadIcon);
+  t.frames(kSlideFrames + 1);
+  openKeypad();
+  type({0, 2, 5, 0});
+  EXPECT_EQ(roomcode::dumpRunningScreen(t.app(), &record)["haptics"],
+            nlohmann::json({"key", "key", "key", "key", "open"}));
+  EXPECT_EQ(roomcode::dumpRunningScreen(t.app(), &record)["haptics"], nlohmann::json::array())
+      << "only what started since the previous dump";
+
+  Names asked(7, "vibrateKey");
+  asked.push_back("vibrateWrong");
+  asked.insert(asked.end(), 4, "vibrateKey");
+  asked.push_back("vibrateOpen");
+  EXPECT_EQ(vibrationsAsked(), asked);
+}
+
+TEST_F(KeypadVibrationTest, SwitchedOffNothingVibratesAndWithoutARecordTheDumpListsNone) {
+  t.store().setInt(roomcode::vibration::kStoreKey, 0);
+  roomcode::vibration::findDeviceAndApplyStoredSwitch();  // the next launch
+  roomcode::HapticsRecord record(t.app());
+  open(2);
+  openKeypad();
+  type({0, 2, 5, 0});
+  EXPECT_EQ(record.take(), Names{});
+  EXPECT_EQ(vibrationsAsked(), Names{});
+
+  roomcode::vibration::setOn(true);
+  open(2);
+  openKeypad();
+  type({0, 2, 5, 0});
+  EXPECT_EQ(vibrationsAsked().size(), 5u);
+  EXPECT_EQ(roomcode::dumpRunningScreen(t.app())["haptics"], nlohmann::json::array())
+      << "no record given";
 }
 
 TEST_F(LevelRoomTest, TheLowerPanelNamesTheLevelInItsGroove) {

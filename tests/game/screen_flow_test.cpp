@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/event_dispatcher.h"
+#include "engine/state_hash.h"
 #include "game/app/game_scene.h"
 #include "game/app/sound_effects.h"
+#include "game/app/vibrations.h"
+#include "game/host/host_bridge.h"
 #include "game/levels/data/catalogue.h"
 #include "game/levels/level_screens.h"
 #include "game/screens/coming_scene.h"
@@ -131,37 +136,50 @@ TEST_F(MainMenuTest, LikeAndMoreCallTheHostOncePerTapAndStay) {
   EXPECT_EQ(running(), "MainMenuScene");
 }
 
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+  return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+bool onScreen(const engine::Rect& box) {
+  return box.minX() >= 0 && box.maxX() <= 480 && box.minY() >= 0 && box.maxY() <= 800;
+}
+
+// The touch areas of the menu's items (play, like, more) in design units.
+std::vector<std::pair<std::string, engine::Rect>> itemBoxes(const roomcode::MainMenuScene& menu) {
+  std::vector<const engine::Node*> items;
+  for (const auto& child : menu.children()) {
+    if (child->name() == "like" || child->name() == "more") items.push_back(child.get());
+    for (const auto& grandchild : child->children()) {
+      if (grandchild->name() == "play") items.push_back(grandchild.get());
+    }
+  }
+  std::vector<std::pair<std::string, engine::Rect>> boxes;
+  for (const engine::Node* item : items) {
+    const engine::Rect local = item->boundingBox();
+    const engine::Vec2 origin = item->parent()->convertToWorldSpace({local.x, local.y});
+    boxes.emplace_back(item->name(), engine::Rect{origin.x, origin.y, local.width, local.height});
+  }
+  return boxes;
+}
+
+engine::Vec2 centreOf(const engine::Rect& box) {
+  return {box.minX() + box.width / 2, box.minY() + box.height / 2};
+}
+
 // The sound switch sits in the top right corner, on screen and clear of every item's touch
 // area, and a tap on it turns sound off and on again without leaving the menu.
 TEST_F(MainMenuTest, TheSoundSwitchKeepsToItsCornerAndTurnsSoundOffAndOn) {
   auto* menu = layer<roomcode::MainMenuScene>();
   ASSERT_NE(menu, nullptr);
   const engine::Rect corner = menu->soundSwitch().boundingBox();
-  EXPECT_GE(corner.minX(), 0);
-  EXPECT_LE(corner.maxX(), 480);
-  EXPECT_GE(corner.minY(), 0);
-  EXPECT_LE(corner.maxY(), 800);
+  EXPECT_TRUE(onScreen(corner));
   EXPECT_GT(corner.minX(), 400);
   EXPECT_GT(corner.minY(), 720);
-  const auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
-    return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
-  };
-  std::vector<const engine::Node*> items;
-  for (const auto& child : menu->children()) {
-    if (child->name() == "like" || child->name() == "more") items.push_back(child.get());
-    for (const auto& grandchild : child->children()) {
-      if (grandchild->name() == "play") items.push_back(grandchild.get());
-    }
-  }
+  const auto items = itemBoxes(*menu);
   ASSERT_EQ(items.size(), 3u);
-  for (const engine::Node* item : items) {
-    const engine::Rect local = item->boundingBox();
-    const engine::Vec2 origin = item->parent()->convertToWorldSpace({local.x, local.y});
-    const engine::Rect box{origin.x, origin.y, local.width, local.height};
-    EXPECT_FALSE(overlaps(corner, box)) << item->name();
-  }
+  for (const auto& [name, box] : items) EXPECT_FALSE(overlaps(corner, box)) << name;
 
-  const engine::Vec2 centre{corner.minX() + corner.width / 2, corner.minY() + corner.height / 2};
+  const engine::Vec2 centre = centreOf(corner);
   t.tap(centre.x, centre.y);
   EXPECT_FALSE(t.app().sounds().isOn());
   EXPECT_EQ(menu->soundIconShown().imagePath(), "Image/soundoff.png");
@@ -172,6 +190,54 @@ TEST_F(MainMenuTest, TheSoundSwitchKeepsToItsCornerAndTurnsSoundOffAndOn) {
   EXPECT_EQ(t.store().findInt(roomcode::sound::kStoreKey), 1);
   EXPECT_EQ(t.hostCalls().count(Request::RateGame) + t.hostCalls().count(Request::MoreGames), 0);
   EXPECT_FALSE(t.app().isFading());
+}
+
+TEST_F(MainMenuTest, WhereTheDeviceCannotVibrateThereIsNoVibrationSwitch) {
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "the host cannot tell" : "the host answers no");
+    t.host().refuse(engine::HostRequest::CanVibrate, refused);
+    roomcode::vibration::findDeviceAndApplyStoredSwitch();
+    start(roomcode::MainMenuScene::createScene());
+    const auto* menu = layer<roomcode::MainMenuScene>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->vibrationSwitch(), nullptr);
+    for (const auto& child : menu->children()) EXPECT_NE(child->name(), "vibrationSwitch");
+  }
+}
+
+// Beside the sound switch, clear of it and of every item's touch area; on until the player
+// turns it off, kept in the store under its own key, and out of the game's state like the
+// sound switch.
+TEST_F(MainMenuTest, TheVibrationSwitchSitsBesideTheSoundSwitchAndTurnsVibrationOffAndOn) {
+  t.host().setCanVibrate(true);
+  roomcode::vibration::findDeviceAndApplyStoredSwitch();
+  start(roomcode::MainMenuScene::createScene());
+  auto* menu = layer<roomcode::MainMenuScene>();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->vibrationSwitch(), nullptr);
+  const engine::Rect box = menu->vibrationSwitch()->boundingBox();
+  const engine::Rect sound = menu->soundSwitch().boundingBox();
+  EXPECT_TRUE(onScreen(box));
+  EXPECT_FLOAT_EQ(centreOf(box).y, centreOf(sound).y);
+  EXPECT_LT(box.maxX(), sound.minX()) << "to the sound switch's left, not touching it";
+  for (const auto& [name, item] : itemBoxes(*menu)) EXPECT_FALSE(overlaps(box, item)) << name;
+
+  EXPECT_TRUE(roomcode::vibration::isOn()) << "on when nothing is stored";
+  EXPECT_EQ(menu->vibrationIconShown()->imagePath(), "Image/vibrationon.png");
+  const std::uint64_t stateBefore = engine::stateHash(*t.app().runningScene());
+  const engine::Vec2 centre = centreOf(box);
+  t.tap(centre.x, centre.y);
+  EXPECT_FALSE(roomcode::vibration::isOn());
+  EXPECT_EQ(menu->vibrationIconShown()->imagePath(), "Image/vibrationoff.png");
+  EXPECT_EQ(t.store().findInt(roomcode::vibration::kStoreKey), 0);
+  EXPECT_TRUE(t.app().sounds().isOn()) << "sound is the other switch's";
+  EXPECT_EQ(engine::stateHash(*t.app().runningScene()), stateBefore);
+  t.tap(centre.x, centre.y);
+  EXPECT_TRUE(roomcode::vibration::isOn());
+  EXPECT_EQ(menu->vibrationIconShown()->imagePath(), "Image/vibrationon.png");
+  EXPECT_EQ(t.store().findInt(roomcode::vibration::kStoreKey), 1);
+  EXPECT_FALSE(t.app().isFading());
+  EXPECT_EQ(running(), "MainMenuScene");
 }
 
 TEST_F(MainMenuTest, BackKeyIsConsumedAndAsksTheHostToCloseEvenWhenItCannot) {

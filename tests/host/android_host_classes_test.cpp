@@ -76,6 +76,10 @@ std::vector<LookupRecorder::Lookup> lookupsOfTheGame() {
   host.closeApp();
   host.rateGame();
   host.moreGames();
+  host.canVibrate();
+  host.vibrateKey();
+  host.vibrateWrong();
+  host.vibrateOpen();
   return recorder.lookups();
 }
 
@@ -90,7 +94,7 @@ bool foundOnTheApp(const std::string& classPath, const std::string& name,
 TEST(AndroidHostClasses, EveryMethodTheGameCallsIsAStaticMethodOfTheSignatureItAsksFor) {
   ASSERT_NE(appVm(), nullptr) << "the Java VM did not start";
   const std::vector<LookupRecorder::Lookup> lookups = lookupsOfTheGame();
-  ASSERT_EQ(lookups.size(), 6u) << "one lookup for each of the game's six requests";
+  ASSERT_EQ(lookups.size(), 10u) << "one lookup for each of the game's ten requests";
   for (const LookupRecorder::Lookup& lookup : lookups) {
     SCOPED_TRACE(lookup.classPath + "." + lookup.name + lookup.signature);
     EXPECT_TRUE(foundOnTheApp(lookup.classPath, lookup.name, lookup.signature));
@@ -120,6 +124,18 @@ TEST(AndroidHostClasses, TheLookupRefusesAnotherReturnTypeAnInstanceMethodAndAMi
   }
   EXPECT_TRUE(foundOnTheApp(activity, "setRewardVideoReady", "(Z)V"))
       << "the advert network's own entry is there too";
+}
+
+// Without an activity there is no vibrator to ask: the phone answers that it cannot vibrate,
+// and a vibration asked for all the same does nothing.
+TEST(AndroidHostClasses, WithoutAnActivityThePhoneCannotVibrate) {
+  ASSERT_NE(appVm(), nullptr) << "the Java VM did not start";
+  engine::JniHostCalls calls(appVm());
+  JavaHost host(calls);
+  EXPECT_FALSE(host.canVibrate());
+  EXPECT_TRUE(host.vibrateKey()) << "taken, and nothing happens";
+  EXPECT_TRUE(host.vibrateWrong());
+  EXPECT_TRUE(host.vibrateOpen());
 }
 
 // --- the native library ----------------------------------------------------------------------

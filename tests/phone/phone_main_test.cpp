@@ -4,8 +4,8 @@
 // accelerometer update and the activity's pause reach the room the way they do on a phone.
 // Only where a test is not about getting to a screen does it put the screen in place itself.
 //
-// Sections: the run; the system log; relaunching in one process; tilt; pause and resume; the
-// walkthrough.
+// Sections: the run; the system log; relaunching in one process; tilt; pause and resume;
+// vibration; the walkthrough.
 
 #include "phone/phone_main.h"
 
@@ -29,9 +29,13 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "game/app/game_scene.h"
+#include "game/host/host_bridge.h"
+#include "game/levels/data/catalogue.h"
 #include "game/levels/level_room.h"
 #include "game/levels/level_screens.h"
+#include "game/levels/room_layout.h"
 #include "game/screens/level_scene.h"
+#include "program/dump.h"
 #include "program/script.h"
 #include "program/walkthrough.h"
 #include "support/captured_errors.h"
@@ -333,6 +337,69 @@ TEST_F(PhoneMainTest, APauseFreezesTheDoorsSlideAResumeFinishesItAndTheBackKeyLe
   EXPECT_TRUE(openAtTheEnd);
   EXPECT_FLOAT_EQ(xAtTheEnd, kClosedX - LevelRoom::kDoorSlideDistance);
   EXPECT_EQ(afterBack, "LevelScene");
+}
+
+// --- vibration ------------------------------------------------------------------------------
+
+// A phone with a vibrator: the keypad's fingers vibrate it through the host, a key with a tick,
+// a full entry that does not open and the code that opens each their own way, and each dump
+// lists what started since the one before.
+TEST_F(PhoneMainTest, TheKeypadsFingersVibrateThePhoneAndTheDumpsListIt) {
+  host_.setCanVibrate(true);
+  engine::HostRecord requests;
+  host_.attachRecord(&requests);
+  namespace layout = roomcode::room_layout;
+  auto key = [](char digit) {
+    const layout::Point centre = layout::kKeys[static_cast<std::size_t>(digit - '0')].centre();
+    return engine::Vec2{centre.x, centre.y};
+  };
+  // Each finger's events by the turn that takes them in: down, and up on the next turn.
+  std::map<int, std::function<void()>> fingers;
+  int turn = 5;  // the level is up
+  auto tap = [&](engine::Vec2 at) {
+    fingers[turn] = [at] { pushTouch(SDL_FINGERDOWN, at); };
+    fingers[turn + 1] = [at] { pushTouch(SDL_FINGERUP, at); };
+    turn += 3;
+  };
+  const layout::Point icon = layout::onSurface(layout::kKeypadIcon);
+  tap({icon.x, icon.y});
+  turn += 45;  // the panel slides in for 0.6 s
+  for (char digit : std::string("1111111")) tap(key(digit));
+  const int afterWrongEntry = turn;
+  turn += 60;                                // the red light's blinks
+  for (int slide = 0; slide < 2; ++slide) {  // out and in again, which empties the entry
+    tap({icon.x, icon.y});
+    turn += 45;
+  }
+  for (char digit : roomcode::kCatalogue[1].answerCode) tap(key(digit));
+  const int afterCode = turn;
+
+  std::optional<roomcode::HapticsRecord> record;
+  std::vector<nlohmann::json> dumped;
+  run([&](engine::App& app, int at) {
+    if (at == 1) {
+      app.replaceScene(roomcode::createLevelScreen(2), 0.0);
+      record.emplace(app);
+    }
+    if (at == afterWrongEntry || at == afterCode) {
+      dumped.push_back(roomcode::dumpRunningScreen(app, &*record)["haptics"]);
+    }
+    if (at == afterCode) {
+      record.reset();
+      events::pushActivityDestroyed();
+    } else if (auto next = fingers.find(at + 1); next != fingers.end()) {
+      next->second();
+    }
+  });
+  EXPECT_EQ(dumped,
+            (std::vector<nlohmann::json>{{"key", "key", "key", "key", "key", "key", "key", "wrong"},
+                                         {"key", "key", "key", "key", "open"}}));
+  std::vector<std::string> expected(7, "vibrateKey");
+  expected.push_back("vibrateWrong");
+  expected.insert(expected.end(), 4, "vibrateKey");
+  expected.push_back("vibrateOpen");
+  EXPECT_EQ(testing_support::vibrationsIn(requests), expected);
+  host_.attachRecord(nullptr);
 }
 
 // --- the walkthrough --------------------------------------------------------------------------

@@ -182,6 +182,7 @@ TEST(SoundTest, EveryEffectStartsAtItsMomentAndTheDumpListsIt) {
   for (std::size_t i = 0; i < dumps.size(); ++i) {
     EXPECT_EQ(dumps[i]["scene"], expected[i].first) << "dump " << i;
     EXPECT_EQ(dumps[i]["sounds"].get<Names>(), expected[i].second) << "dump " << i;
+    EXPECT_EQ(dumps[i]["haptics"], nlohmann::json::array()) << "nothing vibrates on the desktop";
   }
 }
 
@@ -330,6 +331,8 @@ TEST(SoundTest, TheMenuSwitchSilencesEverythingAndIsKeptForTheNextLaunch) {
   std::vector<nlohmann::json> dumps = dumpsOf(run);
   ASSERT_EQ(dumps.size(), 3u);
   EXPECT_EQ(soundIconOf(dumps[0]), "Image/soundon.png");
+  EXPECT_EQ(findNode(dumps[0]["nodes"], "vibrationSwitch"), nullptr)
+      << "no vibration switch where nothing vibrates";
   EXPECT_EQ(dumps[1]["sounds"], nlohmann::json::array()) << "switching off is itself silent";
   EXPECT_EQ(soundIconOf(dumps[1]), "Image/soundoff.png");
   EXPECT_EQ(dumps[2]["sounds"], nlohmann::json::array()) << "like, muted";

@@ -20,4 +20,16 @@ bool JavaHost::answerRewardVideoReady() {
   return ready;
 }
 
+bool JavaHost::answerCanVibrate() {
+  bool can = false;
+  calls_.callStaticBoolean(kActivityClass, kCanVibrate, &can);
+  return can;
+}
+
+bool JavaHost::takeVibrateKey() { return calls_.callStaticVoid(kActivityClass, kVibrateKey); }
+
+bool JavaHost::takeVibrateWrong() { return calls_.callStaticVoid(kActivityClass, kVibrateWrong); }
+
+bool JavaHost::takeVibrateOpen() { return calls_.callStaticVoid(kActivityClass, kVibrateOpen); }
+
 }  // namespace engine

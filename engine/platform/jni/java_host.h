@@ -22,6 +22,10 @@ class JavaHost final : public Host {
   static constexpr std::string_view kCloseApp = "closeApp";
   static constexpr std::string_view kRateGame = "rateGame";
   static constexpr std::string_view kMoreGames = "moreGames";
+  static constexpr std::string_view kCanVibrate = "canVibrate";
+  static constexpr std::string_view kVibrateKey = "vibrateKey";
+  static constexpr std::string_view kVibrateWrong = "vibrateWrong";
+  static constexpr std::string_view kVibrateOpen = "vibrateOpen";
 
   explicit JavaHost(HostCalls& calls) : calls_(calls) {}
 
@@ -34,6 +38,10 @@ class JavaHost final : public Host {
   bool answerRewardVideoReady() override;
   // A phone is tilted by hand.
   bool answerTiltsByArrowKeys() override { return false; }
+  bool answerCanVibrate() override;
+  bool takeVibrateKey() override;
+  bool takeVibrateWrong() override;
+  bool takeVibrateOpen() override;
 
  private:
   HostCalls& calls_;

@@ -1,10 +1,11 @@
 package android.app;
 
+import android.content.Context;
 import android.content.Intent;
 import android.os.Bundle;
 
 /** Stand-in: the members of Android's Activity that the host classes use. */
-public class Activity {
+public class Activity extends Context {
   protected void onCreate(Bundle savedInstanceState) {}
 
   protected void onDestroy() {}

@@ -1,14 +1,19 @@
 package org.quarlex.cpp;
 
+import android.content.Context;
+import android.os.Build;
 import android.os.Bundle;
 import android.os.Handler;
 import android.os.Looper;
+import android.os.VibrationEffect;
+import android.os.Vibrator;
 import org.libsdl.app.SDLActivity;
 
 /**
  * The app's activity. SDL's activity, which it extends, loads the native libraries and runs the
- * game on a thread of its own; from that thread the game calls the four static methods below
- * through JNI, and waits for each. So each returns at once and leaves its work to the UI thread.
+ * game on a thread of its own; from that thread the game calls the static methods below through
+ * JNI, and waits for each. So each returns at once and leaves its work to the UI thread, but for
+ * the vibrations, which the vibrator starts from any thread without waiting.
  */
 public class AppActivity extends SDLActivity {
   /** Work for the UI thread that needs the activity on screen. */
@@ -55,6 +60,50 @@ public class AppActivity extends SDLActivity {
   public static void closeApp() {
     // SDL's activity tells the game to quit as it finishes; the game's loop then ends.
     onUiThread(AppActivity::finish);
+  }
+
+  /** Whether the phone has a vibrator; where it has none the game offers no vibration. */
+  public static boolean canVibrate() {
+    final Vibrator vibrator = vibrator();
+    return vibrator != null && vibrator.hasVibrator();
+  }
+
+  /** A key of the keypad: the phone's own light tick, where it has one (Android 10 on). */
+  public static void vibrateKey() {
+    final Vibrator vibrator = vibrator();
+    if (vibrator != null && Build.VERSION.SDK_INT >= 29) {
+      vibrator.vibrate(VibrationEffect.createPredefined(VibrationEffect.EFFECT_TICK));
+    }
+  }
+
+  /** A full entry that does not open: two short pulses, with the red light's blinks. */
+  public static void vibrateWrong() {
+    vibrate(new long[] {0, 50, 100, 50});
+  }
+
+  /** The code opens the door: one longer pulse. */
+  public static void vibrateOpen() {
+    vibrate(new long[] {0, 150});
+  }
+
+  /** Null where there is no activity to ask. */
+  private static Vibrator vibrator() {
+    final AppActivity activity = current;
+    return activity != null ? (Vibrator) activity.getSystemService(Context.VIBRATOR_SERVICE) : null;
+  }
+
+  /** The pattern (off, on, off, on... in milliseconds) once. */
+  @SuppressWarnings("deprecation") // the only way before Android 8
+  private static void vibrate(long[] pattern) {
+    final Vibrator vibrator = vibrator();
+    if (vibrator == null) {
+      return;
+    }
+    if (Build.VERSION.SDK_INT >= 26) {
+      vibrator.vibrate(VibrationEffect.createWaveform(pattern, -1));
+    } else {
+      vibrator.vibrate(pattern, -1);
+    }
   }
 
   /** An advert network reports here whether a rewarded video has loaded. */
