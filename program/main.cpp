@@ -23,6 +23,7 @@
 #include "engine/log.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/platform/posix/regular_file.h"
+#include "game/app/screen.h"
 #include "game/host/desktop_host.h"
 #include "game/start.h"
 #include "program/contact_sheet.h"
@@ -129,7 +130,10 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   // A save's syncs to the disk run while the screen fades, not on a frame.
   store.saveInBackground();
 
-  auto host = roomcode::makeDesktopHost(options.host, roomcode::closeRunningGame);
+  engine::App* running = nullptr;
+  auto host = roomcode::makeDesktopHost(
+      options.host, [&running] { running->end(); },
+      [&running](std::string_view note) { roomcode::showNote(*running, std::string(note)); });
   const std::string assets =
       options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
   // A script is automation: its sounds are mixed through SDL's dummy driver, never heard; and
@@ -147,6 +151,7 @@ int runGame(const roomcode::Options& options, const char* argv0) {
                  : "the game could not start");
     return kExitFailure;
   }
+  running = app.get();
 
   // A window keeps real time, whether a person or a script plays it.
   const engine::Pacing pacing =

@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
+#include "game/app/screen.h"
 #include "game/host/desktop_host.h"
 #include "game/start.h"
 
@@ -40,8 +41,9 @@ void ignoreClosing() { engine::log::debug("host", "a page cannot close itself; t
 struct WebGame {
   std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
   engine::KeyValueStore store{engine::posix::storeFiles(), kProgressFolder};
-  std::unique_ptr<engine::TableHostCalls> host =
-      roomcode::makeDesktopHost(roomcode::DesktopHostKind::Full, ignoreClosing);
+  std::unique_ptr<engine::TableHostCalls> host = roomcode::makeDesktopHost(
+      roomcode::DesktopHostKind::Full, ignoreClosing,
+      [this](std::string_view note) { roomcode::showNote(*app, std::string(note)); });
   // The browser lets the page's audio start only with the first touch; until then the
   // effects are mixed and not heard.
   std::unique_ptr<engine::SoundPlayer> sound =

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/log.h"
-#include "game/app/screen.h"
 #include "game/host/host_bridge.h"
 
 namespace roomcode {
@@ -15,8 +14,9 @@ std::optional<DesktopHostKind> parseDesktopHostKind(std::string_view name) {
   return std::nullopt;
 }
 
-std::unique_ptr<engine::TableHostCalls> makeDesktopHost(DesktopHostKind kind,
-                                                        std::function<void()> closeApp) {
+std::unique_ptr<engine::TableHostCalls> makeDesktopHost(
+    DesktopHostKind kind, std::function<void()> closeApp,
+    std::function<void(std::string_view note)> showNote) {
   auto host = std::make_unique<engine::TableHostCalls>();
   if (kind == DesktopHostKind::None) return host;
 
@@ -30,10 +30,10 @@ std::unique_ptr<engine::TableHostCalls> makeDesktopHost(DesktopHostKind kind,
   host->addVoidMethod(activity, std::string(HostBridge::kShowRewardVideo),
                       logOnly("rewarded video requested"));
   // The store pages live on the phone: the player is told so instead of seeing nothing.
-  auto noteOnly = [](std::string_view what, std::string_view note) {
-    return [what, note] {
+  auto noteOnly = [showNote](std::string_view what, std::string_view note) {
+    return [what, note, showNote] {
       engine::log::debug("host", what);
-      showNote(std::string(note));
+      showNote(note);
     };
   };
   host->addVoidMethod(gameInfo, std::string(HostBridge::kRateGame),

@@ -25,7 +25,9 @@ inline constexpr std::string_view kMoreGamesNote = "More games are on the phone"
 // "no-video" and "none" name the variants on the command line.
 std::optional<DesktopHostKind> parseDesktopHostKind(std::string_view name);
 
-std::unique_ptr<engine::TableHostCalls> makeDesktopHost(DesktopHostKind kind,
-                                                        std::function<void()> closeApp);
+// closeApp answers the host's closeApp; showNote puts a note over the running screen.
+std::unique_ptr<engine::TableHostCalls> makeDesktopHost(
+    DesktopHostKind kind, std::function<void()> closeApp,
+    std::function<void(std::string_view note)> showNote);
 
 }  // namespace roomcode

@@ -1,30 +1,32 @@
 #include "game/host/host_bridge.h"
 
-#include "engine/app.h"
 #include "engine/host_calls.h"
 
 namespace roomcode {
-namespace {
 
-bool callVoid(std::string_view classPath, std::string_view method) {
-  return engine::App::current().host().callStaticVoid(classPath, method);
+bool HostBridge::showInterstitial(engine::HostCalls& host) {
+  return host.callStaticVoid(kActivityClass, kShowInterstitial);
 }
 
-}  // namespace
+bool HostBridge::showRewardVideo(engine::HostCalls& host) {
+  return host.callStaticVoid(kActivityClass, kShowRewardVideo);
+}
 
-bool HostBridge::showInterstitial() { return callVoid(kActivityClass, kShowInterstitial); }
+bool HostBridge::closeApp(engine::HostCalls& host) {
+  return host.callStaticVoid(kActivityClass, kCloseApp);
+}
 
-bool HostBridge::showRewardVideo() { return callVoid(kActivityClass, kShowRewardVideo); }
+bool HostBridge::rateGame(engine::HostCalls& host) {
+  return host.callStaticVoid(kGameInfoClass, kRateGame);
+}
 
-bool HostBridge::closeApp() { return callVoid(kActivityClass, kCloseApp); }
+bool HostBridge::moreGames(engine::HostCalls& host) {
+  return host.callStaticVoid(kGameInfoClass, kMoreGames);
+}
 
-bool HostBridge::rateGame() { return callVoid(kGameInfoClass, kRateGame); }
-
-bool HostBridge::moreGames() { return callVoid(kGameInfoClass, kMoreGames); }
-
-bool HostBridge::hasRewardVideo() {
+bool HostBridge::hasRewardVideo(engine::HostCalls& host) {
   bool ready = false;
-  engine::App::current().host().callStaticBoolean(kActivityClass, kHasRewardVideo, &ready);
+  host.callStaticBoolean(kActivityClass, kHasRewardVideo, &ready);
   return ready;
 }
 

@@ -4,6 +4,10 @@
 
 #include <string_view>
 
+namespace engine {
+class HostCalls;
+}
+
 namespace roomcode {
 
 class HostBridge {
@@ -19,13 +23,13 @@ class HostBridge {
   static constexpr std::string_view kMoreGames = "moreGames";
 
   // Each returns whether the host had the method (and so took the request).
-  static bool showInterstitial();
-  static bool showRewardVideo();
-  static bool closeApp();
-  static bool rateGame();
-  static bool moreGames();
+  static bool showInterstitial(engine::HostCalls& host);
+  static bool showRewardVideo(engine::HostCalls& host);
+  static bool closeApp(engine::HostCalls& host);
+  static bool rateGame(engine::HostCalls& host);
+  static bool moreGames(engine::HostCalls& host);
   // True only when the host answers that a rewarded video is ready now.
-  static bool hasRewardVideo();
+  static bool hasRewardVideo(engine::HostCalls& host);
 };
 
 }  // namespace roomcode

@@ -6,11 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/host_calls.h"
 #include "engine/push_button.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
 namespace roomcode {
+
+class Game;
 
 class MainMenuScene : public engine::Layer {
  public:
@@ -19,7 +22,9 @@ class MainMenuScene : public engine::Layer {
   // From the visible area's top right corner to the switch's centre.
   static constexpr engine::Vec2 kSoundSwitchOffset{-36, -36};
 
-  static std::unique_ptr<engine::Scene> createScene();
+  static std::unique_ptr<engine::Scene> createScene(Game& game);
+
+  explicit MainMenuScene(Game& game) : game_(game) {}
 
   bool init() override;
   const engine::PushButton& soundSwitch() const { return *soundSwitch_; }
@@ -27,12 +32,13 @@ class MainMenuScene : public engine::Layer {
 
  private:
   void addSideButton(const char* name, const char* picture, engine::Vec2 position,
-                     bool (*hostCall)());
+                     bool (*hostCall)(engine::HostCalls&));
   void addSoundSwitch();
-  static std::string soundIcon();
+  std::string soundIcon() const;
 
   engine::PushButton* soundSwitch_ = nullptr;
   engine::Sprite* soundIcon_ = nullptr;
+  Game& game_;
 };
 
 }  // namespace roomcode

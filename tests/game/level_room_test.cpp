@@ -18,8 +18,8 @@
 
 namespace {
 
-using roomcode::GameScene;
 using roomcode::LevelRoom;
+using roomcode::Progress;
 using namespace testing_support::room;
 
 constexpr int kSlideFrames = 36;  // 0.6 s
@@ -27,7 +27,7 @@ constexpr int kSlideFrames = 36;  // 0.6 s
 class LevelRoomTest : public testing_support::ScreenTest {
  protected:
   void open(int level) {
-    start(roomcode::createLevelScreen(level));
+    start(roomcode::createLevelScreen(game(), level));
     room = layer<LevelRoom>();
     ASSERT_NE(room, nullptr);
   }
@@ -43,7 +43,7 @@ class LevelRoomTest : public testing_support::ScreenTest {
   float doorX() const { return room->doorSprite().position().x; }
   float hintX() const { return room->hint().position().x; }
   float keypadX() const { return room->codeKeypad()->panel().position().x; }
-  std::optional<int> stored() { return t.store().findInt(GameScene::kBestLevelKey); }
+  std::optional<int> stored() { return t.store().findInt(Progress::kBestLevelKey); }
 
   LevelRoom* room = nullptr;
 };
@@ -59,7 +59,7 @@ TEST_F(LevelRoomTest, Level1OpensWhenTheDoorIsTouchedAndEndsOnTheStairs) {
   EXPECT_FLOAT_EQ(doorX(), kDoor.x - 100.0f);
   tapAt(kStairs);
   EXPECT_EQ(stored(), 2);
-  EXPECT_EQ(GameScene::bestlevel, 2);
+  EXPECT_EQ(game().progress().bestLevel(), 2);
   EXPECT_EQ(t.host().callCount("showInterstital"), 1);
   t.seconds(1.0);
   EXPECT_EQ(running(), "Level2");
@@ -315,8 +315,8 @@ TEST_F(LevelRoomTest, ACodeEnteredAgainDuringTheDoorsSlideStillSlidesItTwoHundre
 }
 
 TEST_F(LevelRoomTest, CompletingALevelBelowTheRecordLeavesItAlone) {
-  t.store().setInt(std::string(GameScene::kBestLevelKey), 12);
-  GameScene::bestlevel = 12;
+  t.store().setInt(std::string(Progress::kBestLevelKey), 12);
+  game().progress().load();
   open(5);
   openKeypad();
   type({2, 0, 1, 2});
@@ -370,10 +370,10 @@ TEST_F(LevelRoomTest, EveryLevelOfTheCatalogueIsSolvedByItsCodeAndLeadsToTheNext
     ASSERT_TRUE(room->isDoorOpen());
     tapAt(kStairs);
     t.seconds(1.0);
-    EXPECT_EQ(GameScene::bestlevel, std::min(record.number + 1, GameScene::kLastLevel));
+    EXPECT_EQ(game().progress().bestLevel(), std::min(record.number + 1, Progress::kLastLevel));
   }
   EXPECT_EQ(running(), "ComingScene");
-  EXPECT_EQ(stored(), GameScene::kLastLevel);
+  EXPECT_EQ(stored(), Progress::kLastLevel);
 }
 
 class VideoHintTest : public LevelRoomTest {

@@ -7,9 +7,10 @@
 #include <string>
 
 #include "engine/scene.h"
-#include "game/app/game_scene.h"
+#include "game/app/game.h"
 #include "game/host/host_bridge.h"
 #include "game/levels/room_layout.h"
+#include "game/start.h"
 #include "support/test_app.h"
 
 namespace testing_support {
@@ -32,7 +33,6 @@ constexpr engine::Vec2 keyCentre(int digit) {
 class ScreenTest : public testing::Test {
  protected:
   ScreenTest() : t(LaunchTheGame{}, ROOMCODE_BUILT_ASSETS) {
-    roomcode::GameScene::bestlevel = 1;
     const std::string activity(roomcode::HostBridge::kActivityClass);
     const std::string info(roomcode::HostBridge::kGameInfoClass);
     for (const char* name : {"showInterstital", "showRewardVideo", "closeApp"}) {
@@ -49,6 +49,8 @@ class ScreenTest : public testing::Test {
     t.app().replaceScene(std::move(screen), 0.0);
     t.frames(2);
   }
+
+  roomcode::Game& game() { return roomcode::gameOf(t.app()); }
 
   std::string running() { return t.app().runningScene()->name(); }
 

@@ -88,12 +88,12 @@ std::vector<LookupRecorder::Lookup> lookupsOfTheGame() {
   engine::KeyValueStore store;
   LookupRecorder recorder;
   engine::App app(engine::AppServices{*backend, store, recorder, ""});
-  HostBridge::showInterstitial();
-  HostBridge::hasRewardVideo();
-  HostBridge::showRewardVideo();
-  HostBridge::closeApp();
-  HostBridge::rateGame();
-  HostBridge::moreGames();
+  HostBridge::showInterstitial(recorder);
+  HostBridge::hasRewardVideo(recorder);
+  HostBridge::showRewardVideo(recorder);
+  HostBridge::closeApp(recorder);
+  HostBridge::rateGame(recorder);
+  HostBridge::moreGames(recorder);
   return recorder.lookups();
 }
 

@@ -199,12 +199,12 @@ using Calls = std::vector<std::string>;
 
 TEST_F(JniHostCallsTest, HostBridgeMakesTheGamesSixCallsIntoTheJavaHost) {
   setRewardVideoReady(env(), true);
-  EXPECT_TRUE(HostBridge::showInterstitial());
-  EXPECT_TRUE(HostBridge::hasRewardVideo());
-  EXPECT_TRUE(HostBridge::showRewardVideo());
-  EXPECT_TRUE(HostBridge::closeApp());
-  EXPECT_TRUE(HostBridge::rateGame());
-  EXPECT_TRUE(HostBridge::moreGames());
+  EXPECT_TRUE(HostBridge::showInterstitial(host()));
+  EXPECT_TRUE(HostBridge::hasRewardVideo(host()));
+  EXPECT_TRUE(HostBridge::showRewardVideo(host()));
+  EXPECT_TRUE(HostBridge::closeApp(host()));
+  EXPECT_TRUE(HostBridge::rateGame(host()));
+  EXPECT_TRUE(HostBridge::moreGames(host()));
   EXPECT_EQ(calls(), (Calls{"AppActivity.showInterstital", "AppActivity.hasRewardVideo",
                             "AppActivity.showRewardVideo", "AppActivity.closeApp",
                             "GameInfo.rateGame", "GameInfo.moreGames"}));
@@ -213,7 +213,7 @@ TEST_F(JniHostCallsTest, HostBridgeMakesTheGamesSixCallsIntoTheJavaHost) {
 TEST_F(JniHostCallsTest, HasRewardVideoAnswersWhatTheHostSaysAtEachCall) {
   for (const bool ready : {true, false, true}) {
     setRewardVideoReady(env(), ready);
-    EXPECT_EQ(HostBridge::hasRewardVideo(), ready);
+    EXPECT_EQ(HostBridge::hasRewardVideo(host()), ready);
   }
   EXPECT_EQ(calls().size(), 3u);
 }
@@ -325,12 +325,12 @@ TEST_F(JniHostCallsTest, ThousandsOfCallsLeaveNoLocalReferenceBehind) {
   {
     CountedReferences references;
     for (int i = 0; i < 1000; ++i) {
-      HostBridge::showInterstitial();
-      HostBridge::hasRewardVideo();
-      HostBridge::showRewardVideo();
-      HostBridge::closeApp();
-      HostBridge::rateGame();
-      HostBridge::moreGames();
+      HostBridge::showInterstitial(host());
+      HostBridge::hasRewardVideo(host());
+      HostBridge::showRewardVideo(host());
+      HostBridge::closeApp(host());
+      HostBridge::rateGame(host());
+      HostBridge::moreGames(host());
       host().callStaticVoid("roomcode/hosttest/SparseActivity", "showInterstital");
       host().callStaticVoid("roomcode/hosttest/MissingActivity", "closeApp");
       host().callStaticBoolean("roomcode/hosttest/ThrowingActivity", "hasRewardVideo", &answer);

@@ -26,11 +26,13 @@
 #include "engine/physics_body.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
-#include "game/app/game_scene.h"
+#include "game/app/game.h"
+#include "game/app/progress.h"
 #include "game/host/host_bridge.h"
 #include "game/levels/level_room.h"
 #include "game/levels/level_screens.h"
 #include "game/screens/level_scene.h"
+#include "game/start.h"
 #include "program/script.h"
 #include "program/walkthrough.h"
 #include "support/sdl_events.h"
@@ -157,7 +159,7 @@ TEST_F(PhoneMainTest, EachRunInOneProcessStartsAfreshAndRelaunchesLeaveNoMemoryB
     const int stored = 2 + launch % 20;
     {
       const std::unique_ptr<engine::KeyValueStore> store = appStore();
-      store->setInt(roomcode::GameScene::kBestLevelKey, stored);
+      store->setInt(roomcode::Progress::kBestLevelKey, stored);
       ASSERT_TRUE(store->flush());
     }
     // The dummy driver's accelerated renderer is the desktop's GL driver, loaded again for each
@@ -171,16 +173,18 @@ TEST_F(PhoneMainTest, EachRunInOneProcessStartsAfreshAndRelaunchesLeaveNoMemoryB
       if (turn == 1) {
         ++firstTurnChecks;
         EXPECT_EQ(runningName(app), "SplashScene");
-        EXPECT_EQ(engine::Application::liveCount(), 1);
         EXPECT_EQ(app.frameCount(), 1u);
-        EXPECT_EQ(roomcode::GameScene::bestlevel, 1) << "nothing of the last run's record";
+        EXPECT_EQ(roomcode::gameOf(app).progress().bestLevel(), 1)
+            << "nothing of the last run's record";
         EXPECT_STREQ(SDL_GetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON), "1")
             << "the back key must reach the game, not finish the activity";
-        app.replaceScene(roomcode::LevelScene::createScene(), 0.0);
+        app.replaceScene(roomcode::LevelScene::createScene(roomcode::gameOf(app)), 0.0);
       } else if (turn == 3) {
-        EXPECT_EQ(roomcode::GameScene::bestlevel, stored) << "loaded from this run's store";
+        EXPECT_EQ(roomcode::gameOf(app).progress().bestLevel(), stored)
+            << "loaded from this run's store";
         // Every other run ends in a tilt level, its accelerometer listening.
-        if (launch % 2 == 1) app.replaceScene(roomcode::createLevelScreen(16), 0.0);
+        if (launch % 2 == 1)
+          app.replaceScene(roomcode::createLevelScreen(roomcode::gameOf(app), 16), 0.0);
       } else if (turn == 5) {
         leftOn = runningName(app);
         EXPECT_EQ(app.isAccelerometerEnabled(), launch % 2 == 1);
@@ -190,7 +194,6 @@ TEST_F(PhoneMainTest, EachRunInOneProcessStartsAfreshAndRelaunchesLeaveNoMemoryB
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(firstTurnChecks, 1);
     EXPECT_EQ(leftOn, launch % 2 == 1 ? "Level16" : "LevelScene");
-    EXPECT_EQ(engine::App::currentOrNull(), nullptr) << "the run's app went with it";
     EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL stopped with the run";
     if (launch + 1 == kWarmUpRuns) heapAfterWarmUp = heapInUse();
   }
@@ -225,7 +228,7 @@ TEST_F(PhoneMainTest, AnAccelerometerUpdateAlongXRollsLevel16sBallsTowardsTheLow
   double meanGainX = 0.0;
   run([&](engine::App& app, int turn) {
     if (turn == 1) {
-      app.replaceScene(roomcode::createLevelScreen(16), 0.0);
+      app.replaceScene(roomcode::createLevelScreen(roomcode::gameOf(app), 16), 0.0);
       return;
     }
     const LevelRoom* room = runningRoom(app);
@@ -272,7 +275,7 @@ TEST_F(PhoneMainTest, APauseFreezesTheDoorsSlideAResumeFinishesItAndTheBackKeyLe
   std::string afterBack;
   run([&](engine::App& app, int turn) {
     if (turn == 1) {
-      app.replaceScene(roomcode::createLevelScreen(1), 0.0);
+      app.replaceScene(roomcode::createLevelScreen(roomcode::gameOf(app), 1), 0.0);
       return;
     }
     const LevelRoom* room = runningRoom(app);
@@ -368,7 +371,7 @@ TEST_F(PhoneMainTest, TheWalkthroughsFirstThreeLevelsPlayThroughSdlEventsAlone) 
   });
   EXPECT_EQ(screens, (std::vector<std::string>{"SplashScene", "MainMenuScene", "LevelScene",
                                                "Level1", "Level2", "Level3", "Level4"}));
-  EXPECT_EQ(appStore()->getInt(roomcode::GameScene::kBestLevelKey, 0), 4);
+  EXPECT_EQ(appStore()->getInt(roomcode::Progress::kBestLevelKey, 0), 4);
 }
 
 }  // namespace
