@@ -10,8 +10,12 @@
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/host/host_bridge.h"
+#include "game/levels/level_room.h"
+#include "game/levels/level_screens.h"
 #include "game/screens/coming_scene.h"
+#include "game/screens/level_scene.h"
 #include "game/start.h"
+#include "screen_test_support.h"
 #include "support/test_app.h"
 
 namespace {
@@ -159,6 +163,58 @@ TEST_F(ProgressTest, AFreshInstallStoresNothingUntilTheFirstCompletion) {
   progress->raise(Progress::kLastLevel);
   EXPECT_FALSE(onDisk().has_value())
       << "the last level is not greater than itself: nothing is written";
+}
+
+// Two games in one process, each on a data folder of its own, played in turns frame by frame:
+// what one player does (a touch, a completed level, a visit to level select) changes nothing
+// in the other game, in memory or on disk.
+TEST(TwoGamesTest, EachOfTwoGamesInOneProcessKeepsItsOwnProgress) {
+  using testing_support::LaunchTheGame;
+  using testing_support::TestApp;
+  namespace room = testing_support::room;
+  testing_support::TempFolder folderA;
+  testing_support::TempFolder folderB;
+  TestApp a(LaunchTheGame{}, ROOMCODE_BUILT_ASSETS, folderA.path().string());
+  TestApp b(LaunchTheGame{}, ROOMCODE_BUILT_ASSETS, folderB.path().string());
+  roomcode::Game& gameA = roomcode::gameOf(a.app());
+  roomcode::Game& gameB = roomcode::gameOf(b.app());
+  const auto both = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      a.frames(1);
+      b.frames(1);
+    }
+  };
+  const auto roomOf = [](TestApp& t) {
+    return dynamic_cast<roomcode::LevelRoom*>(t.app().runningScene()->children()[0].get());
+  };
+  a.app().replaceScene(roomcode::createLevelScreen(gameA, 1), 0.0);
+  b.app().replaceScene(roomcode::createLevelScreen(gameB, 1), 0.0);
+  both(2);
+  a.tap(room::kStairs.x, room::kStairs.y);  // opens a's door
+  both(60);
+  ASSERT_TRUE(roomOf(a)->isDoorOpen());
+  EXPECT_FALSE(roomOf(b)->isDoorOpen()) << "a's touch reached b's room";
+  a.tap(room::kStairs.x, room::kStairs.y);  // a's stairs: level 1 done
+  both(60);
+  EXPECT_EQ(a.app().runningScene()->name(), "Level2");
+  EXPECT_EQ(b.app().runningScene()->name(), "Level1");
+  EXPECT_EQ(gameA.progress().bestLevel(), 2);
+  EXPECT_EQ(gameB.progress().bestLevel(), 1);
+
+  // b's player got further once, on b's folder only; both visit level select.
+  b.store().setInt(std::string(roomcode::Progress::kBestLevelKey), 7);
+  ASSERT_TRUE(b.store().flush());
+  roomcode::goTo(gameA, roomcode::ScreenId::levelSelect(), 0.0);
+  roomcode::goTo(gameB, roomcode::ScreenId::levelSelect(), 0.0);
+  both(2);
+  EXPECT_EQ(gameA.progress().bestLevel(), 2);
+  EXPECT_EQ(gameB.progress().bestLevel(), 7);
+  const auto onDisk = [](const testing_support::TempFolder& folder) {
+    return engine::KeyValueStore(engine::posix::storeFiles(), folder.path().string())
+        .findInt("BestLevel");
+  };
+  EXPECT_EQ(onDisk(folderA), 2);
+  EXPECT_EQ(onDisk(folderB), 7);
 }
 
 TEST(HostBridgeTest, EveryCallFindsCallsAndReleasesItsMethod) {
