@@ -100,19 +100,23 @@ class BusyScreen {
  public:
   BusyScreen()
       : backend_(engine::makeOffscreenBackend()), game_(backend_, fixture().folder.string()) {
-    auto scene = engine::Scene::create();
-    auto* background = scene->addChild(engine::Sprite::create("background.png"));
+    auto scene = engine::Scene::create(game_.app());
+    auto* background =
+        scene->addChild(engine::Sprite::create(game_.app().textures(), "background.png"));
     background->setPosition(kWidth / 2.0f, kHeight / 2.0f);
     for (int i = 0; i < kSprites; ++i) {
-      auto* sprite = scene->addChild(engine::Sprite::create("sprite.png"), 1);
+      auto* sprite =
+          scene->addChild(engine::Sprite::create(game_.app().textures(), "sprite.png"), 1);
       sprite->setPosition(60.0f + (i % 4) * 120.0f, 100.0f + (i / 4) * 150.0f);
       sprite->setScale(0.75f + 0.125f * (i % 4));
       sprite->setOpacity(static_cast<std::uint8_t>(128 + i * 8));
     }
     for (int i = 0; i < kLabels; ++i) {
       const std::string text(kGlyphsPerLabel / 2, 'A');
-      auto* label = scene->addChild(
-          engine::BitmapLabel::create("bench.fnt", text + "\n" + std::string(text.size(), 'z')), 2);
+      auto* label =
+          scene->addChild(engine::BitmapLabel::create(game_.app().fonts(), "bench.fnt",
+                                                      text + "\n" + std::string(text.size(), 'z')),
+                          2);
       label->setPosition(kWidth / 2.0f, 120.0f + i * 180.0f);
     }
     game_.app().runWithScene(std::move(scene));

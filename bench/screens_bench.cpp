@@ -36,6 +36,7 @@
 #include "game/screens/level_scene.h"
 #include "game/screens/main_menu_scene.h"
 #include "game/screens/splash_scene.h"
+#include "game/start.h"
 
 // --- counting allocator ------------------------------------------------------------------------
 namespace {
@@ -122,7 +123,7 @@ constexpr engine::TiltReading kHeldTilt{0.3, -0.2, 0.9, 0};
 // Level 16 with its hint panel open and the phone held tilted, after the first separation of
 // the balls and their first meetings with the walls.
 void openTiltedLevel16(Game& game) {
-  game.run(roomcode::createLevelScreen(16));
+  game.run(roomcode::createLevelScreen(roomcode::gameOf(game.app()), 16));
   game.frames(1);
   game.tap(kHintButton);
   game.app().dispatch(InputEvent::tiltReading(kHeldTilt));
@@ -354,7 +355,7 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
   for (auto _ : state) {
     {
       Game game;
-      game.run(roomcode::SplashScene::createScene());
+      game.run(roomcode::SplashScene::createScene(roomcode::gameOf(game.app())));
       game.frames(10, true);
       const Counts before;
       game.frames(130, true);  // the splash hands over at 150 frames
@@ -362,7 +363,7 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     }
     {
       Game game;
-      game.run(roomcode::MainMenuScene::createScene());
+      game.run(roomcode::MainMenuScene::createScene(roomcode::gameOf(game.app())));
       game.frames(10, true);
       const Counts before;
       game.frames(kCountedFrames, true);
@@ -370,7 +371,7 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     }
     {
       Game game;
-      game.run(roomcode::LevelScene::createScene());
+      game.run(roomcode::LevelScene::createScene(roomcode::gameOf(game.app())));
       game.frames(10, true);
       // Slides only: each swipe starts one 60-frame slide; the frames of the slides are counted.
       std::uint64_t cpp = 0, c = 0;
@@ -389,7 +390,7 @@ void BM_AllocationsPerFrame(benchmark::State& state) {
     }
     {
       Game game;
-      game.run(roomcode::createLevelScreen(14));
+      game.run(roomcode::createLevelScreen(roomcode::gameOf(game.app()), 14));
       game.frames(1);
       // Seven digits, a digit every 10 frames, counted; then the keypad is closed and opened
       // again (a slide each way, not typing) for the next seven. The first seven are the
@@ -458,11 +459,11 @@ double medianBuild(const std::function<std::unique_ptr<engine::Scene>()>& build)
 double firstVisitMilliseconds(int level, bool decodedAhead) {
   Game game;
   if (decodedAhead) {
-    roomcode::prefetchScreen(roomcode::ScreenId::level(level));
+    roomcode::prefetchScreen(roomcode::gameOf(game.app()), roomcode::ScreenId::level(level));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   const auto start = std::chrono::steady_clock::now();
-  game.run(roomcode::createLevelScreen(level));
+  game.run(roomcode::createLevelScreen(roomcode::gameOf(game.app()), level));
   game.frames(1, true);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
@@ -487,13 +488,16 @@ void BM_FirstVisits(benchmark::State& state) {
 
 void BM_BuildScreens(benchmark::State& state) {
   Game game;
-  game.run(roomcode::SplashScene::createScene());
+  game.run(roomcode::SplashScene::createScene(roomcode::gameOf(game.app())));
   for (auto _ : state) {
     double slowest = 0;
     int slowestLevel = 0;
     for (int level = 1; level <= roomcode::kLevelCount; ++level) {
-      roomcode::createLevelScreen(level);  // the first build warms the picture cache
-      const double median = medianBuild([level] { return roomcode::createLevelScreen(level); });
+      roomcode::createLevelScreen(roomcode::gameOf(game.app()),
+                                  level);  // the first build warms the picture cache
+      const double median = medianBuild([&game, level] {
+        return roomcode::createLevelScreen(roomcode::gameOf(game.app()), level);
+      });
       if (median > slowest) {
         slowest = median;
         slowestLevel = level;
@@ -501,10 +505,11 @@ void BM_BuildScreens(benchmark::State& state) {
     }
     bench::recordFigure("level_build_median_slowest", slowest, "ms", bench::atMost(0.5));
     bench::recordFigure("level_build_slowest_level", slowestLevel, "level", bench::noGoal());
-    roomcode::LevelScene::createScene();
-    bench::recordFigure("level_select_build_median",
-                        medianBuild([] { return roomcode::LevelScene::createScene(); }), "ms",
-                        bench::atMost(0.5));
+    roomcode::LevelScene::createScene(roomcode::gameOf(game.app()));
+    bench::recordFigure("level_select_build_median", medianBuild([&game] {
+                          return roomcode::LevelScene::createScene(roomcode::gameOf(game.app()));
+                        }),
+                        "ms", bench::atMost(0.5));
   }
 }
 

@@ -36,6 +36,7 @@
 #include "engine/key_value_store.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
+#include "game/app/screen.h"
 #include "game/host/desktop_host.h"
 #include "game/levels/level_room.h"
 #include "game/levels/level_screens.h"
@@ -123,8 +124,9 @@ class Game {
        std::function<void()> beforeFrame = nullptr, Progress progress = Progress::OnDisk)
       : backend_(std::move(backend)),
         store_(engine::posix::storeFiles(), progress == Progress::OnDisk ? data_.path() : ""),
-        host_(
-            roomcode::makeDesktopHost(roomcode::DesktopHostKind::Full, roomcode::closeRunningGame)),
+        host_(roomcode::makeDesktopHost(
+            roomcode::DesktopHostKind::Full, [this] { app_->end(); },
+            [this](std::string_view note) { roomcode::showNote(*app_, std::string(note)); })),
         app_(roomcode::startGame({*backend_, store_, *host_, ROOMCODE_BUILT_ASSETS}, nullptr)) {
     if (!app_) throw std::runtime_error("the game did not start (is there a display?)");
     store_.saveInBackground();  // as roomcode saves
@@ -186,7 +188,7 @@ std::vector<engine::Vec2> ballPositions(const roomcode::LevelRoom& room) {
 // Returns the game seconds that took, or a negative number when they still move after a
 // minute.
 double showLevel16AtRest(Game& game) {
-  game.app().replaceScene(roomcode::createLevelScreen(16), 0.0);
+  game.app().replaceScene(roomcode::createLevelScreen(roomcode::gameOf(game.app()), 16), 0.0);
   game.run(1.0 / kFramesPerSecond);
   const auto* room = game.screen<roomcode::LevelRoom>();
   if (room == nullptr || room->balls().empty()) throw std::runtime_error("level 16 has no balls");
@@ -395,7 +397,7 @@ void measureLevel16Pacing1440() {
     throw std::runtime_error("the window did not open at 1440 x 2560 (is the screen that big?)");
   }
   game.run(4.4);
-  game.app().replaceScene(roomcode::createLevelScreen(16), 0.0);
+  game.app().replaceScene(roomcode::createLevelScreen(roomcode::gameOf(game.app()), 16), 0.0);
   game.run(1.0);
   constexpr engine::TiltReading kTilts[] = {
       {0.4, 0.0, 0.9, 0}, {0.0, 0.4, 0.9, 0}, {-0.4, 0.0, 0.9, 0}, {0.0, -0.4, 0.9, 0}};

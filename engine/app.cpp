@@ -3,23 +3,16 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 
 #include "engine/bitmap_font.h"
 #include "engine/damage.h"
-#include "engine/key_value_store.h"
 #include "engine/node.h"
 #include "engine/render_context.h"
 #include "engine/scene.h"
 
 namespace engine {
 namespace {
-
-App* gCurrentApp = nullptr;
-Application* gApplication = nullptr;
-int gLiveApplications = 0;
 
 // Children below z-order 0 are drawn under their parent, the others over it.
 void drawTree(const Node& node, const Transform2D& parentToWorld, RenderContext& context) {
@@ -51,70 +44,35 @@ std::optional<InputEvent> physicalReading(InputEvent event) {
 
 }  // namespace
 
-// --- Application ------------------------------------------------------------------------------
-
-Application::Application() {
-  gApplication = this;
-  ++gLiveApplications;
-}
-
-Application::~Application() {
-  --gLiveApplications;
-  if (gApplication == this) gApplication = nullptr;
-}
-
-Application* Application::instance() { return gApplication; }
-
-int Application::liveCount() { return gLiveApplications; }
-
-// --- App --------------------------------------------------------------------------------------
-
 App::App(AppServices services)
     : services_(std::move(services)),
       textures_(services_.backend, services_.assetRoot),
       fonts_(std::make_unique<FontCache>(textures_)),
       sounds_(services_.sound, [this](const std::string& line) { textures_.reportProblem(line); }) {
-  if (gCurrentApp != nullptr) {
-    std::fprintf(stderr, "App: only one app may exist at a time; destroy the first one.\n");
-    std::abort();
-  }
-  gCurrentApp = this;
   textures_.setDensitySource([this] { return wantedDensity(); });
 }
 
 App::~App() {
-  // Scenes and removed nodes go while the app is still current: their destructors ask it to
-  // forget their timers, actions and listeners.
+  // Scenes and removed nodes go while the services are still here: their destructors ask the
+  // app to forget their timers, actions and listeners. The client goes after them, since the
+  // scenes hold on to it.
   incoming_.reset();
   running_.reset();
   retired_.clear();
-  gCurrentApp = nullptr;
-}
-
-App& App::current() {
-  if (gCurrentApp == nullptr) {
-    std::fprintf(stderr, "App::current: no app exists; create an engine::App first.\n");
-    std::abort();
-  }
-  return *gCurrentApp;
-}
-
-App* App::currentOrNull() { return gCurrentApp; }
-
-bool App::launch(Application& application) {
-  application.initContextAttributes();
-  return application.applicationDidFinishLaunching();
+  client_.reset();
 }
 
 void App::runWithScene(std::unique_ptr<Scene> scene) {
   assert(scene && "App::runWithScene: the scene must not be null.");
   assert(!running_ && "App::runWithScene: a scene runs already; use replaceScene.");
+  assert(scene->app() == this && "App::runWithScene: the scene was made for another app.");
   running_ = std::move(scene);
   running_->setRunningInTree(true);
 }
 
 void App::replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds) {
   assert(scene && "App::replaceScene: the scene must not be null.");
+  assert(scene->app() == this && "App::replaceScene: the scene was made for another app.");
   if (!running_) {
     runWithScene(std::move(scene));
     return;
@@ -133,15 +91,11 @@ void App::replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds) {
 }
 
 void App::enterBackground() {
-  if (Application* application = Application::instance()) {
-    application->applicationDidEnterBackground();
-  }
+  if (client_) client_->enterBackground();
 }
 
 void App::enterForeground() {
-  if (Application* application = Application::instance()) {
-    application->applicationWillEnterForeground();
-  }
+  if (client_) client_->enterForeground();
 }
 
 void App::stepFrame() {
@@ -171,9 +125,7 @@ void App::advanceFade() {
 }
 
 void App::finishFade() {
-  // What was saved while the fade ran (a level's completion) is on disk before the next
-  // screen shows; usually the save finished long before the fade did.
-  services_.store.waitUntilSaved();
+  if (client_) client_->sceneWillShow();
   std::unique_ptr<Scene> outgoing = std::move(running_);
   running_ = std::move(incoming_);
   outgoing->retireTree();

@@ -14,7 +14,9 @@
 //
 // The loop that calls these, paced or not, is the FrameDriver's (frame_driver.h).
 //
-// Application is what a game derives from to hear about its life cycle.
+// Nothing here is global: an app is the engine context of the scenes it runs, handed to each
+// node of theirs, and several apps may live in one process. AppClient is what a game gives
+// its app to hear about its life cycle.
 
 #include <memory>
 #include <string>
@@ -39,24 +41,15 @@ class KeyValueStore;
 class Node;
 class Scene;
 
-class Application {
+// The game behind an app, owned by it: hears of the platform's background and foreground, and
+// of the moment a fade hands over to the next scene.
+class AppClient {
  public:
-  // Becomes the one application of the process (replacing the previous one as such).
-  Application();
-  virtual ~Application();
-  Application(const Application&) = delete;
-  Application& operator=(const Application&) = delete;
-
-  static Application* instance();
-  // How many applications exist right now (one, in a healthy process).
-  static int liveCount();
-
-  // Returns false when the app cannot start.
-  virtual bool applicationDidFinishLaunching() = 0;
-  virtual void applicationDidEnterBackground() = 0;
-  virtual void applicationWillEnterForeground() = 0;
-  // Called before the view exists, to set View::setContextAttributes.
-  virtual void initContextAttributes() {}
+  virtual ~AppClient() = default;
+  virtual void enterBackground() {}
+  virtual void enterForeground() {}
+  // The fade has ended; the incoming scene starts running right after this returns.
+  virtual void sceneWillShow() {}
 };
 
 struct AppServices {
@@ -77,13 +70,11 @@ class App {
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
-  // The app of this process; asserts when there is none.
-  static App& current();
-  static App* currentOrNull();
-
   // --- life cycle -----------------------------------------------------------------------------
-  // Asks the application for its context attributes, then tells it launching has finished.
-  bool launch(Application& application);
+  // The app owns its client, which outlives every scene of the app.
+  void setClient(std::unique_ptr<AppClient> client) { client_ = std::move(client); }
+  AppClient* client() const { return client_.get(); }
+  // The scene must have been made for this app (Scene::create).
   void runWithScene(std::unique_ptr<Scene> scene);
   // Fades the running scene to black over half the time, then the new one in.
   void replaceScene(std::unique_ptr<Scene> scene, double fadeSeconds);
@@ -95,7 +86,7 @@ class App {
   void stopAnimation() { animating_ = false; }
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
-  // The platform's background and foreground notifications, passed to the application.
+  // The platform's background and foreground notifications, passed to the client.
   void enterBackground();
   void enterForeground();
   // Ends the program's loop (the host closed the app, or the window was closed).
@@ -124,8 +115,6 @@ class App {
   View* view() const { return view_.get(); }
   // Opens the backend's view (a window on the desktop) and makes it the app's view.
   View* openView(const std::string& name, int widthPixels, int heightPixels);
-  void setDisplayStats(bool on) { displayStats_ = on; }
-  bool isDisplayingStats() const { return displayStats_; }
   // The visible design size, or 0 × 0 before there is a view.
   Size visibleSize() const;
   Vec2 visibleOrigin() const;
@@ -165,6 +154,7 @@ class App {
   bool acceptsInput() const;
 
   AppServices services_;
+  std::unique_ptr<AppClient> client_;
   Scheduler scheduler_;
   ActionManager actions_;
   EventDispatcher events_;
@@ -193,7 +183,6 @@ class App {
   std::uint64_t frameCount_ = 0;
   bool animating_ = true;
   bool ended_ = false;
-  bool displayStats_ = false;
   bool accelerometerEnabled_ = false;
 };
 

@@ -89,6 +89,8 @@ class FontCache {
  public:
   // Font files are found where the texture cache finds pictures.
   explicit FontCache(TextureCache& textures) : textures_(textures) {}
+  // Where the fonts' page pictures are kept.
+  TextureCache& textures() const { return textures_; }
 
   // Null when the font is missing or broken; the reason is reported as the texture cache
   // reports pictures (stderr for the first problem of the run).

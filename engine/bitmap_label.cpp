@@ -203,15 +203,17 @@ TextLayout layoutText(const BitmapFont& font, std::string_view text, TextAlignme
 
 // --- BitmapLabel ------------------------------------------------------------------------------
 
-std::unique_ptr<BitmapLabel> BitmapLabel::create(std::string fontPath, std::string text,
-                                                 TextAlignment alignment, float maxLineWidth) {
-  return std::make_unique<BitmapLabel>(std::move(fontPath), std::move(text), alignment,
+std::unique_ptr<BitmapLabel> BitmapLabel::create(FontCache& fonts, std::string fontPath,
+                                                 std::string text, TextAlignment alignment,
+                                                 float maxLineWidth) {
+  return std::make_unique<BitmapLabel>(fonts, std::move(fontPath), std::move(text), alignment,
                                        maxLineWidth);
 }
 
-BitmapLabel::BitmapLabel(std::string fontPath, std::string text, TextAlignment alignment,
-                         float maxLineWidth)
-    : fontPath_(std::move(fontPath)),
+BitmapLabel::BitmapLabel(FontCache& fonts, std::string fontPath, std::string text,
+                         TextAlignment alignment, float maxLineWidth)
+    : fonts_(fonts),
+      fontPath_(std::move(fontPath)),
       text_(std::move(text)),
       alignment_(alignment),
       maxLineWidth_(maxLineWidth) {
@@ -250,12 +252,11 @@ void BitmapLabel::setDimensions(Size dimensions) {
 }
 
 void BitmapLabel::loadFont() {
-  App& app = App::current();
-  font_ = app.fonts().get(fontPath_);
+  font_ = fonts_.get(fontPath_);
   pageTextures_.clear();
   if (font_) {
     for (const std::string& page : font_->pagePaths()) {
-      pageTextures_.emplace_back(app.textures(), page);
+      pageTextures_.emplace_back(fonts_.textures(), page);
     }
   }
   relayout();

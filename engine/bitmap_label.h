@@ -74,11 +74,13 @@ class TextLayouter {
 // label of size 0.
 class BitmapLabel : public Node {
  public:
-  static std::unique_ptr<BitmapLabel> create(std::string fontPath, std::string text,
+  static std::unique_ptr<BitmapLabel> create(FontCache& fonts, std::string fontPath,
+                                             std::string text,
                                              TextAlignment alignment = TextAlignment::Left,
                                              float maxLineWidth = 0);
 
-  BitmapLabel(std::string fontPath, std::string text, TextAlignment alignment, float maxLineWidth);
+  BitmapLabel(FontCache& fonts, std::string fontPath, std::string text, TextAlignment alignment,
+              float maxLineWidth);
 
   const std::string& fontPath() const { return fontPath_; }
   void setFont(std::string fontPath);
@@ -109,6 +111,7 @@ class BitmapLabel : public Node {
   void relayout();
   void placeInDimensions();
 
+  FontCache& fonts_;
   std::string fontPath_;
   std::string text_;
   TextAlignment alignment_;

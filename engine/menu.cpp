@@ -9,18 +9,18 @@ namespace engine {
 
 // --- ImageItem --------------------------------------------------------------------------------
 
-std::unique_ptr<ImageItem> ImageItem::create(std::string normalImage, std::string selectedImage,
+std::unique_ptr<ImageItem> ImageItem::create(TextureCache& textures, std::string normalImage,
+                                             std::string selectedImage,
                                              std::function<void()> onActivate) {
-  return std::make_unique<ImageItem>(std::move(normalImage), std::move(selectedImage),
+  return std::make_unique<ImageItem>(textures, std::move(normalImage), std::move(selectedImage),
                                      std::move(onActivate));
 }
 
-ImageItem::ImageItem(std::string normalImage, std::string selectedImage,
+ImageItem::ImageItem(TextureCache& textures, std::string normalImage, std::string selectedImage,
                      std::function<void()> onActivate)
     : normalImage_(std::move(normalImage)),
       selectedImage_(std::move(selectedImage)),
       onActivate_(std::move(onActivate)) {
-  TextureCache& textures = App::current().textures();
   normalTexture_ = TextureUse(textures, normalImage_);
   selectedTexture_ = TextureUse(textures, selectedImage_);
   setAnchorPoint({0.5f, 0.5f});
@@ -54,11 +54,11 @@ void ImageItem::describe(nlohmann::json& entry) const {
 
 // --- Menu -------------------------------------------------------------------------------------
 
-std::unique_ptr<Menu> Menu::create() { return std::make_unique<Menu>(); }
+std::unique_ptr<Menu> Menu::create(Size size) { return std::make_unique<Menu>(size); }
 
-Menu::Menu() {
-  App& app = App::current();
-  setContentSize(app.visibleSize());
+Menu::Menu(Size size) { setContentSize(size); }
+
+void Menu::onAttached() {
   TouchListener listener;
   listener.swallowTouches = true;
   listener.onBegan = [this](const Touch& touch) {
@@ -82,7 +82,7 @@ Menu::Menu() {
     if (pressedItem_ != nullptr) pressedItem_->setSelected(false);
     pressedItem_ = nullptr;
   };
-  app.events().addTouchListener(this, std::move(listener));
+  app()->events().addTouchListener(this, std::move(listener));
 }
 
 ImageItem* Menu::itemAt(Vec2 worldPoint) const {

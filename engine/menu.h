@@ -14,9 +14,11 @@ namespace engine {
 
 class ImageItem : public Node {
  public:
-  static std::unique_ptr<ImageItem> create(std::string normalImage, std::string selectedImage,
+  static std::unique_ptr<ImageItem> create(TextureCache& textures, std::string normalImage,
+                                           std::string selectedImage,
                                            std::function<void()> onActivate);
-  ImageItem(std::string normalImage, std::string selectedImage, std::function<void()> onActivate);
+  ImageItem(TextureCache& textures, std::string normalImage, std::string selectedImage,
+            std::function<void()> onActivate);
 
   bool isSelected() const { return selected_; }
   void setSelected(bool selected) { selected_ = selected; }
@@ -42,14 +44,19 @@ class ImageItem : public Node {
 
 class Menu : public Node {
  public:
-  static std::unique_ptr<Menu> create();
-  Menu();
+  // As big as the given size (a screen's visible size).
+  static std::unique_ptr<Menu> create(Size size);
+  explicit Menu(Size size);
 
   ImageItem* addItem(std::unique_ptr<ImageItem> item, int zOrder = 0) {
     return addChild(std::move(item), zOrder);
   }
 
   std::string_view kind() const override { return "Menu"; }
+
+ protected:
+  // The menu hears touches from when it is in an app's scene.
+  void onAttached() override;
 
  private:
   ImageItem* itemAt(Vec2 worldPoint) const;

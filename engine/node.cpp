@@ -25,9 +25,31 @@ Node::Node() = default;
 Node::~Node() {
   // Children go first so that their registrations are forgotten before ours.
   children_.clear();
-  if (registered_) {
-    if (App* app = App::currentOrNull()) app->forget(this);
+  if (registered_ && app_ != nullptr) app_->forget(this);
+}
+
+App& Node::requireApp() const {
+  assert(app_ != nullptr && "Node: this node is in no app's scene yet; add it to one first.");
+  return *app_;
+}
+
+void Node::attachTo(App& app) {
+  if (app_ != nullptr) return;
+  app_ = &app;
+  registerPending();
+  for (const auto& child : children_) child->attachTo(app);
+  onAttached();
+}
+
+void Node::registerPending() {
+  for (auto& action : pendingActions_) app_->actions().run(this, std::move(action));
+  for (auto& timer : pendingTimers_) {
+    app_->scheduler().scheduleOnce(this, timer.delaySeconds, std::move(timer.callback));
   }
+  for (auto& update : pendingUpdates_) app_->scheduler().scheduleUpdate(this, std::move(update));
+  pendingActions_.clear();
+  pendingTimers_.clear();
+  pendingUpdates_.clear();
 }
 
 void Node::adopt(std::unique_ptr<Node> child, int zOrder) {
@@ -40,6 +62,7 @@ void Node::adopt(std::unique_ptr<Node> child, int zOrder) {
   Node* raw = child.get();
   children_.push_back(std::move(child));
   drawOrderDirty_ = true;
+  if (app_ != nullptr) raw->attachTo(*app_);
   if (running_) raw->setRunningInTree(true);
 }
 
@@ -59,9 +82,7 @@ void Node::removeFromParent() {
   std::unique_ptr<Node> owned = parent_->detachChild(this);
   owned->setRunningInTree(false);
   owned->retireTree();
-  if (App* app = App::currentOrNull()) {
-    app->retire(std::move(owned));
-  }
+  if (app_ != nullptr) app_->retire(std::move(owned));
   // Without an app there is no frame to wait for: the node is destroyed here.
 }
 
@@ -132,19 +153,32 @@ bool Node::isVisibleInTree() const {
 }
 
 void Node::runAction(std::unique_ptr<Action> action) {
-  App::current().actions().run(this, std::move(action));
+  if (app_ == nullptr) {
+    pendingActions_.push_back(std::move(action));
+    return;
+  }
+  app_->actions().run(this, std::move(action));
 }
 
 void Node::stopAllActions() {
-  if (App* app = App::currentOrNull()) app->actions().stopAllFor(this);
+  pendingActions_.clear();
+  if (app_ != nullptr) app_->actions().stopAllFor(this);
 }
 
 void Node::scheduleOnce(std::function<void()> callback, double delaySeconds) {
-  App::current().scheduler().scheduleOnce(this, delaySeconds, std::move(callback));
+  if (app_ == nullptr) {
+    pendingTimers_.push_back({delaySeconds, std::move(callback)});
+    return;
+  }
+  app_->scheduler().scheduleOnce(this, delaySeconds, std::move(callback));
 }
 
 void Node::scheduleUpdate(std::function<void(float dt)> update) {
-  App::current().scheduler().scheduleUpdate(this, std::move(update));
+  if (app_ == nullptr) {
+    pendingUpdates_.push_back(std::move(update));
+    return;
+  }
+  app_->scheduler().scheduleUpdate(this, std::move(update));
 }
 
 void Node::draw(RenderContext&, const Transform2D&) const {}

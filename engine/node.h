@@ -24,6 +24,7 @@
 namespace engine {
 
 class Action;
+class App;
 class PhysicsBody;
 class RenderContext;
 
@@ -114,6 +115,13 @@ class Node {
   // Removed (or its scene ended): it will be destroyed at the end of the frame.
   bool isRetired() const { return retired_; }
 
+  // The app whose services this node uses: its scene's, given to the node when it joins the
+  // scene's tree (null before). A node registers with the services only once it has one: the
+  // actions, timers and updates asked for before wait on the node until then.
+  App* app() const { return app_; }
+  // The app, for code that runs only on a node of an app's scene; asserts otherwise.
+  App& requireApp() const;
+
   // Shorthands for the app's services, with this node as the target.
   void runAction(std::unique_ptr<Action> action);
   void stopAllActions();
@@ -144,14 +152,20 @@ class Node {
  protected:
   virtual void onEnter() {}
   virtual void onExit() {}
+  // Called once, when the node (or a tree it is in) is given its app.
+  virtual void onAttached() {}
+  // A scene gives itself, and so its future children, the app it is made for.
+  void attachTo(App& app);
 
  private:
   void adopt(std::unique_ptr<Node> child, int zOrder);
+  void registerPending();
   void joinPhysicsWorld();
   void leavePhysicsWorld();
   std::unique_ptr<Node> detachChild(Node* child);
 
   Node* parent_ = nullptr;
+  App* app_ = nullptr;
   std::vector<std::unique_ptr<Node>> children_;
   mutable std::vector<Node*> drawOrder_;
   mutable bool drawOrderDirty_ = false;
@@ -171,6 +185,15 @@ class Node {
   bool feedbackOnly_ = false;
 
   std::unique_ptr<PhysicsBody> physicsBody_;
+
+  // Asked for before the node had an app, each kind in the order asked.
+  struct PendingTimer {
+    double delaySeconds;
+    std::function<void()> callback;
+  };
+  std::vector<std::unique_ptr<Action>> pendingActions_;
+  std::vector<PendingTimer> pendingTimers_;
+  std::vector<std::function<void(float dt)>> pendingUpdates_;
 
   bool running_ = false;
   bool retired_ = false;

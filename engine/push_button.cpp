@@ -7,18 +7,19 @@
 
 namespace engine {
 
-std::unique_ptr<PushButton> PushButton::create(std::string normalImage) {
-  return std::make_unique<PushButton>(std::move(normalImage));
+std::unique_ptr<PushButton> PushButton::create(TextureCache& textures, std::string normalImage) {
+  return std::make_unique<PushButton>(textures, std::move(normalImage));
 }
 
-PushButton::PushButton(std::string normalImage) : normalImage_(std::move(normalImage)) {
-  App& app = App::current();
-  texture_ = TextureUse(app.textures(), normalImage_);
+PushButton::PushButton(TextureCache& textures, std::string normalImage)
+    : normalImage_(std::move(normalImage)), texture_(textures, normalImage_) {
   setAnchorPoint({0.5f, 0.5f});
   setContentSize(texture_.info().designSize());
+}
 
+void PushButton::onAttached() {
   TouchListener listener;
-  listener.swallowTouches = true;
+  listener.swallowTouches = swallowTouches_;
   listener.onBegan = [this](const Touch& touch) {
     if (!enabled_ || !isVisibleInTree() || !containsWorldPoint(touch.location)) return false;
     pressed_ = true;
@@ -29,11 +30,12 @@ PushButton::PushButton(std::string normalImage) : normalImage_(std::move(normalI
     if (containsWorldPoint(touch.location) && onClick_) onClick_();
   };
   listener.onCancelled = [this](const Touch&) { pressed_ = false; };
-  listener_ = app.events().addTouchListener(this, std::move(listener));
+  listener_ = app()->events().addTouchListener(this, std::move(listener));
 }
 
 void PushButton::setSwallowTouches(bool swallow) {
-  App::current().events().setSwallowTouches(listener_, swallow);
+  swallowTouches_ = swallow;
+  if (listener_ != 0) app()->events().setSwallowTouches(listener_, swallow);
 }
 
 void PushButton::draw(RenderContext& context, const Transform2D& nodeToWorld) const {

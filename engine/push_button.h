@@ -16,8 +16,8 @@ namespace engine {
 
 class PushButton : public Node {
  public:
-  static std::unique_ptr<PushButton> create(std::string normalImage);
-  explicit PushButton(std::string normalImage);
+  static std::unique_ptr<PushButton> create(TextureCache& textures, std::string normalImage);
+  PushButton(TextureCache& textures, std::string normalImage);
 
   void setOnClick(std::function<void()> onClick) { onClick_ = std::move(onClick); }
   void setSwallowTouches(bool swallow);
@@ -30,11 +30,16 @@ class PushButton : public Node {
   void draw(RenderContext& context, const Transform2D& nodeToWorld) const override;
   void describe(nlohmann::json& entry) const override;
 
+ protected:
+  // The button hears touches from when it is in an app's scene.
+  void onAttached() override;
+
  private:
   std::string normalImage_;
   TextureUse texture_;
   std::function<void()> onClick_;
   ListenerId listener_ = 0;
+  bool swallowTouches_ = true;
   bool enabled_ = true;
   bool pressed_ = false;
 };

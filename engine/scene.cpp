@@ -5,19 +5,11 @@
 #include "engine/app.h"
 
 namespace engine {
-namespace {
 
-Size screenSize() {
-  App* app = App::currentOrNull();
-  return app != nullptr ? app->visibleSize() : Size{};
-}
+std::unique_ptr<Scene> Scene::create(App& app) { return std::make_unique<Scene>(app); }
 
-}  // namespace
-
-std::unique_ptr<Scene> Scene::create() { return std::make_unique<Scene>(); }
-
-std::unique_ptr<Scene> Scene::createWithPhysics() {
-  auto scene = create();
+std::unique_ptr<Scene> Scene::createWithPhysics(App& app) {
+  auto scene = create(app);
   scene->physics_ = std::make_unique<PhysicsWorld>();
   return scene;
 }
@@ -30,8 +22,16 @@ void Scene::describe(nlohmann::json& entry) const {
   }
 }
 
-Scene::Scene() { setContentSize(screenSize()); }
+Scene::Scene(App& app) {
+  setContentSize(app.visibleSize());
+  attachTo(app);
+}
 
-Layer::Layer() { setContentSize(screenSize()); }
+// A layer keeps a size given before; one without fills the screen.
+void Layer::onAttached() {
+  if (contentSize().width == 0 && contentSize().height == 0) {
+    setContentSize(app()->visibleSize());
+  }
+}
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// Scene: the root of one screen, as big as the visible design surface. Layer: a full-screen
-// node that screens derive from to hold their pictures and listeners.
+// Scene: the root of one screen, made for one app and as big as its visible design surface;
+// every node added to it uses that app's services. Layer: a node that screens derive from to
+// hold their pictures and listeners, as big as the scene it is put in.
 
 #include <memory>
 #include <string>
@@ -12,10 +13,10 @@ namespace engine {
 
 class Scene : public Node {
  public:
-  static std::unique_ptr<Scene> create();
+  static std::unique_ptr<Scene> create(App& app);
   // A scene whose physics world the app steps every frame while the scene runs.
-  static std::unique_ptr<Scene> createWithPhysics();
-  Scene();
+  static std::unique_ptr<Scene> createWithPhysics(App& app);
+  explicit Scene(App& app);
 
   // Null for a plain scene.
   PhysicsWorld* physicsWorld() const { return physics_.get(); }
@@ -29,9 +30,10 @@ class Scene : public Node {
 
 class Layer : public Node {
  public:
-  Layer();
-
   std::string_view kind() const override { return "Layer"; }
+
+ protected:
+  void onAttached() override;
 };
 
 }  // namespace engine

@@ -2,23 +2,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app.h"
 #include "engine/render_context.h"
 
 namespace engine {
 
-std::unique_ptr<Sprite> Sprite::create(std::string imagePath) {
-  return std::make_unique<Sprite>(std::move(imagePath));
+std::unique_ptr<Sprite> Sprite::create(TextureCache& textures, std::string imagePath) {
+  return std::make_unique<Sprite>(textures, std::move(imagePath));
 }
 
-Sprite::Sprite(std::string imagePath) {
+Sprite::Sprite(TextureCache& textures, std::string imagePath) : textures_(textures) {
   setAnchorPoint({0.5f, 0.5f});
   setImage(std::move(imagePath));
 }
 
 void Sprite::setImage(std::string imagePath) {
   imagePath_ = std::move(imagePath);
-  texture_ = TextureUse(App::current().textures(), imagePath_);
+  texture_ = TextureUse(textures_, imagePath_);
   setContentSize(texture_.info().designSize());
 }
 

@@ -14,9 +14,9 @@ namespace engine {
 
 class Sprite : public Node {
  public:
-  static std::unique_ptr<Sprite> create(std::string imagePath);
+  static std::unique_ptr<Sprite> create(TextureCache& textures, std::string imagePath);
 
-  explicit Sprite(std::string imagePath);
+  Sprite(TextureCache& textures, std::string imagePath);
 
   const std::string& imagePath() const { return imagePath_; }
   // Shows another picture; the content size follows it.
@@ -27,6 +27,7 @@ class Sprite : public Node {
   void describe(nlohmann::json& entry) const override;
 
  private:
+  TextureCache& textures_;
   std::string imagePath_;
   TextureUse texture_;
 };

@@ -5,11 +5,6 @@
 #include <utility>
 
 namespace engine {
-namespace {
-
-ContextAttributes gContextAttributes;
-
-}  // namespace
 
 View::View(std::string name, Size frameSize)
     : name_(std::move(name)), frameSize_(frameSize), designSize_(frameSize) {}
@@ -68,11 +63,5 @@ float View::pixelsPerDesignUnit(Size drawable) const {
   const float down = area.height / designSize_.height * drawable.height / frameSize_.height;
   return std::max(across, down);
 }
-
-void View::setContextAttributes(const ContextAttributes& attributes) {
-  gContextAttributes = attributes;
-}
-
-const ContextAttributes& View::contextAttributes() { return gContextAttributes; }
 
 }  // namespace engine

@@ -18,18 +18,6 @@ namespace engine {
 
 enum class ResolutionPolicy { ExactFit, ExactFitOrLetterbox };
 
-// Bits per channel the renderer is asked for. Our SDL renderers choose their own formats; the
-// values are kept so a platform that can honour them (a phone's GL surface) does.
-struct ContextAttributes {
-  int red = 8;
-  int green = 8;
-  int blue = 8;
-  int alpha = 8;
-  int depth = 24;
-  int stencil = 8;
-  friend bool operator==(const ContextAttributes&, const ContextAttributes&) = default;
-};
-
 class View {
  public:
   static constexpr float kShapeTolerance = 0.10f;
@@ -66,9 +54,6 @@ class View {
   Vec2 frameToDesign(Vec2 framePoint) const;
   // A design rectangle in frame pixels.
   PixelRect designToFrame(const Rect& designRect) const;
-
-  static void setContextAttributes(const ContextAttributes& attributes);
-  static const ContextAttributes& contextAttributes();
 
  private:
   std::string name_;

@@ -1,6 +1,8 @@
 #include "game/start.h"
 
-#include "game/app/game_application.h"
+#include <cassert>
+
+#include "game/app/game.h"
 
 namespace roomcode {
 
@@ -9,21 +11,23 @@ std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailur
                                                                services.host, services.assetRoot,
                                                                services.sound, services.density});
   if (services.muted) app->sounds().setOn(false);
-  if (app->openView("Room Code", static_cast<int>(GameApplication::kDesignWidth),
-                    static_cast<int>(GameApplication::kDesignHeight)) == nullptr) {
+  if (app->openView("Room Code", static_cast<int>(Game::kDesignWidth),
+                    static_cast<int>(Game::kDesignHeight)) == nullptr) {
     if (failure) *failure = StartFailure::NoView;
     return nullptr;
   }
-  if (!app->launch(roomcodeAppInit())) {
-    if (failure) *failure = StartFailure::NotLaunched;
-    return nullptr;
-  }
+  auto game = std::make_unique<Game>(*app);
+  Game& started = *game;
+  app->setClient(std::move(game));
+  started.start();
   if (failure) *failure = StartFailure::None;
   return app;
 }
 
-void closeRunningGame() {
-  if (engine::App* app = engine::App::currentOrNull()) app->end();
+Game& gameOf(engine::App& app) {
+  auto* game = dynamic_cast<Game*>(app.client());
+  assert(game != nullptr && "gameOf: this app was not made by startGame.");
+  return *game;
 }
 
 }  // namespace roomcode

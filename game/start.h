@@ -11,6 +11,8 @@
 
 namespace roomcode {
 
+class Game;
+
 struct GameServices {
   engine::Backend& backend;
   engine::KeyValueStore& store;
@@ -23,15 +25,14 @@ struct GameServices {
 
 enum class StartFailure {
   None,
-  NoView,       // the backend could not open its view (no display for a window)
-  NotLaunched,  // the game refused to launch
+  NoView,  // the backend could not open its view (no display for a window)
 };
 
-// Builds the app, opens its view (the window, where the backend has one) and launches the
-// game. On failure returns null and says which step failed in *failure.
+// Builds the app, opens its view (the window, where the backend has one) and starts the game
+// on it, its first screen up. On failure returns null and says which step failed in *failure.
 std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailure* failure);
 
-// What the host's closeApp does wherever the game runs: the running app ends its loop.
-void closeRunningGame();
+// The game an app returned by startGame plays.
+Game& gameOf(engine::App& app);
 
 }  // namespace roomcode

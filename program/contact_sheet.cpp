@@ -65,10 +65,10 @@ struct Cell {
   std::string caption;  // its path within the folder
 };
 
-void addCell(engine::Node& sheet, const Cell& cell, const std::string& captionFont,
-             engine::Vec2 cellTopLeft) {
+void addCell(engine::App& app, engine::Node& sheet, const Cell& cell,
+             const std::string& captionFont, engine::Vec2 cellTopLeft) {
   const engine::Vec2 boxCentre{cellTopLeft.x + kCellWidth / 2, cellTopLeft.y - kPictureBox / 2};
-  auto picture = engine::Sprite::create(cell.file);
+  auto picture = engine::Sprite::create(app.textures(), cell.file);
   const engine::Size size = picture->contentSize();
   const float scale = fitScale(size);
   const engine::Size shown{size.width * scale, size.height * scale};
@@ -84,7 +84,7 @@ void addCell(engine::Node& sheet, const Cell& cell, const std::string& captionFo
 
   const std::string caption = cell.caption + "  " + std::to_string(static_cast<int>(size.width)) +
                               " x " + std::to_string(static_cast<int>(size.height));
-  auto label = engine::BitmapLabel::create(captionFont, caption);
+  auto label = engine::BitmapLabel::create(app.fonts(), captionFont, caption);
   label->setScale(0.26f);
   label->setColor({0, 0, 0});
   label->setPosition(boxCentre.x, cellTopLeft.y - kPictureBox - kCaptionHeight / 2);
@@ -130,7 +130,7 @@ bool writeContactSheet(const std::string& picturesDir, const std::string& captio
   }
   view->setDesignResolution(sheetSize, engine::ResolutionPolicy::ExactFit);
 
-  auto scene = engine::Scene::create();
+  auto scene = engine::Scene::create(app);
   auto paper = std::make_unique<Paper>(sheetSize);
   paper->setAnchorPoint({0, 0});
   scene->addChild(std::move(paper), -1);
@@ -138,7 +138,7 @@ bool writeContactSheet(const std::string& picturesDir, const std::string& captio
     const int column = static_cast<int>(i) % kColumns;
     const int row = static_cast<int>(i) / kColumns;
     const Cell cell{(std::filesystem::path(picturesDir) / pictures[i]).string(), pictures[i]};
-    addCell(*scene, cell, captionFont,
+    addCell(app, *scene, cell, captionFont,
             {kMargin + column * kCellWidth, sheetSize.height - kMargin - row * kCellHeight});
   }
   app.runWithScene(std::move(scene));

@@ -11,7 +11,7 @@
 #include "engine/node.h"
 #include "engine/scene.h"
 #include "engine/state_hash.h"
-#include "game/app/game_scene.h"
+#include "game/app/progress.h"
 
 namespace roomcode {
 namespace {
@@ -85,9 +85,9 @@ nlohmann::json dumpRunningScreen(engine::App& app, HapticsRecord* haptics) {
   dump["time"] = std::round(app.gameTime() * 1e6) / 1e6;
   if (const engine::Scene* incoming = app.incomingScene()) dump["fadingTo"] = incoming->name();
 
-  std::optional<int> best = app.store().findInt(GameScene::kBestLevelKey);
+  std::optional<int> best = app.store().findInt(Progress::kBestLevelKey);
   dump["store"] = {
-      {std::string(GameScene::kBestLevelKey), best ? nlohmann::json(*best) : nlohmann::json()}};
+      {std::string(Progress::kBestLevelKey), best ? nlohmann::json(*best) : nlohmann::json()}};
 
   nlohmann::json nodes = nlohmann::json::array();
   nlohmann::json state = nlohmann::json::object();

@@ -24,7 +24,7 @@
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/platform/posix/regular_file.h"
 #include "game/host/desktop_host.h"
-#include "game/start.h"
+#include "game/launch.h"
 #include "program/contact_sheet.h"
 #include "program/input_recorder.h"
 #include "program/monkey.h"
@@ -125,28 +125,28 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   std::string dataDir =
       options.dataDir.empty() ? backend->userDataFolder("RoomCode") : options.dataDir;
   if (dataDir.empty()) complain("found no folder for saved progress; progress will not be kept");
-  engine::KeyValueStore store(engine::posix::storeFiles(), dataDir);
-  // A save's syncs to the disk run while the screen fades, not on a frame.
-  store.saveInBackground();
-
-  auto host = roomcode::makeDesktopHost(options.host, roomcode::closeRunningGame);
   const std::string assets =
       options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
   // A script is automation: its sounds are mixed through SDL's dummy driver, never heard; and
   // it plays the same at any size of window, where a person sees the window's own pixels.
   const bool scripted = options.headless || !options.scriptPath.empty();
-  auto sound = engine::makeMixerSoundPlayer(
-      assets, scripted ? engine::AudioDriver::Dummy : engine::AudioDriver::System);
-  const int density = options.density > 0 ? options.density : (scripted ? 1 : 0);
   roomcode::StartFailure failure = roomcode::StartFailure::None;
-  std::unique_ptr<engine::App> app = roomcode::startGame(
-      {*backend, store, *host, assets, *sound, /*muted=*/options.mute, density}, &failure);
-  if (!app) {
+  std::unique_ptr<roomcode::LaunchedGame> launched = roomcode::LaunchedGame::start(
+      {.backend = *backend,
+       .dataFolder = std::move(dataDir),
+       .assetRoot = assets,
+       .audio = scripted ? engine::AudioDriver::Dummy : engine::AudioDriver::System,
+       .hostKind = options.host,
+       .muted = options.mute,
+       .density = options.density > 0 ? options.density : (scripted ? 1 : 0)},
+      &failure);
+  if (!launched) {
     complain(failure == roomcode::StartFailure::NoView && !options.headless
                  ? "cannot open a window (is there a display? try --headless --script FILE)"
                  : "the game could not start");
     return kExitFailure;
   }
+  engine::App* app = &launched->app();
 
   // A window keeps real time, whether a person or a script plays it.
   const engine::Pacing pacing =

@@ -16,8 +16,8 @@
 #include "engine/input_event.h"
 #include "engine/key_value_store.h"
 #include "engine/scene.h"
-#include "game/app/game_application.h"
-#include "game/app/game_scene.h"
+#include "game/app/progress.h"
+#include "game/app/screen.h"
 #include "game/host/desktop_host.h"
 #include "game/levels/code_keypad.h"
 #include "game/levels/level_room.h"
@@ -90,7 +90,6 @@ class Invariants {
  public:
   // Empty when every invariant holds, otherwise what broke.
   std::string check(engine::App& app, const engine::KeyValueStore& store) {
-    if (engine::Application::liveCount() != 1) return "more than one application is alive";
     const engine::Scene* scene = app.runningScene();
     if (scene == nullptr) return "no screen is running";
     if (std::string broken = checkProgress(store); !broken.empty()) return broken;
@@ -107,9 +106,9 @@ class Invariants {
 
  private:
   std::string checkProgress(const engine::KeyValueStore& store) {
-    const std::optional<int> best = store.findInt(GameScene::kBestLevelKey);
+    const std::optional<int> best = store.findInt(Progress::kBestLevelKey);
     if (!best) return "";
-    if (*best < 1 || *best > GameScene::kLastLevel) return "stored progress out of range";
+    if (*best < 1 || *best > Progress::kLastLevel) return "stored progress out of range";
     if (*best < bestSeen_) return "stored progress went backwards";
     bestSeen_ = *best;
     return "";
@@ -286,15 +285,18 @@ MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
   Watchdog watchdog;
   Invariants invariants;
   // A player somewhere in the game, so that the run meets every room, not only the first.
-  if (!store.findInt(GameScene::kBestLevelKey)) {
-    store.setInt(GameScene::kBestLevelKey,
-                 static_cast<int>(dice.between(1, GameScene::kLastLevel)));
+  if (!store.findInt(Progress::kBestLevelKey)) {
+    store.setInt(Progress::kBestLevelKey, static_cast<int>(dice.between(1, Progress::kLastLevel)));
   }
   while (report.events < options.events && report.failure.empty()) {
-    auto host = makeDesktopHost(DesktopHostKind::Full, closeRunningGame);
+    engine::App* running = nullptr;
+    auto host = makeDesktopHost(
+        DesktopHostKind::Full, [&running] { running->end(); },
+        [&running](std::string_view note) { showNote(*running, std::string(note)); });
     ++report.launches;
     std::unique_ptr<engine::App> started =
         startGame({backend, store, *host, options.assetRoot}, nullptr);
+    running = started.get();
     if (!started) {
       report.failure = "the game did not start";
       break;

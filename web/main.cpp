@@ -7,18 +7,13 @@
 #include <string>
 
 #include "engine/app.h"
-#include "engine/backend/sdl/mixer_sound_player.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_log.h"
 #include "engine/frame_driver.h"
 #include "engine/host.h"
-#include "engine/key_value_store.h"
 #include "engine/log.h"
-#include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
-#include "game/host/desktop_host.h"
-#include "game/host/host_bridge.h"
-#include "game/start.h"
+#include "game/launch.h"
 
 namespace {
 
@@ -60,26 +55,19 @@ void vibrate(engine::HostRequest vibration) {
   }
 }
 
-void ignoreClosing() { engine::log::debug("host", "a page cannot close itself; the game stays"); }
-
-std::unique_ptr<engine::Host> makePageHost() {
+roomcode::HostDevice pageDevice() {
   roomcode::HostDevice device{.arrowKeysTilt = pageHasTouchScreen() == 0};
   if (pageCanVibrate() != 0) device.vibrate = vibrate;
-  return roomcode::makeDesktopHost(roomcode::DesktopHostKind::Full, ignoreClosing,
-                                   std::move(device));
+  return device;
 }
+
+void ignoreClosing() { engine::log::debug("host", "a page cannot close itself; the game stays"); }
 
 struct WebGame {
   // First, so that whatever is made after it reports to the page's console.
   engine::log::ScopedSink console{engine::sdlLogSink()};
   std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
-  engine::KeyValueStore store{engine::posix::storeFiles(), kProgressFolder};
-  std::unique_ptr<engine::Host> host = makePageHost();
-  // The browser lets the page's audio start only with the first touch; until then the
-  // effects are mixed and not heard.
-  std::unique_ptr<engine::SoundPlayer> sound =
-      engine::makeMixerSoundPlayer(kAssetFolder, engine::AudioDriver::System);
-  std::unique_ptr<engine::App> app;
+  std::unique_ptr<roomcode::LaunchedGame> launched;
   std::unique_ptr<engine::FrameDriver> driver;
 };
 
@@ -98,7 +86,7 @@ void onDisplayRefresh(void* data) {
     emscripten_cancel_main_loop();
     return;
   }
-  publish(*game.app);
+  publish(game.launched->app());
 }
 
 }  // namespace
@@ -106,19 +94,26 @@ void onDisplayRefresh(void* data) {
 int main() {
   // The frame loop outlives main, so the game must too.
   static WebGame game;
-  game.store.setOnSaved(persistProgress);
   roomcode::StartFailure failure = roomcode::StartFailure::None;
-  game.app = roomcode::startGame({*game.backend, game.store, *game.host, kAssetFolder, *game.sound,
-                                  /*muted=*/false, pageAssetDensity()},
-                                 &failure);
-  if (!game.app) {
+  // The browser lets the page's audio start only with the first touch; until then the effects
+  // are mixed and not heard.
+  game.launched = roomcode::LaunchedGame::start({.backend = *game.backend,
+                                                 .dataFolder = kProgressFolder,
+                                                 .assetRoot = kAssetFolder,
+                                                 .device = pageDevice(),
+                                                 .onCloseRequest = ignoreClosing,
+                                                 .density = pageAssetDensity(),
+                                                 .saveInBackground = false,
+                                                 .onSaved = persistProgress},
+                                                &failure);
+  if (!game.launched) {
     engine::log::error(failure == roomcode::StartFailure::NoView
                            ? "roomcode: cannot draw on the page"
                            : "roomcode: the game could not start");
     return 1;
   }
   game.driver = std::make_unique<engine::FrameDriver>(
-      *game.app, engine::FrameDriverOptions{.pacing = engine::Pacing::RealTime});
+      game.launched->app(), engine::FrameDriverOptions{.pacing = engine::Pacing::RealTime});
   emscripten_set_main_loop_arg(onDisplayRefresh, &game, 0, EM_TRUE);
   return 0;
 }

@@ -1,6 +1,6 @@
 #include "game/app/navigation.h"
 
-#include "game/app/game_scene.h"
+#include "game/app/game.h"
 #include "game/levels/level_screens.h"
 #include "game/levels/room_pictures.h"
 #include "game/screens/coming_scene.h"
@@ -10,24 +10,24 @@
 
 namespace roomcode {
 
-std::unique_ptr<engine::Scene> createScreen(ScreenId screen) {
+std::unique_ptr<engine::Scene> createScreen(Game& game, ScreenId screen) {
   switch (screen.kind) {
     case ScreenId::Kind::Splash:
-      return SplashScene::createScene();
+      return SplashScene::createScene(game);
     case ScreenId::Kind::MainMenu:
-      return MainMenuScene::createScene();
+      return MainMenuScene::createScene(game);
     case ScreenId::Kind::LevelSelect:
-      return LevelScene::createScene();
+      return LevelScene::createScene(game);
     case ScreenId::Kind::Level:
-      return createLevelScreen(screen.levelNumber);
+      return createLevelScreen(game, screen.levelNumber);
     case ScreenId::Kind::Coming:
-      return ComingScene::createScene();
+      return ComingScene::createScene(game);
   }
-  return engine::Scene::create();
+  return engine::Scene::create(game.app());
 }
 
-void prefetchScreen(ScreenId screen) {
-  engine::TextureCache& textures = engine::App::current().textures();
+void prefetchScreen(Game& game, ScreenId screen) {
+  engine::TextureCache& textures = game.textures();
   switch (screen.kind) {
     case ScreenId::Kind::LevelSelect:
       for (std::string_view picture :
@@ -36,7 +36,7 @@ void prefetchScreen(ScreenId screen) {
       }
       return;
     case ScreenId::Kind::Level:
-      prefetchRoomPictures(screen.levelNumber);
+      prefetchRoomPictures(game.app(), screen.levelNumber);
       return;
     case ScreenId::Kind::Coming:
       textures.prefetch(ComingScene::kPicture);
@@ -47,10 +47,12 @@ void prefetchScreen(ScreenId screen) {
   }
 }
 
-void goTo(ScreenId screen, double fadeSeconds) { replaceScreen(createScreen(screen), fadeSeconds); }
+void goTo(Game& game, ScreenId screen, double fadeSeconds) {
+  replaceScreen(game.app(), createScreen(game, screen), fadeSeconds);
+}
 
 ScreenId afterLevel(int level) {
-  return level >= GameScene::kLastLevel ? ScreenId::coming() : ScreenId::level(level + 1);
+  return level >= Progress::kLastLevel ? ScreenId::coming() : ScreenId::level(level + 1);
 }
 
 }  // namespace roomcode

@@ -10,6 +10,8 @@
 
 namespace roomcode {
 
+class Game;
+
 struct ScreenId {
   enum class Kind { Splash, MainMenu, LevelSelect, Level, Coming };
 
@@ -26,14 +28,14 @@ struct ScreenId {
 };
 
 // A new screen of that identity; for a level the catalogue does not hold, an empty scene.
-std::unique_ptr<engine::Scene> createScreen(ScreenId screen);
+std::unique_ptr<engine::Scene> createScreen(Game& game, ScreenId screen);
 
 // Replaces the running screen with a new one of that identity, through a fade to black.
-void goTo(ScreenId screen, double fadeSeconds = kScreenFadeSeconds);
+void goTo(Game& game, ScreenId screen, double fadeSeconds = kScreenFadeSeconds);
 
 // Has the backend decode the pictures of the screen ahead, off the frame path, so that its
 // first visit costs no frame: what a screen asks for the screen it most likely leads to.
-void prefetchScreen(ScreenId screen);
+void prefetchScreen(Game& game, ScreenId screen);
 
 // Where completing a level leads: the next level, or the coming-soon screen after the last.
 ScreenId afterLevel(int level);

@@ -2,26 +2,28 @@
 
 #include "engine/bitmap_label.h"
 #include "engine/sprite.h"
+#include "game/app/game.h"
 
 namespace roomcode {
+
+engine::App& gameApp(Game& game) { return game.app(); }
 
 void listenForBackKey(engine::Node& owner, std::function<void(engine::KeyEvent&)> onBack) {
   engine::KeyListener listener;
   listener.onReleased = [onBack = std::move(onBack)](engine::KeyEvent& event) {
     if (event.key() == engine::KeyCode::Back) onBack(event);
   };
-  engine::App::current().events().addKeyListener(&owner, std::move(listener));
+  owner.requireApp().events().addKeyListener(&owner, std::move(listener));
 }
 
-engine::Vec2 visiblePoint(float fractionX, float fractionY) {
-  const engine::App& app = engine::App::current();
+engine::Vec2 visiblePoint(const engine::App& app, float fractionX, float fractionY) {
   const engine::Size visible = app.visibleSize();
   const engine::Vec2 origin = app.visibleOrigin();
   return {origin.x + fractionX * visible.width, origin.y + fractionY * visible.height};
 }
 
-void showNote(std::string text) {
-  engine::Scene* scene = engine::App::current().runningScene();
+void showNote(engine::App& app, std::string text) {
+  engine::Scene* scene = app.runningScene();
   if (scene == nullptr || scene->children().empty()) return;
   engine::Node& layer = *scene->children()[0];
   for (const auto& child : layer.children()) {
@@ -30,11 +32,11 @@ void showNote(std::string text) {
       break;
     }
   }
-  auto strip = engine::Sprite::create("Image/note.png");
+  auto strip = engine::Sprite::create(app.textures(), "Image/note.png");
   strip->setName("note");
   strip->setFeedbackOnly(true);
-  strip->setPosition(visiblePoint(0.5f, 0.13f));
-  auto label = engine::BitmapLabel::create("fonts/hint.fnt", std::move(text));
+  strip->setPosition(visiblePoint(app, 0.5f, 0.13f));
+  auto label = engine::BitmapLabel::create(app.fonts(), "fonts/hint.fnt", std::move(text));
   label->setScale(0.4f);
   label->setPosition(0.5f * strip->contentSize().width, 0.5f * strip->contentSize().height);
   strip->addChild(std::move(label));
@@ -42,8 +44,8 @@ void showNote(std::string text) {
   shown->scheduleOnce([shown] { shown->removeFromParent(); }, kNoteSeconds);
 }
 
-void replaceScreen(std::unique_ptr<engine::Scene> screen, double fadeSeconds) {
-  engine::App::current().replaceScene(std::move(screen), fadeSeconds);
+void replaceScreen(engine::App& app, std::unique_ptr<engine::Scene> screen, double fadeSeconds) {
+  app.replaceScene(std::move(screen), fadeSeconds);
 }
 
 }  // namespace roomcode

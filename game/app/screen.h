@@ -1,9 +1,10 @@
 #pragma once
 // How every screen is built and left.
 //
-// A screen is a scene holding exactly one layer, whose class is the screen's class. The layer
-// is allocated without throwing and initialised; when either fails the scene is returned
-// empty, so a broken screen shows black instead of taking the game down.
+// A screen is a scene holding exactly one layer, whose class is the screen's class and which is
+// made with the game it belongs to. The layer is allocated without throwing, put in its scene
+// (so that it reaches the app's services) and initialised; when either fails the scene is
+// returned empty, so a broken screen shows black instead of taking the game down.
 
 #include <functional>
 #include <memory>
@@ -18,22 +19,31 @@
 
 namespace roomcode {
 
+class Game;
+
 // The fades between screens.
 inline constexpr double kScreenFadeSeconds = 1.0;
 
+// The app a game plays on (game.h, without including it in every screen's header).
+engine::App& gameApp(Game& game);
+
 // Builds the screen's layer into `scene` (a plain one, or one with a physics world).
 template <class LayerT, class... Args>
-std::unique_ptr<engine::Scene> buildScreenIn(std::unique_ptr<engine::Scene> scene,
+std::unique_ptr<engine::Scene> buildScreenIn(std::unique_ptr<engine::Scene> scene, Game& game,
                                              std::string_view screenName, Args&&... args) {
   scene->setName(std::string(screenName));
-  std::unique_ptr<LayerT> layer(new (std::nothrow) LayerT(std::forward<Args>(args)...));
-  if (layer && layer->init()) scene->addChild(std::move(layer), 0);
+  std::unique_ptr<LayerT> layer(new (std::nothrow) LayerT(game, std::forward<Args>(args)...));
+  if (!layer) return scene;
+  LayerT* added = scene->addChild(std::move(layer), 0);
+  if (!added->init()) added->removeFromParent();
   return scene;
 }
 
 template <class LayerT, class... Args>
-std::unique_ptr<engine::Scene> buildScreen(std::string_view screenName, Args&&... args) {
-  return buildScreenIn<LayerT>(engine::Scene::create(), screenName, std::forward<Args>(args)...);
+std::unique_ptr<engine::Scene> buildScreen(Game& game, std::string_view screenName,
+                                           Args&&... args) {
+  return buildScreenIn<LayerT>(engine::Scene::create(gameApp(game)), game, screenName,
+                               std::forward<Args>(args)...);
 }
 
 // The back key (released) calls `onBack` with the key event, which it may consume; other keys
@@ -42,14 +52,15 @@ void listenForBackKey(engine::Node& owner, std::function<void(engine::KeyEvent&)
 
 // A point given as fractions of the visible size, from the visible origin: where screens
 // place their pictures.
-engine::Vec2 visiblePoint(float fractionX, float fractionY);
+engine::Vec2 visiblePoint(const engine::App& app, float fractionX, float fractionY);
 
 // A short line of text over the running screen, for a moment: what the game says when a
 // request has nowhere to go here. A new note replaces the one showing.
 inline constexpr double kNoteSeconds = 2.5;
-void showNote(std::string text);
+void showNote(engine::App& app, std::string text);
 
 // Replaces the running screen through a fade to black (screens go through goTo, navigation.h).
-void replaceScreen(std::unique_ptr<engine::Scene> screen, double fadeSeconds = kScreenFadeSeconds);
+void replaceScreen(engine::App& app, std::unique_ptr<engine::Scene> screen,
+                   double fadeSeconds = kScreenFadeSeconds);
 
 }  // namespace roomcode

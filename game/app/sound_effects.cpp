@@ -1,26 +1,25 @@
 #include "game/app/sound_effects.h"
 
-#include "engine/app.h"
 #include "engine/key_value_store.h"
+#include "game/app/game.h"
 
 namespace roomcode::sound {
 
-void play(std::string_view effect) { engine::App::current().sounds().play(effect); }
+void play(Game& game, std::string_view effect) { game.app().sounds().play(effect); }
 
-void applyStoredSwitch() {
-  engine::App& app = engine::App::current();
-  const bool storedOn = app.store().getInt(kStoreKey, 1) != 0;
-  app.sounds().setOn(app.sounds().isOn() && storedOn);
+void applyStoredSwitch(Game& game) {
+  engine::Sounds& sounds = game.app().sounds();
+  const bool storedOn = game.store().getInt(kStoreKey, 1) != 0;
+  sounds.setOn(sounds.isOn() && storedOn);
 }
 
-bool isOn() { return engine::App::current().sounds().isOn(); }
+bool isOn(const Game& game) { return game.app().sounds().isOn(); }
 
-void setOn(bool on) {
-  engine::App& app = engine::App::current();
-  app.sounds().setOn(on);
-  app.store().setInt(kStoreKey, on ? 1 : 0);
+void setOn(Game& game, bool on) {
+  game.app().sounds().setOn(on);
+  game.store().setInt(kStoreKey, on ? 1 : 0);
   // A failed save is reported by the store; the switch holds for the rest of the run.
-  app.store().flush();
+  game.store().flush();
 }
 
 }  // namespace roomcode::sound

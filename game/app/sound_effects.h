@@ -5,6 +5,10 @@
 
 #include <string_view>
 
+namespace roomcode {
+class Game;
+}
+
 namespace roomcode::sound {
 
 inline constexpr std::string_view kKeyPress = "key";
@@ -19,13 +23,13 @@ inline constexpr std::string_view kLettersLand = "letters";
 inline constexpr std::string_view kStoreKey = "Sound";
 
 // Starts an effect, unless sound is off.
-void play(std::string_view effect);
+void play(Game& game, std::string_view effect);
 
 // At launch: off when the player switched it off. A run muted from the command line stays
 // muted whatever is stored.
-void applyStoredSwitch();
-bool isOn();
+void applyStoredSwitch(Game& game);
+bool isOn(const Game& game);
 // The menu's switch: turns sound on or off and stores the choice at once.
-void setOn(bool on);
+void setOn(Game& game, bool on);
 
 }  // namespace roomcode::sound

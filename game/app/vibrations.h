@@ -5,6 +5,10 @@
 
 #include <string_view>
 
+namespace roomcode {
+class Game;
+}
+
 namespace roomcode::vibration {
 
 inline constexpr std::string_view kKeyPress = "key";
@@ -14,14 +18,14 @@ inline constexpr std::string_view kCodeOpens = "open";
 inline constexpr std::string_view kStoreKey = "Vibration";
 
 // Starts a vibration, unless vibration is off or the device has none.
-void vibrate(std::string_view vibration);
+void vibrate(Game& game, std::string_view vibration);
 
 // At launch: asks the host whether the device can vibrate, and turns vibration off when the
 // player switched it off.
-void findDeviceAndApplyStoredSwitch();
-bool canVibrate();
-bool isOn();
+void findDeviceAndApplyStoredSwitch(Game& game);
+bool canVibrate(const Game& game);
+bool isOn(const Game& game);
 // The menu's switch: turns vibration on or off and stores the choice at once.
-void setOn(bool on);
+void setOn(Game& game, bool on);
 
 }  // namespace roomcode::vibration

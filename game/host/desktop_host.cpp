@@ -4,15 +4,18 @@
 #include <utility>
 
 #include "engine/log.h"
-#include "game/app/screen.h"
 
 namespace roomcode {
 namespace {
 
 class DesktopHost final : public engine::Host {
  public:
-  DesktopHost(bool videoReady, HostDevice device, std::function<void()> closeApp)
-      : videoReady_(videoReady), device_(std::move(device)), closeApp_(std::move(closeApp)) {}
+  DesktopHost(bool videoReady, HostDevice device, std::function<void()> closeApp,
+              std::function<void(std::string_view note)> showNote)
+      : videoReady_(videoReady),
+        device_(std::move(device)),
+        closeApp_(std::move(closeApp)),
+        showNote_(std::move(showNote)) {}
 
  protected:
   // Adverts and videos do not exist on the desktop; the debug log shows the requests for
@@ -38,9 +41,9 @@ class DesktopHost final : public engine::Host {
     engine::log::debug("host", what);
     return true;
   }
-  static bool noted(std::string_view what, std::string_view note) {
+  bool noted(std::string_view what, std::string_view note) {
     engine::log::debug("host", what);
-    showNote(std::string(note));
+    showNote_(note);
     return true;
   }
 
@@ -53,6 +56,7 @@ class DesktopHost final : public engine::Host {
   bool videoReady_;
   HostDevice device_;
   std::function<void()> closeApp_;
+  std::function<void(std::string_view note)> showNote_;
 };
 
 }  // namespace
@@ -65,10 +69,11 @@ std::optional<DesktopHostKind> parseDesktopHostKind(std::string_view name) {
 }
 
 std::unique_ptr<engine::Host> makeDesktopHost(DesktopHostKind kind, std::function<void()> closeApp,
+                                              std::function<void(std::string_view note)> showNote,
                                               HostDevice device) {
   if (kind == DesktopHostKind::None) return std::make_unique<engine::AbsentHost>();
   return std::make_unique<DesktopHost>(kind == DesktopHostKind::Full, std::move(device),
-                                       std::move(closeApp));
+                                       std::move(closeApp), std::move(showNote));
 }
 
 }  // namespace roomcode

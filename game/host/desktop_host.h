@@ -34,7 +34,9 @@ struct HostDevice {
   std::function<void(engine::HostRequest vibration)> vibrate;
 };
 
+// closeApp answers the host's closeApp; showNote puts a note over the running screen.
 std::unique_ptr<engine::Host> makeDesktopHost(DesktopHostKind kind, std::function<void()> closeApp,
+                                              std::function<void(std::string_view note)> showNote,
                                               HostDevice device = {});
 
 }  // namespace roomcode

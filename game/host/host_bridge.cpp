@@ -1,35 +1,29 @@
 #include "game/host/host_bridge.h"
 
-#include "engine/app.h"
 #include "engine/host.h"
 
 namespace roomcode {
-namespace {
 
-engine::Host& host() { return engine::App::current().host(); }
+bool HostBridge::showInterstitial(engine::Host& host) { return host.showInterstitial(); }
 
-}  // namespace
+bool HostBridge::showRewardVideo(engine::Host& host) { return host.showRewardVideo(); }
 
-bool HostBridge::showInterstitial() { return host().showInterstitial(); }
+bool HostBridge::closeApp(engine::Host& host) { return host.closeApp(); }
 
-bool HostBridge::showRewardVideo() { return host().showRewardVideo(); }
+bool HostBridge::rateGame(engine::Host& host) { return host.rateGame(); }
 
-bool HostBridge::closeApp() { return host().closeApp(); }
+bool HostBridge::moreGames(engine::Host& host) { return host.moreGames(); }
 
-bool HostBridge::rateGame() { return host().rateGame(); }
+bool HostBridge::vibrateKey(engine::Host& host) { return host.vibrateKey(); }
 
-bool HostBridge::moreGames() { return host().moreGames(); }
+bool HostBridge::vibrateWrong(engine::Host& host) { return host.vibrateWrong(); }
 
-bool HostBridge::vibrateKey() { return host().vibrateKey(); }
+bool HostBridge::vibrateOpen(engine::Host& host) { return host.vibrateOpen(); }
 
-bool HostBridge::vibrateWrong() { return host().vibrateWrong(); }
+bool HostBridge::hasRewardVideo(engine::Host& host) { return host.hasRewardVideo(); }
 
-bool HostBridge::vibrateOpen() { return host().vibrateOpen(); }
+bool HostBridge::tiltsByArrowKeys(engine::Host& host) { return host.tiltsByArrowKeys(); }
 
-bool HostBridge::hasRewardVideo() { return host().hasRewardVideo(); }
-
-bool HostBridge::tiltsByArrowKeys() { return host().tiltsByArrowKeys(); }
-
-bool HostBridge::canVibrate() { return host().canVibrate(); }
+bool HostBridge::canVibrate(engine::Host& host) { return host.canVibrate(); }
 
 }  // namespace roomcode

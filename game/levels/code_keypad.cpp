@@ -2,6 +2,7 @@
 
 #include "engine/actions.h"
 #include "engine/app.h"
+#include "game/app/game.h"
 #include "game/app/screen.h"
 #include "game/app/sound_effects.h"
 #include "game/app/vibrations.h"
@@ -31,7 +32,7 @@ engine::Vec2 keyCapCentre(int digit) {
 
 engine::Sprite* addFeedbackPicture(engine::Sprite& panel, std::string_view picture,
                                    const char* name, engine::Vec2 at) {
-  auto sprite = engine::Sprite::create(std::string(picture));
+  auto sprite = engine::Sprite::create(panel.requireApp().textures(), std::string(picture));
   sprite->setName(name);
   sprite->setFeedbackOnly(true);
   sprite->setVisible(false);
@@ -45,19 +46,23 @@ CodeKeypad::CodeKeypad(LevelRoom& room, std::string_view answerCode)
     : room_(room), answerCode_(answerCode) {}
 
 void CodeKeypad::build() {
-  auto icon = engine::Sprite::create(std::string(room_pictures::kKeypadIcon));
+  auto icon =
+      engine::Sprite::create(room_.game().textures(), std::string(room_pictures::kKeypadIcon));
   icon->setName("keypadIcon");
-  icon->setPosition(visiblePoint(room_layout::kKeypadIcon.x, room_layout::kKeypadIcon.y));
+  icon->setPosition(
+      visiblePoint(room_.requireApp(), room_layout::kKeypadIcon.x, room_layout::kKeypadIcon.y));
   icon_ = room_.addChild(std::move(icon), 2);
 
-  auto panel = engine::Sprite::create(std::string(room_pictures::kKeypadPanel));
+  auto panel =
+      engine::Sprite::create(room_.game().textures(), std::string(room_pictures::kKeypadPanel));
   panel->setName("keypadPanel");
-  panel->setPosition(kClosedX, visiblePoint(0, 0.45f).y);
+  panel->setPosition(kClosedX, visiblePoint(room_.requireApp(), 0, 0.45f).y);
   panel_ = room_.addChild(std::move(panel), 10);
   addFeedback();
 
   // A child of the room, not of the panel: the display stays put while the panel slides.
-  auto display = engine::BitmapLabel::create(std::string(room_pictures::kKeypadFont), kBlankEntry);
+  auto display = engine::BitmapLabel::create(room_.game().fonts(),
+                                             std::string(room_pictures::kKeypadFont), kBlankEntry);
   display->setName("entry");
   display->setScale(1.5f);
   display->setPosition(180, 210);
@@ -104,8 +109,8 @@ bool CodeKeypad::takeDigit(engine::Vec2 location) {
       entryDigits_.push_back(digit);
       digitTaken_ = true;
       showPressed(digit);
-      sound::play(sound::kKeyPress);
-      vibration::vibrate(vibration::kKeyPress);
+      sound::play(room_.game(), sound::kKeyPress);
+      vibration::vibrate(room_.game(), vibration::kKeyPress);
       break;
     }
   }
@@ -118,15 +123,15 @@ void CodeKeypad::showEntryAndCompare() {
   if (entry != answerCode_) {
     if (digitTaken_ && entryDigits_.size() == kMaxDigits) {
       blinkRed();
-      sound::play(sound::kWrongEntry);
-      vibration::vibrate(vibration::kWrongEntry);
+      sound::play(room_.game(), sound::kWrongEntry);
+      vibration::vibrate(room_.game(), vibration::kWrongEntry);
     }
     return;
   }
   putOutLights();
   greenLight_->setVisible(true);
-  sound::play(sound::kCodeOpens);
-  vibration::vibrate(vibration::kCodeOpens);
+  sound::play(room_.game(), sound::kCodeOpens);
+  vibration::vibrate(room_.game(), vibration::kCodeOpens);
   room_.requestDoor();
   movingOut_ = true;
   empty();
@@ -139,14 +144,14 @@ void CodeKeypad::empty() {
 }
 
 void CodeKeypad::showPressed(int digit) {
-  engine::App::current().scheduler().unscheduleAllFor(pressedKey_);
+  room_.requireApp().scheduler().unscheduleAllFor(pressedKey_);
   pressedKey_->setPosition(keyCapCentre(digit));
   pressedKey_->setVisible(true);
   pressedKey_->scheduleOnce([this] { pressedKey_->setVisible(false); }, kKeyPressSeconds);
 }
 
 void CodeKeypad::blinkRed() {
-  engine::App::current().scheduler().unscheduleAllFor(redLight_);
+  room_.requireApp().scheduler().unscheduleAllFor(redLight_);
   redLight_->setVisible(true);
   for (int half = 1; half < 2 * kRedBlinks; ++half) {
     const bool lit = half % 2 == 0;
@@ -155,7 +160,7 @@ void CodeKeypad::blinkRed() {
 }
 
 void CodeKeypad::putOutLights() {
-  engine::App::current().scheduler().unscheduleAllFor(redLight_);
+  room_.requireApp().scheduler().unscheduleAllFor(redLight_);
   redLight_->setVisible(false);
   greenLight_->setVisible(false);
 }

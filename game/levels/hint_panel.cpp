@@ -2,16 +2,19 @@
 
 #include <string>
 
+#include "engine/app.h"
 #include "game/levels/room_pictures.h"
 
 namespace roomcode {
 
-HintPanel::HintPanel() : Sprite(std::string(room_pictures::kHintPanel)) {}
+HintPanel::HintPanel(engine::TextureCache& textures)
+    : Sprite(textures, std::string(room_pictures::kHintPanel)) {}
 
 engine::BitmapLabel* HintPanel::showLabel(std::string text, float scale, engine::Vec2 position) {
   removeLabel();
-  auto label = engine::BitmapLabel::create(std::string(room_pictures::kHintFont), std::move(text),
-                                           engine::TextAlignment::Center);
+  auto label =
+      engine::BitmapLabel::create(requireApp().fonts(), std::string(room_pictures::kHintFont),
+                                  std::move(text), engine::TextAlignment::Center);
   // Its box is 1.3 panels wide, whatever the text: the label reports that width, wraps at it
   // and centres its lines in it; its height grows with the lines.
   label->setDimensions({kLabelWidthInPanels * contentSize().width, 0});

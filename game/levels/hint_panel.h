@@ -19,7 +19,7 @@ class HintPanel : public engine::Sprite {
   static constexpr float kClosedX = room_layout::kHintPanelClosedX;
   static constexpr float kOpenX = room_layout::kHintPanelOpenX;
 
-  HintPanel();
+  explicit HintPanel(engine::TextureCache& textures);
 
   // Makes the label (the panel holds at most one), centred at `position` in the panel's own
   // coordinates, black, in a box 1.3 × the panel's width wide (in the font's pixels) whose

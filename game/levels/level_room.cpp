@@ -5,7 +5,7 @@
 #include "engine/actions.h"
 #include "engine/bitmap_label.h"
 #include "engine/physics_body.h"
-#include "game/app/game_scene.h"
+#include "game/app/game.h"
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/app/sound_effects.h"
@@ -40,10 +40,10 @@ std::string_view ballMarkPicture(Tint tint) {
 }
 
 // A child of the ball, so it rolls with it; left out of the state hash like all feedback.
-void addBallMark(engine::Sprite& ball, Tint tint) {
+void addBallMark(engine::TextureCache& textures, engine::Sprite& ball, Tint tint) {
   const std::string_view picture = ballMarkPicture(tint);
   if (picture.empty()) return;
-  auto mark = engine::Sprite::create(std::string(picture));
+  auto mark = engine::Sprite::create(textures, std::string(picture));
   mark->setName("ballMark");
   mark->setFeedbackOnly(true);
   mark->setPosition(0.5f * ball.contentSize().width, 0.5f * ball.contentSize().height);
@@ -52,23 +52,25 @@ void addBallMark(engine::Sprite& ball, Tint tint) {
 
 }  // namespace
 
-LevelRoom::LevelRoom(const LevelSpec& record) : record_(record), levelNumber(record.number) {}
+LevelRoom::LevelRoom(Game& game, const LevelSpec& record)
+    : game_(game), record_(record), levelNumber(record.number) {}
 
 bool LevelRoom::init() {
-  listenForBackKey(*this, [](engine::KeyEvent&) { goTo(ScreenId::levelSelect()); });
+  listenForBackKey(*this, [this](engine::KeyEvent&) { goTo(game_, ScreenId::levelSelect()); });
   engine::TouchListener touches;
   touches.swallowTouches = true;
   touches.onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
-  engine::App::current().events().addTouchListener(this, std::move(touches));
+  app()->events().addTouchListener(this, std::move(touches));
 
   const bool tilt = record_.mechanics == Mechanics::Tilt;
   if (tilt) addWalls();
   addFixedPictures();
   addProps();
-  if (tilt) tiltNote_.addTo(*this, levelNumber, kBallZ - 1);
+  if (tilt) tiltNote_.addTo(game_, *this, levelNumber, kBallZ - 1);
   if (tilt) addBalls();
-  auto lowerPanel = engine::Sprite::create(std::string(room_pictures::kLowerPanel));
-  lowerPanel->setPosition(visiblePoint(0.5f, 0.07f));
+  auto lowerPanel =
+      engine::Sprite::create(game_.textures(), std::string(room_pictures::kLowerPanel));
+  lowerPanel->setPosition(visiblePoint(*app(), 0.5f, 0.07f));
   addChild(std::move(lowerPanel), 2);
   addLevelNumber();
   addHintPanel();
@@ -86,17 +88,17 @@ bool LevelRoom::init() {
 void LevelRoom::addWalls() {
   auto walls = std::make_unique<engine::Node>();
   walls->setName("walls");
-  walls->setPosition(visiblePoint(0.5f, 0.5f));
+  walls->setPosition(visiblePoint(*app(), 0.5f, 0.5f));
   walls->setPhysicsBody(
-      engine::PhysicsBody::createEdgeBox(engine::App::current().visibleSize(), {}, kWallThickness));
+      engine::PhysicsBody::createEdgeBox(app()->visibleSize(), {}, kWallThickness));
   addChild(std::move(walls));
 }
 
 void LevelRoom::addBalls() {
   for (const TiltBall& ball : record_.tiltBalls) {
-    auto sprite = engine::Sprite::create(std::string(room_pictures::kBall));
+    auto sprite = engine::Sprite::create(game_.textures(), std::string(room_pictures::kBall));
     sprite->setName("ball");
-    sprite->setPosition(visiblePoint(ball.x, ball.y));
+    sprite->setPosition(visiblePoint(*app(), ball.x, ball.y));
     const float radius = 0.5f * sprite->contentSize().width;
     if (radius > 0) {  // a missing picture leaves a ball with nothing to roll
       auto body = engine::PhysicsBody::createCircle(radius, kBallMaterial);
@@ -104,7 +106,7 @@ void LevelRoom::addBalls() {
       sprite->setPhysicsBody(std::move(body));
     }
     sprite->setColor({ball.color.r, ball.color.g, ball.color.b});
-    addBallMark(*sprite, ball.color);
+    addBallMark(game_.textures(), *sprite, ball.color);
     balls_.push_back({addChild(std::move(sprite), kBallZ), &ball});
   }
 }
@@ -116,7 +118,7 @@ void LevelRoom::listenForTilt() {
     tiltY = static_cast<float>(reading.y);
     tiltNote_.onReading(reading);
   };
-  engine::App::current().events().addTiltListener(this, std::move(listener));
+  app()->events().addTiltListener(this, std::move(listener));
 }
 
 // The same reading pushes again every frame until a new one replaces it; the push is not
@@ -133,33 +135,33 @@ void LevelRoom::pushBalls() {
 // built, which happens while the previous screen still runs) and off again as it ends, which
 // saves the phone's battery.
 void LevelRoom::onEnter() {
-  if (!balls_.empty()) engine::App::current().setAccelerometerEnabled(true);
+  if (!balls_.empty()) app()->setAccelerometerEnabled(true);
   // The screen the stairs lead to is decoded while this room is played.
-  prefetchScreen(afterLevel(levelNumber));
+  prefetchScreen(game_, afterLevel(levelNumber));
 }
 
 void LevelRoom::onExit() {
-  if (!balls_.empty()) engine::App::current().setAccelerometerEnabled(false);
+  if (!balls_.empty()) app()->setAccelerometerEnabled(false);
 }
 
 void LevelRoom::addFixedPictures() {
-  auto stairs = engine::Sprite::create(std::string(room_pictures::kStairs));
-  stairs->setPosition(visiblePoint(0.5f, 0.55f));
+  auto stairs = engine::Sprite::create(game_.textures(), std::string(room_pictures::kStairs));
+  stairs->setPosition(visiblePoint(*app(), 0.5f, 0.55f));
   addChild(std::move(stairs));
-  auto doorPicture = engine::Sprite::create(std::string(room_pictures::kDoor));
+  auto doorPicture = engine::Sprite::create(game_.textures(), std::string(room_pictures::kDoor));
   doorPicture->setName("door");
-  doorPicture->setPosition(visiblePoint(room_layout::kDoor.x, room_layout::kDoor.y));
+  doorPicture->setPosition(visiblePoint(*app(), room_layout::kDoor.x, room_layout::kDoor.y));
   door = addChild(std::move(doorPicture));
   // Above door and stairs: they show only through the room's doorway.
-  auto room = engine::Sprite::create(std::string(record_.background));
-  room->setPosition(visiblePoint(0.5f, 0.5f));
+  auto room = engine::Sprite::create(game_.textures(), std::string(record_.background));
+  room->setPosition(visiblePoint(*app(), 0.5f, 0.5f));
   addChild(std::move(room), 2);
 }
 
 void LevelRoom::addProps() {
   for (const PropSpec& prop : record_.props) {
-    auto picture = engine::Sprite::create(std::string(prop.image));
-    picture->setPosition(visiblePoint(prop.x, prop.y));
+    auto picture = engine::Sprite::create(game_.textures(), std::string(prop.image));
+    picture->setPosition(visiblePoint(*app(), prop.x, prop.y));
     picture->setScale(prop.scale);
     addChild(std::move(picture), prop.z);
   }
@@ -167,7 +169,7 @@ void LevelRoom::addProps() {
 
 // In the lower panel's empty groove, so the player knows where they are.
 void LevelRoom::addLevelNumber() {
-  auto label = engine::BitmapLabel::create(std::string(room_pictures::kHintFont),
+  auto label = engine::BitmapLabel::create(game_.fonts(), std::string(room_pictures::kHintFont),
                                            "LEVEL " + std::to_string(levelNumber));
   label->setName("levelNumber");
   label->setFeedbackOnly(true);
@@ -178,9 +180,9 @@ void LevelRoom::addLevelNumber() {
 }
 
 void LevelRoom::addHintPanel() {
-  auto panel = std::make_unique<HintPanel>();
+  auto panel = std::make_unique<HintPanel>(game_.textures());
   panel->setName("hintPanel");
-  const engine::Vec2 at{HintPanel::kClosedX, visiblePoint(0, room_layout::kHintPanelY).y};
+  const engine::Vec2 at{HintPanel::kClosedX, visiblePoint(*app(), 0, room_layout::kHintPanelY).y};
   panel->setPosition(at);
   hintPanel = addChild(std::move(panel), 5);
   const engine::Vec2 labelAt{at.x + 330.0f, at.y - (hintPanel->contentSize().height + 50.0f)};
@@ -196,7 +198,8 @@ void LevelRoom::addHintPanel() {
 // Asked once per visit: a video that becomes ready later does not add the button.
 void LevelRoom::addVideoButton() {
   if (!isVideoAvailable()) return;
-  auto button = engine::PushButton::create(std::string(room_pictures::kVideoButton));
+  auto button =
+      engine::PushButton::create(game_.textures(), std::string(room_pictures::kVideoButton));
   button->setName("videoButton");
   button->setSwallowTouches(true);
   const engine::Size panel = hintPanel->contentSize();
@@ -207,7 +210,7 @@ void LevelRoom::addVideoButton() {
 }
 
 void LevelRoom::onVideoButtonTapped() {
-  sound::play(sound::kButton);
+  sound::play(game_, sound::kButton);
   hintPanel->removeLabel();
   videoButton_->removeFromParent();  // it lives on until the end of this frame
   videoButton_ = nullptr;
@@ -219,15 +222,15 @@ void LevelRoom::onVideoButtonTapped() {
   _watchRewardVideo();
 }
 
-bool LevelRoom::isVideoAvailable() { return HostBridge::hasRewardVideo(); }
+bool LevelRoom::isVideoAvailable() const { return HostBridge::hasRewardVideo(game_.host()); }
 
-void LevelRoom::_watchRewardVideo() { HostBridge::showRewardVideo(); }
+void LevelRoom::_watchRewardVideo() { HostBridge::showRewardVideo(game_.host()); }
 
 void LevelRoom::update() {
   pushBalls();
   if (doorOpening) {
     door->runAction(engine::MoveBy::create(kDoorSlideSeconds, {-kDoorSlideDistance, 0}));
-    sound::play(sound::kDoorSlides);
+    sound::play(game_, sound::kDoorSlides);
     doorOpening = false;
     doorOpen = true;  // the stairs are live from the start of the slide
   }
@@ -271,13 +274,13 @@ void LevelRoom::handlePushDoorTouch(engine::Vec2 location) {
 bool LevelRoom::toggleHint(engine::Vec2 location, bool keypadBlocks) {
   if (!room_layout::kHintButton.contains(location.x, location.y)) return false;
   if (hintPanel->isClosed() && !hintMovingIn && !keypadBlocks && !doorOpen) {
-    sound::play(sound::kButton);
+    sound::play(game_, sound::kButton);
     hintMovingIn = true;
     hintOpen = true;
     return true;
   }
   if (hintPanel->isOpen() && !hintMovingOut) {
-    sound::play(sound::kButton);
+    sound::play(game_, sound::kButton);
     hintMovingOut = true;
     hintOpen = false;
     return true;
@@ -287,8 +290,8 @@ bool LevelRoom::toggleHint(engine::Vec2 location, bool keypadBlocks) {
 
 void LevelRoom::leaveForMainMenuIfHome(engine::Vec2 location) {
   if (!room_layout::kHomeButton.contains(location.x, location.y)) return;
-  sound::play(sound::kButton);
-  goTo(ScreenId::mainMenu());
+  sound::play(game_, sound::kButton);
+  goTo(game_, ScreenId::mainMenu());
 }
 
 void LevelRoom::completeIfStairs(engine::Vec2 location) {
@@ -296,12 +299,12 @@ void LevelRoom::completeIfStairs(engine::Vec2 location) {
 }
 
 void LevelRoom::complete() {
-  sound::play(sound::kStairs);
-  GameScene::raiseBestLevel(levelNumber);
+  sound::play(game_, sound::kStairs);
+  game_.progress().raise(levelNumber);
   // The player goes on whether or not the host can show the advert: a missing advert must
   // not shut the player in an opened room.
-  HostBridge::showInterstitial();
-  goTo(afterLevel(levelNumber));
+  HostBridge::showInterstitial(game_.host());
+  goTo(game_, afterLevel(levelNumber));
 }
 
 void LevelRoom::describeState(nlohmann::json& state) const {

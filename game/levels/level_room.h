@@ -21,17 +21,20 @@
 
 namespace roomcode {
 
+class Game;
+
 class LevelRoom : public engine::Layer {
  public:
   static constexpr double kDoorSlideSeconds = 1.0;
   static constexpr float kDoorSlideDistance = 100.0f;
 
-  explicit LevelRoom(const LevelSpec& record);
+  LevelRoom(Game& game, const LevelSpec& record);
 
   bool init() override;
   void describeState(nlohmann::json& state) const override;
 
   // For the keypad.
+  Game& game() const { return game_; }
   bool isHintOpen() const { return hintOpen; }
   void requestDoor() { doorOpening = true; }
 
@@ -51,8 +54,8 @@ class LevelRoom : public engine::Layer {
   engine::Vec2 tilt() const { return {tiltX, tiltY}; }
 
   // The host calls behind the video hint.
-  static bool isVideoAvailable();
-  static void _watchRewardVideo();
+  bool isVideoAvailable() const;
+  void _watchRewardVideo();
 
  protected:
   void onEnter() override;
@@ -80,6 +83,7 @@ class LevelRoom : public engine::Layer {
   void completeIfStairs(engine::Vec2 location);
   void complete();
 
+  Game& game_;
   const LevelSpec& record_;
   int levelNumber;
   engine::Sprite* door = nullptr;

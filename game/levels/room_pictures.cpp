@@ -6,10 +6,10 @@
 
 namespace roomcode {
 
-void prefetchRoomPictures(int level) {
+void prefetchRoomPictures(engine::App& app, int level) {
   const LevelSpec* record = levelRecord(level);
   if (record == nullptr) return;
-  engine::TextureCache& textures = engine::App::current().textures();
+  engine::TextureCache& textures = app.textures();
   // The room's own first: the common ones are loaded already after any earlier room.
   textures.prefetch(record->background);
   for (const PropSpec& prop : record->props) textures.prefetch(prop.image);
@@ -24,7 +24,7 @@ void prefetchRoomPictures(int level) {
       textures.prefetch(ball);
     }
   }
-  engine::FontCache& fonts = engine::App::current().fonts();
+  engine::FontCache& fonts = app.fonts();
   for (std::string_view font : {kHintFont, kKeypadFont}) fonts.prefetch(font);
 }
 

@@ -4,6 +4,10 @@
 
 #include <string_view>
 
+namespace engine {
+class App;
+}
+
 namespace roomcode::room_pictures {
 
 inline constexpr std::string_view kStairs = "Image/stairs.png";
@@ -30,6 +34,6 @@ namespace roomcode {
 
 // Has the backend decode the pictures of level `level`'s room ahead, off the frame path, so
 // that its first visit costs no frame. Nothing for a level that does not exist.
-void prefetchRoomPictures(int level);
+void prefetchRoomPictures(engine::App& app, int level);
 
 }  // namespace roomcode

@@ -7,6 +7,7 @@
 #include "engine/bitmap_label.h"
 #include "engine/key_value_store.h"
 #include "engine/sprite.h"
+#include "game/app/game.h"
 #include "game/app/screen.h"
 #include "game/host/host_bridge.h"
 #include "game/levels/room_pictures.h"
@@ -27,17 +28,18 @@ constexpr float kTextScale = 0.5f;
 
 std::string TiltNote::storeKey(int level) { return "Tilted" + std::to_string(level); }
 
-void TiltNote::addTo(engine::Node& room, int level, int z) {
+void TiltNote::addTo(Game& game, engine::Node& room, int level, int z) {
+  game_ = &game;
   level_ = level;
-  if (engine::App::current().store().getInt(storeKey(level), 0) != 0) return;
-  auto strip = engine::Sprite::create(kStrip);
+  if (game.store().getInt(storeKey(level), 0) != 0) return;
+  auto strip = engine::Sprite::create(game.textures(), kStrip);
   strip->setName(std::string(kNodeName));
   strip->setFeedbackOnly(true);
   strip->setScale(kStripScale);
-  strip->setPosition(visiblePoint(kAtX, kAtY));
-  const std::string_view text = HostBridge::tiltsByArrowKeys() ? kKeysText : kPhoneText;
-  auto label =
-      engine::BitmapLabel::create(std::string(room_pictures::kHintFont), std::string(text));
+  strip->setPosition(visiblePoint(game.app(), kAtX, kAtY));
+  const std::string_view text = HostBridge::tiltsByArrowKeys(game.host()) ? kKeysText : kPhoneText;
+  auto label = engine::BitmapLabel::create(game.fonts(), std::string(room_pictures::kHintFont),
+                                           std::string(text));
   label->setScale(kTextScale);
   label->setPosition(0.5f * strip->contentSize().width, 0.5f * strip->contentSize().height);
   strip->addChild(std::move(label));
@@ -57,7 +59,7 @@ void TiltNote::onReading(const engine::TiltReading& reading) {
   tilted_ = true;
   // Remembered at once: the player has found out how to tilt, even if the room is left
   // before the note has gone.
-  engine::KeyValueStore& store = engine::App::current().store();
+  engine::KeyValueStore& store = game_->store();
   store.setInt(storeKey(level_), 1);
   store.flush();
   if (shownLongEnough_) removeNote();

@@ -15,6 +15,8 @@
 
 namespace roomcode {
 
+class Game;
+
 class TiltNote {
  public:
   static constexpr std::string_view kPhoneText = "Tilt the phone";
@@ -30,7 +32,7 @@ class TiltNote {
   static std::string storeKey(int level);
 
   // Adds the note to `room` at `z` unless the level has been tilted before.
-  void addTo(engine::Node& room, int level, int z);
+  void addTo(Game& game, engine::Node& room, int level, int z);
   // Every reading of the room's visit.
   void onReading(const engine::TiltReading& reading);
 
@@ -39,6 +41,7 @@ class TiltNote {
  private:
   void removeNote();
 
+  Game* game_ = nullptr;
   engine::Node* note_ = nullptr;
   int level_ = 0;
   bool tilted_ = false;

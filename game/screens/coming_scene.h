@@ -8,14 +8,21 @@
 
 namespace roomcode {
 
+class Game;
+
 class ComingScene : public engine::Layer {
  public:
   static constexpr std::string_view kScreenName = "ComingScene";
   static constexpr std::string_view kPicture = "Image/coming.jpg";
 
-  static std::unique_ptr<engine::Scene> createScene();
+  static std::unique_ptr<engine::Scene> createScene(Game& game);
+
+  explicit ComingScene(Game& game) : game_(game) {}
 
   bool init() override;
+
+ private:
+  Game& game_;
 };
 
 }  // namespace roomcode

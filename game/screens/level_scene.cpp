@@ -6,7 +6,7 @@
 #include "engine/actions.h"
 #include "engine/bitmap_label.h"
 #include "engine/push_button.h"
-#include "game/app/game_scene.h"
+#include "game/app/game.h"
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/app/sound_effects.h"
@@ -20,15 +20,13 @@ constexpr int kCellCount = LevelScene::kPageCount * LevelScene::kCellsPerPage;
 
 }  // namespace
 
-std::unique_ptr<engine::Scene> LevelScene::createScene() {
-  auto scene = engine::Scene::createWithPhysics();
-  scene->physicsWorld()->setGravity({0, 0});
-  return buildScreenIn<LevelScene>(std::move(scene), kScreenName);
+std::unique_ptr<engine::Scene> LevelScene::createScene(Game& game) {
+  return buildScreen<LevelScene>(game, kScreenName);
 }
 
 void LevelScene::Levels(int level) {
-  if (level < 1 || level > GameScene::kLastLevel) return;
-  goTo(ScreenId::level(level));
+  if (level < 1 || level > Progress::kLastLevel) return;
+  goTo(game_, ScreenId::level(level));
 }
 
 int LevelScene::startingPage(int bestLevel) {
@@ -44,31 +42,31 @@ engine::Vec2 LevelScene::cellCentre(int level) {
 }
 
 bool LevelScene::init() {
-  GameScene::loadBestLevel();
+  game_.progress().load();
 
-  listenForBackKey(*this, [](engine::KeyEvent&) { goTo(ScreenId::mainMenu()); });
+  listenForBackKey(*this, [this](engine::KeyEvent&) { goTo(game_, ScreenId::mainMenu()); });
   engine::TouchListener touches;
   touches.swallowTouches = true;
   touches.onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
   touches.onMoved = [this](const engine::Touch& touch) { onTouchMoved(touch); };
   touches.onEnded = [this](const engine::Touch&) { onTouchEnded(); };
-  engine::App::current().events().addTouchListener(this, std::move(touches));
+  app()->events().addTouchListener(this, std::move(touches));
 
-  currentPage = startingPage(GameScene::bestlevel);
+  currentPage = startingPage(game_.progress().bestLevel());
   for (int k = 0; k < kPageCount; ++k) {
-    auto page = engine::Sprite::create(std::string(kPagePicture));
+    auto page = engine::Sprite::create(game_.textures(), std::string(kPagePicture));
     page->setName("page" + std::to_string(k));
     // The cells stand in the page's own coordinates: without its picture the page would have
     // no size, and the whole grid would sit off the screen.
-    if (page->contentSize().width == 0) page->setContentSize(engine::App::current().visibleSize());
-    page->setPosition(visiblePoint(0.5f, 0.5f) +
+    if (page->contentSize().width == 0) page->setContentSize(app()->visibleSize());
+    page->setPosition(visiblePoint(*app(), 0.5f, 0.5f) +
                       engine::Vec2{kPageWidth * static_cast<float>(k - currentPage), 0});
     pages[k] = addChild(std::move(page), 0);
   }
   for (int level = 1; level <= kCellCount; ++level) addCell(level);
   addPageDots();
   // The level the player most likely picks: the furthest one open.
-  prefetchScreen(ScreenId::level(GameScene::bestlevel));
+  prefetchScreen(game_, ScreenId::level(game_.progress().bestLevel()));
   return true;
 }
 
@@ -78,11 +76,11 @@ void LevelScene::addPageDots() {
   constexpr float kDotSpacing = 28.0f;
   constexpr float kDotsY = 60.0f;
   for (int k = 0; k < kPageCount; ++k) {
-    auto dot = engine::Sprite::create("Image/pagedot.png");
+    auto dot = engine::Sprite::create(game_.textures(), "Image/pagedot.png");
     dot->setName("pageDot" + std::to_string(k));
     dot->setFeedbackOnly(true);
     const float offset = static_cast<float>(k) - 0.5f * static_cast<float>(kPageCount - 1);
-    dot->setPosition(visiblePoint(0.5f, 0) + engine::Vec2{kDotSpacing * offset, kDotsY});
+    dot->setPosition(visiblePoint(*app(), 0.5f, 0) + engine::Vec2{kDotSpacing * offset, kDotsY});
     pageDots[k] = addChild(std::move(dot), 10);
   }
   showPageDots();
@@ -98,19 +96,20 @@ void LevelScene::showPageDots() {
 void LevelScene::addCell(int level) {
   engine::Sprite& page = *pages[(level - 1) / kCellsPerPage];
   const engine::Vec2 centre = cellCentre(level);
-  if (level > GameScene::bestlevel) {
-    auto lock = engine::Sprite::create(std::string(kLockPicture));
+  if (level > game_.progress().bestLevel()) {
+    auto lock = engine::Sprite::create(game_.textures(), std::string(kLockPicture));
     lock->setPosition(centre);
     page.addChild(std::move(lock), 5);
     return;
   }
-  auto button = engine::PushButton::create(std::string(kUnlockPicture));
+  auto button = engine::PushButton::create(game_.textures(), std::string(kUnlockPicture));
   button->setName("level" + std::to_string(level));
   button->setPosition(centre);
-  button->setOnClick([level] { Levels(level); });
+  button->setOnClick([this, level] { Levels(level); });
   page.addChild(std::move(button), 5);
 
-  auto number = engine::BitmapLabel::create("fonts/fnt_pub1.fnt", std::to_string(level));
+  auto number =
+      engine::BitmapLabel::create(game_.fonts(), "fonts/fnt_pub1.fnt", std::to_string(level));
   number->setPosition(centre.x, centre.y + 10.0f);
   page.addChild(std::move(number), 5);
 }
@@ -143,7 +142,7 @@ void LevelScene::onTouchEnded() {
 
 void LevelScene::slidePages(float deltaX, int pageStep) {
   pagesMoving = true;
-  sound::play(sound::kPageTurn);
+  sound::play(game_, sound::kPageTurn);
   for (int k = 0; k < kPageCount - 1; ++k) {
     pages[k]->runAction(engine::MoveBy::create(kPageSlideSeconds, {deltaX, 0}));
   }
@@ -164,7 +163,7 @@ void LevelScene::describeState(nlohmann::json& state) const {
   state["touchMoved"] = touchMoved;
   state["beginLocation"] = {beginLocation.x, beginLocation.y};
   state["moveLocation"] = {moveLocation.x, moveLocation.y};
-  state["bestlevel"] = GameScene::bestlevel;
+  state["bestlevel"] = game_.progress().bestLevel();
 }
 
 }  // namespace roomcode

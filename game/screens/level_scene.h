@@ -12,6 +12,8 @@
 
 namespace roomcode {
 
+class Game;
+
 class LevelScene : public engine::Layer {
  public:
   static constexpr std::string_view kScreenName = "LevelScene";
@@ -26,9 +28,11 @@ class LevelScene : public engine::Layer {
   // A swipe turns the page when the finger travelled more than this along x.
   static constexpr int kSwipeThreshold = 69;
 
-  static std::unique_ptr<engine::Scene> createScene();
+  static std::unique_ptr<engine::Scene> createScene(Game& game);
+
+  explicit LevelScene(Game& game) : game_(game) {}
   // Starts a level of the game through a fade; any other number does nothing.
-  static void Levels(int level);
+  void Levels(int level);
 
   // The page that holds the highest unlocked level (page 0 for values no page holds).
   static int startingPage(int bestLevel);
@@ -62,6 +66,7 @@ class LevelScene : public engine::Layer {
   bool pagesMoving = false;
   bool touchBegan = false;
   bool touchMoved = false;
+  Game& game_;
 };
 
 }  // namespace roomcode

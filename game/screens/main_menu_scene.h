@@ -7,11 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/host.h"
 #include "engine/push_button.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 
 namespace roomcode {
+
+class Game;
 
 class MainMenuScene : public engine::Layer {
  public:
@@ -21,7 +24,9 @@ class MainMenuScene : public engine::Layer {
   static constexpr engine::Vec2 kSoundSwitchOffset{-36, -36};
   static constexpr engine::Vec2 kVibrationSwitchOffset{-96, -36};
 
-  static std::unique_ptr<engine::Scene> createScene();
+  static std::unique_ptr<engine::Scene> createScene(Game& game);
+
+  explicit MainMenuScene(Game& game) : game_(game) {}
 
   bool init() override;
   const engine::PushButton& soundSwitch() const { return *soundSwitch_; }
@@ -32,16 +37,17 @@ class MainMenuScene : public engine::Layer {
 
  private:
   void addSideButton(const char* name, const char* picture, engine::Vec2 position,
-                     bool (*hostCall)());
+                     bool (*hostCall)(engine::Host&));
   void addSoundSwitch();
-  static std::string soundIcon();
+  std::string soundIcon() const;
   void addVibrationSwitch();
-  static std::string vibrationIcon();
+  std::string vibrationIcon() const;
 
   engine::PushButton* soundSwitch_ = nullptr;
   engine::Sprite* soundIcon_ = nullptr;
   engine::PushButton* vibrationSwitch_ = nullptr;
   engine::Sprite* vibrationIcon_ = nullptr;
+  Game& game_;
 };
 
 }  // namespace roomcode

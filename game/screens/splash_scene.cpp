@@ -1,6 +1,7 @@
 #include "game/screens/splash_scene.h"
 
 #include "engine/actions.h"
+#include "game/app/game.h"
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/app/sound_effects.h"
@@ -11,26 +12,26 @@ const std::array<std::string_view, SplashScene::kLetterCount> SplashScene::loadi
     "Image/L.png", "Image/O.png", "Image/A.png", "Image/D.png",
     "Image/I.png", "Image/N.png", "Image/G.png"};
 
-std::unique_ptr<engine::Scene> SplashScene::createScene() {
-  return buildScreen<SplashScene>(kScreenName);
+std::unique_ptr<engine::Scene> SplashScene::createScene(Game& game) {
+  return buildScreen<SplashScene>(game, kScreenName);
 }
 
 bool SplashScene::init() {
-  auto background = engine::Sprite::create("Image/lvlbg.jpg");
-  background->setPosition(visiblePoint(0.5f, 0.5f));
+  auto background = engine::Sprite::create(game_.textures(), "Image/lvlbg.jpg");
+  background->setPosition(visiblePoint(*app(), 0.5f, 0.5f));
   addChild(std::move(background), 0);
-  auto emblem = engine::Sprite::create("Image/lode.png");
-  emblem->setPosition(visiblePoint(0.5f, 0.7f));
+  auto emblem = engine::Sprite::create(game_.textures(), "Image/lode.png");
+  emblem->setPosition(visiblePoint(*app(), 0.5f, 0.7f));
   addChild(std::move(emblem), 0);
 
-  const engine::Size visible = engine::App::current().visibleSize();
+  const engine::Size visible = app()->visibleSize();
   for (int i = 0; i < kLetterCount; ++i) addLetter(i, visible);
   // The letters travel together and first reach their places three quarters of an elastic
   // period into the move, before they spring back and settle: that is when they land.
-  scheduleOnce([] { sound::play(sound::kLettersLand); },
+  scheduleOnce([this] { sound::play(game_, sound::kLettersLand); },
                kLetterSeconds * 0.75 * static_cast<double>(kLetterElasticPeriod));
 
-  scheduleOnce([] { goTo(ScreenId::mainMenu(), kFadeToMenuSeconds); }, kHandOverSeconds);
+  scheduleOnce([this] { goTo(game_, ScreenId::mainMenu(), kFadeToMenuSeconds); }, kHandOverSeconds);
   return true;
 }
 
@@ -41,7 +42,8 @@ void SplashScene::addLetter(int index, engine::Size visible) {
   const double startX = 30.0 + 0.1 * index * halfWidth;
   const double travelX = 0.1 * index * (700.0 - halfWidth);
 
-  engine::Sprite* letter = addChild(engine::Sprite::create(std::string(loadingarray[index])), 2);
+  engine::Sprite* letter =
+      addChild(engine::Sprite::create(game_.textures(), std::string(loadingarray[index])), 2);
   letters[index] = letter;
   letter->setPosition(static_cast<float>(startX), 0.0f);
   letter->runAction(engine::ElasticOut::create(

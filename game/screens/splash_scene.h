@@ -11,6 +11,8 @@
 
 namespace roomcode {
 
+class Game;
+
 class SplashScene : public engine::Layer {
  public:
   static constexpr std::string_view kScreenName = "SplashScene";
@@ -24,7 +26,9 @@ class SplashScene : public engine::Layer {
   static constexpr double kHandOverSeconds = 2.5;
   static constexpr double kFadeToMenuSeconds = 1.8;
 
-  static std::unique_ptr<engine::Scene> createScene();
+  static std::unique_ptr<engine::Scene> createScene(Game& game);
+
+  explicit SplashScene(Game& game) : game_(game) {}
 
   bool init() override;
   const std::array<engine::Sprite*, kLetterCount>& letterSprites() const { return letters; }
@@ -33,6 +37,7 @@ class SplashScene : public engine::Layer {
   void addLetter(int index, engine::Size visible);
 
   std::array<engine::Sprite*, kLetterCount> letters{};
+  Game& game_;
 };
 
 }  // namespace roomcode

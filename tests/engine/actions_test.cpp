@@ -18,7 +18,7 @@ class ActionsTest : public ::testing::Test {
   engine::Node* node = nullptr;
 
   void SetUp() override {
-    auto scene = engine::Scene::create();
+    auto scene = engine::Scene::create(t.app());
     node = scene->addChild(std::make_unique<engine::Node>());
     t.app().runWithScene(std::move(scene));
   }

@@ -10,19 +10,19 @@
 
 namespace {
 
-std::unique_ptr<engine::Scene> namedScene(const std::string& name) {
-  auto scene = engine::Scene::create();
+std::unique_ptr<engine::Scene> namedScene(engine::App& app, const std::string& name) {
+  auto scene = engine::Scene::create(app);
   scene->setName(name);
   return scene;
 }
 
 // A scene whose layer counts its own frames and touches.
 struct CountingScene {
-  std::unique_ptr<engine::Scene> scene = namedScene("counting");
+  std::unique_ptr<engine::Scene> scene;
   int frames = 0;
   int touches = 0;
 
-  CountingScene() {
+  explicit CountingScene(engine::App& app) : scene(namedScene(app, "counting")) {
     auto* layer = scene->addChild(std::make_unique<engine::Layer>());
     layer->scheduleUpdate([this](float) { ++frames; });
     engine::TouchListener listener;
@@ -30,18 +30,18 @@ struct CountingScene {
       ++touches;
       return true;
     };
-    engine::App::current().events().addTouchListener(layer, std::move(listener));
+    app.events().addTouchListener(layer, std::move(listener));
   }
 };
 
 TEST(AppTest, AFadeTakesItsTimeAndNeitherScreenRunsOrHearsTouchesMeanwhile) {
   testing_support::TestApp t;
-  CountingScene first;
+  CountingScene first(t.app());
   t.app().runWithScene(std::move(first.scene));
   t.frames(10);
   EXPECT_EQ(first.frames, 10);
 
-  CountingScene second;
+  CountingScene second(t.app());
   engine::Scene* secondScene = second.scene.get();
   t.app().replaceScene(std::move(second.scene), 1.0);
   t.frames(59);
@@ -61,10 +61,10 @@ TEST(AppTest, AFadeTakesItsTimeAndNeitherScreenRunsOrHearsTouchesMeanwhile) {
 
 TEST(AppTest, ASecondReplacementDuringAFadeWins) {
   testing_support::TestApp t;
-  t.app().runWithScene(namedScene("a"));
-  t.app().replaceScene(namedScene("b"), 1.0);
+  t.app().runWithScene(namedScene(t.app(), "a"));
+  t.app().replaceScene(namedScene(t.app(), "b"), 1.0);
   t.frames(30);
-  t.app().replaceScene(namedScene("c"), 1.0);
+  t.app().replaceScene(namedScene(t.app(), "c"), 1.0);
   t.frames(30);
   ASSERT_FALSE(t.app().isFading());
   EXPECT_EQ(t.app().runningScene()->name(), "c");
@@ -72,7 +72,7 @@ TEST(AppTest, ASecondReplacementDuringAFadeWins) {
 
 TEST(AppTest, AStoppedFrameLoopAdvancesNothing) {
   testing_support::TestApp t;
-  CountingScene screen;
+  CountingScene screen(t.app());
   t.app().runWithScene(std::move(screen.scene));
   t.app().stopAnimation();
   t.frames(30);
@@ -153,7 +153,7 @@ TEST(ViewTest, ScreensOfAnotherShapeShowTheWholeDesignBetweenBars) {
 
 TEST(AppTest, TouchesOnTheBarsReachNothingAndTheBarsCoverWhatReachesPastTheDesign) {
   testing_support::TestApp t;
-  CountingScene screen;
+  CountingScene screen(t.app());
   t.app().runWithScene(std::move(screen.scene));
   t.app().view()->setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFitOrLetterbox);
   t.backend().resize(1280, 800);

@@ -190,7 +190,7 @@ class BitmapLabelTest : public ::testing::Test {
 
 TEST_F(BitmapLabelTest, SizesItselfByItsLayout) {
   testing_support::TestApp t({.assetRoot = folder_.path().string()});
-  auto label = engine::BitmapLabel::create("fonts/tiny.fnt", "ab ab");
+  auto label = engine::BitmapLabel::create(t.app().fonts(), "fonts/tiny.fnt", "ab ab");
   EXPECT_EQ(label->kind(), "Label");
   EXPECT_EQ(label->anchorPoint(), (engine::Vec2{0.5f, 0.5f}));
   EXPECT_EQ(label->contentSize(), (Size{45, 20}));
@@ -232,7 +232,8 @@ TEST_F(BitmapLabelTest, AFixedBoxSizesTheLabelAndPlacesTheTextInIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.alignment));
-    auto label = engine::BitmapLabel::create("fonts/tiny.fnt", "ab\na", c.alignment);
+    auto label =
+        engine::BitmapLabel::create(t.app().fonts(), "fonts/tiny.fnt", "ab\na", c.alignment);
     label->setDimensions(c.box);
     EXPECT_EQ(label->dimensions(), c.box);
     EXPECT_EQ(label->contentSize(), c.size);
@@ -242,7 +243,8 @@ TEST_F(BitmapLabelTest, AFixedBoxSizesTheLabelAndPlacesTheTextInIt) {
     EXPECT_EQ(label->placedGlyphs()[0].rect.y, c.firstLineY);
   }
 
-  auto label = engine::BitmapLabel::create("fonts/tiny.fnt", "ab ab", TextAlignment::Center, 100);
+  auto label = engine::BitmapLabel::create(t.app().fonts(), "fonts/tiny.fnt", "ab ab",
+                                           TextAlignment::Center, 100);
   label->setDimensions({44, 0});
   EXPECT_EQ(label->lines(), (std::vector<std::string>{"ab ", "ab"})) << "wrapped at the box";
   label->setText("a");
@@ -254,7 +256,7 @@ TEST_F(BitmapLabelTest, AFixedBoxSizesTheLabelAndPlacesTheTextInIt) {
 TEST_F(BitmapLabelTest, DrawsOneTintedQuadPerVisibleGlyph) {
   writePage();
   testing_support::TestApp t({.assetRoot = folder_.path().string()});
-  auto label = engine::BitmapLabel::create("fonts/tiny.fnt", "a b");
+  auto label = engine::BitmapLabel::create(t.app().fonts(), "fonts/tiny.fnt", "a b");
   label->setPosition(100, 100);  // content 25 x 20, centred: lower-left corner at (87.5, 90)
   label->setColor(engine::kBlack);
   label->setOpacity(128);
@@ -280,14 +282,15 @@ TEST_F(BitmapLabelTest, DrawsOneTintedQuadPerVisibleGlyph) {
 
 TEST_F(BitmapLabelTest, AMissingPagePictureDrawsNothingButKeepsTheLayout) {
   testing_support::TestApp t({.assetRoot = folder_.path().string()});
-  auto label = engine::BitmapLabel::create("fonts/tiny.fnt", "ab");
+  auto label = engine::BitmapLabel::create(t.app().fonts(), "fonts/tiny.fnt", "ab");
   EXPECT_EQ(label->contentSize(), (Size{20, 20}));
   EXPECT_TRUE(drawn(*label).empty());
 }
 
 TEST_F(BitmapLabelTest, AMissingFontGivesAnEmptyLabel) {
   testing_support::TestApp t({.assetRoot = folder_.path().string()});
-  auto label = engine::BitmapLabel::create("fonts/none.fnt", "ab", TextAlignment::Center, 30);
+  auto label = engine::BitmapLabel::create(t.app().fonts(), "fonts/none.fnt", "ab",
+                                           TextAlignment::Center, 30);
   label->setText("ab ab");
   EXPECT_EQ(label->contentSize(), (Size{0, 0}));
   EXPECT_EQ(label->lineCount(), 0);

@@ -115,10 +115,10 @@ class DensityTest : public ::testing::Test {
 
 TEST_F(DensityTest, AnAppThatFollowsItsFrameReadsTheSetItNeedsAndSwitchesInPlace) {
   std::unique_ptr<engine::App> app = start(0);
-  auto scene = engine::Scene::create();
-  auto* sprite = scene->addChild(engine::Sprite::create("pic.png"));
+  auto scene = engine::Scene::create(*app);
+  auto* sprite = scene->addChild(engine::Sprite::create(app->textures(), "pic.png"));
   sprite->setPosition({100, 200});
-  auto* label = scene->addChild(engine::BitmapLabel::create("fonts/tiny.fnt", "aa"));
+  auto* label = scene->addChild(engine::BitmapLabel::create(app->fonts(), "fonts/tiny.fnt", "aa"));
   label->setPosition({240, 400});
   app->runWithScene(std::move(scene));
   const std::vector<engine::PlacedGlyph> glyphsAt1x = label->placedGlyphs();
@@ -157,9 +157,9 @@ TEST_F(DensityTest, AnAppThatFollowsItsFrameReadsTheSetItNeedsAndSwitchesInPlace
 TEST_F(DensityTest, AFixedDensityReadsItsSetWhateverTheFrame) {
   for (const int density : {1, 3}) {
     std::unique_ptr<engine::App> app = start(density);
-    auto scene = engine::Scene::create();
-    auto* sprite = scene->addChild(engine::Sprite::create("pic.png"));
-    auto* label = scene->addChild(engine::BitmapLabel::create("fonts/tiny.fnt", "a"));
+    auto scene = engine::Scene::create(*app);
+    auto* sprite = scene->addChild(engine::Sprite::create(app->textures(), "pic.png"));
+    auto* label = scene->addChild(engine::BitmapLabel::create(app->fonts(), "fonts/tiny.fnt", "a"));
     app->runWithScene(std::move(scene));
     resize(*app, 1440, 2400);
     EXPECT_EQ(app->textures().density(), density);
@@ -173,14 +173,14 @@ TEST_F(DensityTest, AFixedDensityReadsItsSetWhateverTheFrame) {
 
 TEST_F(DensityTest, AScreenThatWentTakesThePicturesOnlyItShowedWithIt) {
   std::unique_ptr<engine::App> app = start(2);
-  auto first = engine::Scene::create();
-  first->addChild(engine::Sprite::create("pic.png"));
-  first->addChild(engine::Sprite::create("other.png"));
+  auto first = engine::Scene::create(*app);
+  first->addChild(engine::Sprite::create(app->textures(), "pic.png"));
+  first->addChild(engine::Sprite::create(app->textures(), "other.png"));
   app->runWithScene(std::move(first));
   const engine::TextureId kept = app->textures().get("pic.png").id;
 
-  auto second = engine::Scene::create();
-  second->addChild(engine::Sprite::create("pic.png"));
+  auto second = engine::Scene::create(*app);
+  second->addChild(engine::Sprite::create(app->textures(), "pic.png"));
   app->replaceScene(std::move(second), 0.5);
   for (int frame = 0; frame < 40; ++frame) app->stepFrame();
   ASSERT_FALSE(app->isFading());

@@ -33,7 +33,7 @@ struct Watched {
   std::vector<engine::Vec2> touches;
 
   explicit Watched(engine::App& app, bool moving = true) {
-    auto scene = engine::Scene::create();
+    auto scene = engine::Scene::create(app);
     auto* layer = scene->addChild(std::make_unique<engine::Layer>());
     if (moving) layer->addChild(std::make_unique<Mover>(frames));
     layer->scheduleUpdate([this](float) { ++frames; });

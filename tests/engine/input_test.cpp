@@ -30,7 +30,7 @@ class InputTest : public ::testing::Test {
     testing_support::writeSolidPng(assets.file("play1.png"), 220, 84, 0xffffffff);
     testing_support::writeSolidPng(assets.file("play2.png"), 220, 84, 0x000000ff);
     t = std::make_unique<TestApp>(assets.path().string());
-    auto scene = engine::Scene::create();
+    auto scene = engine::Scene::create(t->app());
     layer = scene->addChild(std::make_unique<engine::Layer>());
     engine::TouchListener listener;
     listener.swallowTouches = true;
@@ -40,7 +40,7 @@ class InputTest : public ::testing::Test {
     };
     listener.onEnded = [this](const engine::Touch&) { heard.push_back("layer ended"); };
     t->app().events().addTouchListener(layer, std::move(listener));
-    button = layer->addChild(engine::PushButton::create("button.png"), 5);
+    button = layer->addChild(engine::PushButton::create(t->app().textures(), "button.png"), 5);
     button->setPosition(240, 400);
     button->setOnClick([this] { ++clicks; });
     t->app().runWithScene(std::move(scene));
@@ -92,9 +92,9 @@ TEST_F(InputTest, HiddenButtonsTakeNoTouches) {
 
 TEST_F(InputTest, AMenuItemActivatesOnlyWhenTheTouchEndsOnIt) {
   int played = 0;
-  auto menu = engine::Menu::create();
-  engine::ImageItem* play =
-      menu->addItem(engine::ImageItem::create("play1.png", "play2.png", [&] { ++played; }));
+  auto menu = engine::Menu::create(t->app().visibleSize());
+  engine::ImageItem* play = menu->addItem(
+      engine::ImageItem::create(t->app().textures(), "play1.png", "play2.png", [&] { ++played; }));
   play->setPosition(240, 320);
   layer->addChild(std::move(menu));
 

@@ -33,6 +33,7 @@
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
 #include "engine/store_files.h"
+#include "game/app/game.h"
 #include "support/captured_errors.h"
 
 namespace engine {
@@ -716,8 +717,10 @@ TEST(KeyValueStoreInBackground, AFadeEndsOnlyOnceTheSaveMadeDuringItIsOnDisk) {
   AbsentHost host;
   App app({backend, store, host, ""});
   app.openView("test", 480, 800);
-  app.runWithScene(Scene::create());
-  app.replaceScene(Scene::create(), 1.0);
+  // The wait is the game's rule, kept by the game's context.
+  app.setClient(std::make_unique<roomcode::Game>(app));
+  app.runWithScene(Scene::create(app));
+  app.replaceScene(Scene::create(app), 1.0);
   store.setInt("BestLevel", 4);
   store.flush();
   for (int frame = 0; frame < 59; ++frame) app.stepFrame();

@@ -42,7 +42,7 @@ TEST(PartialRedrawTest, RollingBallsDrawnInPartsLookAsTheWholeFrameDrawnAgain) {
       roomcode::startGame({*backend, store, host, ROOMCODE_BUILT_ASSETS}, nullptr);
   ASSERT_NE(app, nullptr);
   ASSERT_TRUE(backend->keepsPictureBetweenFrames());
-  app->replaceScene(roomcode::createLevelScreen(16), 0.0);
+  app->replaceScene(roomcode::createLevelScreen(roomcode::gameOf(*app), 16), 0.0);
   engine::FrameDriver driver(*app, {.drawEveryNthFrame = 1});
   driver.runFrames(2);
   app->dispatch(engine::InputEvent::tiltReading({0.6, -0.4, 0.7, 0}));

@@ -20,7 +20,7 @@ constexpr PhysicsMaterial kBall{0.0f, 1.0f, 0.0f};
 class PhysicsTest : public testing::Test {
  protected:
   PhysicsTest() {
-    auto scene = engine::Scene::createWithPhysics();
+    auto scene = engine::Scene::createWithPhysics(t.app());
     scene->physicsWorld()->setGravity({0, 0});
     world = scene->physicsWorld();
     root = scene.get();
@@ -112,13 +112,13 @@ TEST_F(PhysicsTest, BodiesLeaveTheWorldWithTheirNodesAndTheWorldWithItsScene) {
   t.frames(1);
   // The scene goes with its world while its nodes still hold bodies; nothing may be freed twice
   // (the sanitizer build checks), and the next scene's world starts empty.
-  t.app().replaceScene(engine::Scene::createWithPhysics(), 0);
+  t.app().replaceScene(engine::Scene::createWithPhysics(t.app()), 0);
   t.frames(2);
   EXPECT_EQ(t.app().runningScene()->physicsWorld()->bodyCount(), 0u);
 }
 
 TEST_F(PhysicsTest, ABodyWaitsForItsSceneToRun) {
-  auto waiting = engine::Scene::createWithPhysics();
+  auto waiting = engine::Scene::createWithPhysics(t.app());
   auto node = std::make_unique<engine::Node>();
   node->setPhysicsBody(PhysicsBody::createCircle(20, kBall));
   PhysicsBody* body = node->physicsBody();

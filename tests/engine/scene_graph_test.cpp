@@ -59,7 +59,7 @@ TEST(SceneGraphTest, ChildrenArePlacedFromTheParentsLowerLeftCorner) {
 
 TEST(SceneGraphTest, ANodeRemovedInItsOwnHandlerLivesUntilTheFrameEnds) {
   testing_support::TestApp t;
-  auto scene = engine::Scene::create();
+  auto scene = engine::Scene::create(t.app());
   auto* button = scene->addChild(std::make_unique<engine::Node>());
   button->setContentSize({100, 100});
   bool destroyed = false;
@@ -94,8 +94,8 @@ TEST(SceneGraphTest, AMissingPictureGivesAnEmptySprite) {
   testing_support::TempFolder assets;
   testing_support::TestApp t(assets.path().string());
   testing_support::writeSolidPng(assets.file("Image/door.png"), 108, 256, 0x8d5a3bff);
-  auto door = engine::Sprite::create("Image/door.png");
-  auto missing = engine::Sprite::create("Image/nothing.png");
+  auto door = engine::Sprite::create(t.app().textures(), "Image/door.png");
+  auto missing = engine::Sprite::create(t.app().textures(), "Image/nothing.png");
   EXPECT_EQ(door->contentSize(), (engine::Size{108, 256}));
   EXPECT_EQ(missing->contentSize(), (engine::Size{0, 0}));
   EXPECT_EQ(door->anchorPoint(), (engine::Vec2{0.5f, 0.5f}));

@@ -22,8 +22,8 @@
 namespace {
 
 using Request = engine::HostRequest;
-using roomcode::GameScene;
 using roomcode::LevelRoom;
+using roomcode::Progress;
 using namespace testing_support::room;
 
 constexpr int kSlideFrames = 36;  // 0.6 s
@@ -31,7 +31,7 @@ constexpr int kSlideFrames = 36;  // 0.6 s
 class LevelRoomTest : public testing_support::ScreenTest {
  protected:
   void open(int level) {
-    start(roomcode::createLevelScreen(level));
+    start(roomcode::createLevelScreen(game(), level));
     room = layer<LevelRoom>();
     ASSERT_NE(room, nullptr);
   }
@@ -47,7 +47,7 @@ class LevelRoomTest : public testing_support::ScreenTest {
   float doorX() const { return room->doorSprite().position().x; }
   float hintX() const { return room->hint().position().x; }
   float keypadX() const { return room->codeKeypad()->panel().position().x; }
-  std::optional<int> stored() { return t.store().findInt(GameScene::kBestLevelKey); }
+  std::optional<int> stored() { return t.store().findInt(Progress::kBestLevelKey); }
 
   LevelRoom* room = nullptr;
 };
@@ -63,7 +63,7 @@ TEST_F(LevelRoomTest, Level1OpensWhenTheDoorIsTouchedAndEndsOnTheStairs) {
   EXPECT_FLOAT_EQ(doorX(), kDoor.x - 100.0f);
   tapAt(kStairs);
   EXPECT_EQ(stored(), 2);
-  EXPECT_EQ(GameScene::bestlevel, 2);
+  EXPECT_EQ(game().progress().bestLevel(), 2);
   EXPECT_EQ(t.hostCalls().count(Request::ShowInterstitial), 1);
   t.seconds(1.0);
   EXPECT_EQ(running(), "Level2");
@@ -181,7 +181,7 @@ class KeypadVibrationTest : public LevelRoomTest {
  protected:
   void SetUp() override {
     t.host().setCanVibrate(true);
-    roomcode::vibration::findDeviceAndApplyStoredSwitch();
+    roomcode::vibration::findDeviceAndApplyStoredSwitch(game());
   }
   // The host's vibrate requests, in order.
   std::vector<std::string> vibrationsAsked() {
@@ -221,7 +221,7 @@ TEST_F(KeypadVibrationTest, EachKeyTicksAWrongFullEntryAndTheOpeningCodeEachVibr
 
 TEST_F(KeypadVibrationTest, SwitchedOffNothingVibratesAndWithoutARecordTheDumpListsNone) {
   t.store().setInt(roomcode::vibration::kStoreKey, 0);
-  roomcode::vibration::findDeviceAndApplyStoredSwitch();  // the next launch
+  roomcode::vibration::findDeviceAndApplyStoredSwitch(game());  // the next launch
   roomcode::HapticsRecord record(t.app());
   open(2);
   openKeypad();
@@ -229,7 +229,7 @@ TEST_F(KeypadVibrationTest, SwitchedOffNothingVibratesAndWithoutARecordTheDumpLi
   EXPECT_EQ(record.take(), Names{});
   EXPECT_EQ(vibrationsAsked(), Names{});
 
-  roomcode::vibration::setOn(true);
+  roomcode::vibration::setOn(game(), true);
   open(2);
   openKeypad();
   type({0, 2, 5, 0});
@@ -381,8 +381,8 @@ TEST_F(LevelRoomTest, ACodeEnteredAgainDuringTheDoorsSlideStillSlidesItTwoHundre
 }
 
 TEST_F(LevelRoomTest, CompletingALevelBelowTheRecordLeavesItAlone) {
-  t.store().setInt(std::string(GameScene::kBestLevelKey), 12);
-  GameScene::bestlevel = 12;
+  t.store().setInt(std::string(Progress::kBestLevelKey), 12);
+  game().progress().load();
   open(5);
   openKeypad();
   type({2, 0, 1, 2});
@@ -436,10 +436,10 @@ TEST_F(LevelRoomTest, EveryLevelOfTheCatalogueIsSolvedByItsCodeAndLeadsToTheNext
     ASSERT_TRUE(room->isDoorOpen());
     tapAt(kStairs);
     t.seconds(1.0);
-    EXPECT_EQ(GameScene::bestlevel, std::min(record.number + 1, GameScene::kLastLevel));
+    EXPECT_EQ(game().progress().bestLevel(), std::min(record.number + 1, Progress::kLastLevel));
   }
   EXPECT_EQ(running(), "ComingScene");
-  EXPECT_EQ(stored(), GameScene::kLastLevel);
+  EXPECT_EQ(stored(), Progress::kLastLevel);
 }
 
 class VideoHintTest : public LevelRoomTest {

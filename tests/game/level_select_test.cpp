@@ -11,14 +11,14 @@
 
 namespace {
 
-using roomcode::GameScene;
 using roomcode::LevelScene;
+using roomcode::Progress;
 
 class LevelSelectTest : public testing_support::ScreenTest {
  protected:
   void open(std::optional<int> stored) {
-    if (stored) t.store().setInt(std::string(GameScene::kBestLevelKey), *stored);
-    start(LevelScene::createScene());
+    if (stored) t.store().setInt(std::string(Progress::kBestLevelKey), *stored);
+    start(LevelScene::createScene(game()));
     screen = layer<LevelScene>();
     ASSERT_NE(screen, nullptr);
   }

@@ -13,7 +13,7 @@
 
 #include "engine/event_dispatcher.h"
 #include "engine/state_hash.h"
-#include "game/app/game_scene.h"
+#include "game/app/progress.h"
 #include "game/app/sound_effects.h"
 #include "game/app/vibrations.h"
 #include "game/host/host_bridge.h"
@@ -32,7 +32,7 @@ using roomcode::SplashScene;
 
 struct BackKeyCase {
   const char* screen;
-  std::function<std::unique_ptr<engine::Scene>()> create;
+  std::function<std::unique_ptr<engine::Scene>(roomcode::Game&)> create;
   const char* afterBackKey;  // the screen running one fade later
 };
 
@@ -42,7 +42,7 @@ class BackKey : public testing_support::ScreenTest,
                 public testing::WithParamInterface<BackKeyCase> {};
 
 TEST_P(BackKey, LeadsWhereTheFlowSays) {
-  start(GetParam().create());
+  start(GetParam().create(game()));
   ASSERT_EQ(running(), GetParam().screen);
   t.backKey();
   t.seconds(1.0);
@@ -54,11 +54,12 @@ INSTANTIATE_TEST_SUITE_P(
     EveryScreen, BackKey,
     testing::Values(
         BackKeyCase{"SplashScene", &SplashScene::createScene, "SplashScene"},
-        BackKeyCase{"GameScene", &roomcode::GameScene::createScene, "GameScene"},
         BackKeyCase{"MainMenuScene", &roomcode::MainMenuScene::createScene, "MainMenuScene"},
         BackKeyCase{"LevelScene", &roomcode::LevelScene::createScene, "MainMenuScene"},
         BackKeyCase{"ComingScene", &roomcode::ComingScene::createScene, "LevelScene"},
-        BackKeyCase{"Level7", [] { return roomcode::createLevelScreen(7); }, "LevelScene"}),
+        BackKeyCase{"Level7",
+                    [](roomcode::Game& game) { return roomcode::createLevelScreen(game, 7); },
+                    "LevelScene"}),
     [](const testing::TestParamInfo<BackKeyCase>& param) {
       return std::string(param.param.screen);
     });
@@ -106,7 +107,7 @@ TEST_F(SplashTest, HandsOverToTheMainMenuAt2Point5SecondsThroughA1Point8SecondFa
 
 class MainMenuTest : public testing_support::ScreenTest {
  protected:
-  void SetUp() override { start(roomcode::MainMenuScene::createScene()); }
+  void SetUp() override { start(roomcode::MainMenuScene::createScene(game())); }
 };
 
 TEST_F(MainMenuTest, PlayLeadsToLevelSelectOnlyWhenTheTouchEndsOnIt) {
@@ -196,8 +197,8 @@ TEST_F(MainMenuTest, WhereTheDeviceCannotVibrateThereIsNoVibrationSwitch) {
   for (bool refused : {false, true}) {
     SCOPED_TRACE(refused ? "the host cannot tell" : "the host answers no");
     t.host().refuse(engine::HostRequest::CanVibrate, refused);
-    roomcode::vibration::findDeviceAndApplyStoredSwitch();
-    start(roomcode::MainMenuScene::createScene());
+    roomcode::vibration::findDeviceAndApplyStoredSwitch(game());
+    start(roomcode::MainMenuScene::createScene(game()));
     const auto* menu = layer<roomcode::MainMenuScene>();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->vibrationSwitch(), nullptr);
@@ -210,8 +211,8 @@ TEST_F(MainMenuTest, WhereTheDeviceCannotVibrateThereIsNoVibrationSwitch) {
 // sound switch.
 TEST_F(MainMenuTest, TheVibrationSwitchSitsBesideTheSoundSwitchAndTurnsVibrationOffAndOn) {
   t.host().setCanVibrate(true);
-  roomcode::vibration::findDeviceAndApplyStoredSwitch();
-  start(roomcode::MainMenuScene::createScene());
+  roomcode::vibration::findDeviceAndApplyStoredSwitch(game());
+  start(roomcode::MainMenuScene::createScene(game()));
   auto* menu = layer<roomcode::MainMenuScene>();
   ASSERT_NE(menu, nullptr);
   ASSERT_NE(menu->vibrationSwitch(), nullptr);
@@ -222,18 +223,18 @@ TEST_F(MainMenuTest, TheVibrationSwitchSitsBesideTheSoundSwitchAndTurnsVibration
   EXPECT_LT(box.maxX(), sound.minX()) << "to the sound switch's left, not touching it";
   for (const auto& [name, item] : itemBoxes(*menu)) EXPECT_FALSE(overlaps(box, item)) << name;
 
-  EXPECT_TRUE(roomcode::vibration::isOn()) << "on when nothing is stored";
+  EXPECT_TRUE(roomcode::vibration::isOn(game())) << "on when nothing is stored";
   EXPECT_EQ(menu->vibrationIconShown()->imagePath(), "Image/vibrationon.png");
   const std::uint64_t stateBefore = engine::stateHash(*t.app().runningScene());
   const engine::Vec2 centre = centreOf(box);
   t.tap(centre.x, centre.y);
-  EXPECT_FALSE(roomcode::vibration::isOn());
+  EXPECT_FALSE(roomcode::vibration::isOn(game()));
   EXPECT_EQ(menu->vibrationIconShown()->imagePath(), "Image/vibrationoff.png");
   EXPECT_EQ(t.store().findInt(roomcode::vibration::kStoreKey), 0);
   EXPECT_TRUE(t.app().sounds().isOn()) << "sound is the other switch's";
   EXPECT_EQ(engine::stateHash(*t.app().runningScene()), stateBefore);
   t.tap(centre.x, centre.y);
-  EXPECT_TRUE(roomcode::vibration::isOn());
+  EXPECT_TRUE(roomcode::vibration::isOn(game()));
   EXPECT_EQ(menu->vibrationIconShown()->imagePath(), "Image/vibrationon.png");
   EXPECT_EQ(t.store().findInt(roomcode::vibration::kStoreKey), 1);
   EXPECT_FALSE(t.app().isFading());
@@ -261,7 +262,7 @@ TEST_F(MainMenuTest, BackKeyIsConsumedAndAsksTheHostToCloseEvenWhenItCannot) {
 class ScreenShapeTest : public testing_support::ScreenTest {};
 
 TEST_F(ScreenShapeTest, ALandscapeScreenShowsTheMenuBetweenBarsAndPlayStillPlays) {
-  start(roomcode::MainMenuScene::createScene());
+  start(roomcode::MainMenuScene::createScene(game()));
   t.backend().resize(1280, 800);
   // PLAY's centre, (240, 320) in design units, in the middle 480 pixels of the frame.
   t.deliver(engine::InputEvent::touch(engine::InputType::TouchBegan, {640, 480}));
@@ -283,20 +284,20 @@ class PrefetchTest : public testing_support::ScreenTest {
 
 // A picture loaded already is not asked for again, so each check names one not yet shown.
 TEST_F(PrefetchTest, EachScreenHasTheNextOnesPicturesDecodedAhead) {
-  start(roomcode::MainMenuScene::createScene());
+  start(roomcode::MainMenuScene::createScene(game()));
   EXPECT_TRUE(asked(roomcode::LevelScene::kLockPicture))
       << "the level select's, while the menu shows";
-  t.store().setInt(roomcode::GameScene::kBestLevelKey, 8);
-  start(roomcode::LevelScene::createScene());
+  t.store().setInt(roomcode::Progress::kBestLevelKey, 8);
+  start(roomcode::LevelScene::createScene(game()));
   EXPECT_TRUE(asked(roomcode::levelRecord(8)->props[0].image)) << "the furthest open level's";
   EXPECT_TRUE(asked("Image/codekeypad.jpg")) << "and what every room shows";
-  start(roomcode::createLevelScreen(2));
+  start(roomcode::createLevelScreen(game(), 2));
   const roomcode::LevelSpec& next = *roomcode::levelRecord(3);
   EXPECT_TRUE(asked(next.background)) << "the next level's, while this one is played";
   EXPECT_TRUE(asked(next.props[0].image));
-  start(roomcode::createLevelScreen(15));
+  start(roomcode::createLevelScreen(game(), 15));
   EXPECT_TRUE(asked("Level1to20/whiteCircle.png")) << "level 16 rolls balls";
-  start(roomcode::createLevelScreen(roomcode::kLevelCount));
+  start(roomcode::createLevelScreen(game(), roomcode::kLevelCount));
   EXPECT_TRUE(asked(roomcode::ComingScene::kPicture)) << "after the last level";
 }
 

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "engine/scene.h"
-#include "game/app/game_scene.h"
+#include "game/app/game.h"
 #include "game/levels/room_layout.h"
+#include "game/start.h"
 #include "support/test_app.h"
 
 namespace testing_support {
@@ -31,7 +32,7 @@ constexpr engine::Vec2 keyCentre(int digit) {
 
 class ScreenTest : public testing::Test {
  protected:
-  ScreenTest() : t(LaunchTheGame{}, ROOMCODE_BUILT_ASSETS) { roomcode::GameScene::bestlevel = 1; }
+  ScreenTest() : t(LaunchTheGame{}, ROOMCODE_BUILT_ASSETS) {}
 
   // Runs the screen in place of the running one (a fade of no time, which takes its frame),
   // then one frame of the screen's own.
@@ -39,6 +40,8 @@ class ScreenTest : public testing::Test {
     t.app().replaceScene(std::move(screen), 0.0);
     t.frames(2);
   }
+
+  roomcode::Game& game() { return roomcode::gameOf(t.app()); }
 
   std::string running() { return t.app().runningScene()->name(); }
 

@@ -12,65 +12,57 @@
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
 #include "engine/view.h"
-#include "game/app/game_application.h"
-#include "game/app/game_scene.h"
+#include "game/app/game.h"
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/host/desktop_host.h"
 #include "game/host/host_bridge.h"
+#include "game/levels/level_room.h"
+#include "game/levels/level_screens.h"
 #include "game/screens/coming_scene.h"
+#include "game/screens/level_scene.h"
+#include "game/start.h"
+#include "screen_test_support.h"
 #include "support/captured_errors.h"
 #include "support/test_app.h"
 #include "support/test_host.h"
 
 namespace {
 
-using roomcode::GameScene;
 using roomcode::HostBridge;
+using roomcode::Progress;
 
-TEST(GameApplicationTest, LaunchSetsUpTheViewAndRunsTheFirstScreen) {
-  testing_support::TestApp t;  // it has opened a view already, as the desktop does
-  engine::View* desktopView = t.app().view();
-  roomcode::GameApplication& application = roomcode::roomcodeAppInit();
-  ASSERT_TRUE(t.app().launch(application));
-  EXPECT_EQ(t.app().view(), desktopView) << "an existing view is used, not replaced";
-  EXPECT_EQ(desktopView->designResolution(), (engine::Size{480, 800}));
+TEST(GameTest, StartingSetsUpTheViewAndRunsTheFirstScreen) {
+  testing_support::TestApp t(testing_support::LaunchTheGame{}, "");
+  EXPECT_EQ(t.app().view()->designResolution(), (engine::Size{480, 800}));
   EXPECT_EQ(t.app().visibleSize(), (engine::Size{480, 800}));
   EXPECT_DOUBLE_EQ(t.app().frameInterval(), 1.0 / 60.0);
-  EXPECT_FALSE(t.app().isDisplayingStats());
-  EXPECT_EQ(engine::View::contextAttributes(), (engine::ContextAttributes{8, 8, 8, 8, 24, 8}));
   ASSERT_NE(t.app().runningScene(), nullptr);
   EXPECT_EQ(t.app().runningScene()->name(), "SplashScene");
 }
 
-TEST(GameApplicationTest, ASecondRunOfTheEntryPointLeavesOneApplication) {
-  roomcode::GameApplication& first = roomcode::roomcodeAppInit();
-  roomcode::GameApplication& second = roomcode::roomcodeAppInit();
-  EXPECT_EQ(engine::Application::liveCount(), 1);
-  EXPECT_EQ(engine::Application::instance(), &second);
-  (void)first;
-}
-
-TEST(GameApplicationTest, BackgroundStopsTheFrameLoopAndForegroundRestartsIt) {
-  testing_support::TestApp t;
-  ASSERT_TRUE(t.app().launch(roomcode::roomcodeAppInit()));
+TEST(GameTest, BackgroundStopsTheFrameLoopAndForegroundRestartsIt) {
+  testing_support::TestApp t(testing_support::LaunchTheGame{}, "");
+  const double started = t.app().gameTime();
   t.deliver(engine::InputEvent::lifecycle(engine::InputType::Background));
   t.frames(60);
-  EXPECT_EQ(t.app().gameTime(), 0.0);
+  EXPECT_EQ(t.app().gameTime(), started);
   t.deliver(engine::InputEvent::lifecycle(engine::InputType::Foreground));
   t.frames(60);
-  EXPECT_DOUBLE_EQ(t.app().gameTime(), 1.0);
+  EXPECT_DOUBLE_EQ(t.app().gameTime(), started + 1.0);
 }
 
 TEST(ScreensTest, AScreenWhoseLayerFailsIsAnEmptyScene) {
-  testing_support::TestApp t;
+  testing_support::TestApp t(testing_support::LaunchTheGame{}, "");
+  roomcode::Game& game = roomcode::gameOf(t.app());
   struct Failing : engine::Layer {
+    explicit Failing(roomcode::Game&) {}
     bool init() override { return false; }
   };
-  auto scene = roomcode::buildScreen<Failing>("Failing");
+  auto scene = roomcode::buildScreen<Failing>(game, "Failing");
   EXPECT_EQ(scene->name(), "Failing");
   EXPECT_TRUE(scene->children().empty());
-  auto coming = roomcode::ComingScene::createScene();
+  auto coming = roomcode::ComingScene::createScene(game);
   ASSERT_EQ(coming->children().size(), 1u);
   EXPECT_EQ(coming->children()[0]->zOrder(), 0);
 }
@@ -79,12 +71,12 @@ TEST(ScreensTest, AScreenWhoseLayerFailsIsAnEmptyScene) {
 // empty scene, and completing the last level leads to the coming-soon screen.
 TEST(NavigationTest, EveryScreenIdBuildsItsScreenAndLevelsLeadOnToComingSoon) {
   using roomcode::ScreenId;
-  testing_support::TestApp t;
+  testing_support::TestApp t(testing_support::LaunchTheGame{}, "");
   struct Case {
     ScreenId screen;
     std::string name;  // empty: an empty scene
   };
-  const int last = GameScene::kLastLevel;
+  const int last = Progress::kLastLevel;
   const Case cases[] = {{ScreenId::splash(), "SplashScene"},
                         {ScreenId::mainMenu(), "MainMenuScene"},
                         {ScreenId::levelSelect(), "LevelScene"},
@@ -94,7 +86,7 @@ TEST(NavigationTest, EveryScreenIdBuildsItsScreenAndLevelsLeadOnToComingSoon) {
                         {ScreenId::level(0), ""},
                         {ScreenId::level(last + 1), ""}};
   for (const Case& c : cases) {
-    const auto scene = roomcode::createScreen(c.screen);
+    const auto scene = roomcode::createScreen(roomcode::gameOf(t.app()), c.screen);
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->name(), c.name);
     EXPECT_EQ(scene->children().size(), c.name.empty() ? 0u : 1u) << c.name;
@@ -109,9 +101,16 @@ class ProgressTest : public ::testing::Test {
   testing_support::TempFolder data;
   std::unique_ptr<testing_support::TestApp> t;
 
+  std::unique_ptr<Progress> progress;
+
   void SetUp() override {
-    GameScene::bestlevel = 1;
     t = std::make_unique<testing_support::TestApp>("", data.path().string());
+    progress = std::make_unique<Progress>(t->store());
+  }
+  // A record the store holds, as a run that saved it before would have left it.
+  void recordIs(int level) {
+    t->store().setInt("BestLevel", level);
+    progress->load();
   }
   std::optional<int> onDisk() const {
     return engine::KeyValueStore(engine::posix::storeFiles(), data.path().string())
@@ -121,19 +120,19 @@ class ProgressTest : public ::testing::Test {
 
 // Above 30 is kept as it is; below 1 would lock level 1 too, with no way back.
 TEST_F(ProgressTest, LoadTakesTheStoredValueAsItIsButNeverBelowLevel1) {
-  GameScene::loadBestLevel();
-  EXPECT_EQ(GameScene::bestlevel, 1) << "nothing stored reads as 1";
+  progress->load();
+  EXPECT_EQ(progress->bestLevel(), 1) << "nothing stored reads as 1";
   for (const auto& [stored, loaded] :
        {std::pair{15, 15}, {40, 40}, {1, 1}, {0, 1}, {-3, 1}, {INT_MIN, 1}, {INT_MAX, INT_MAX}}) {
     t->store().setInt("BestLevel", stored);
-    GameScene::loadBestLevel();
-    EXPECT_EQ(GameScene::bestlevel, loaded) << "stored " << stored;
+    progress->load();
+    EXPECT_EQ(progress->bestLevel(), loaded) << "stored " << stored;
   }
   EXPECT_FALSE(onDisk().has_value()) << "loading never writes";
 }
 
 TEST_F(ProgressTest, CompletingALevelRaisesTheRecordOnlyUpwardsAndNeverPastTheLastLevel) {
-  const int last = GameScene::kLastLevel;
+  const int last = Progress::kLastLevel;
   struct Case {
     int record;
     int completed;
@@ -143,10 +142,10 @@ TEST_F(ProgressTest, CompletingALevelRaisesTheRecordOnlyUpwardsAndNeverPastTheLa
   for (const Case c : {Case{1, 1, 2, true}, Case{9, 5, 9, false}, Case{5, 5, 6, true},
                        Case{last - 1, last - 1, last, true}, Case{last, last, last, false},
                        Case{last + 10, 12, last + 10, false}}) {
-    GameScene::bestlevel = c.record;
-    const bool raised = GameScene::raiseBestLevel(c.completed);
+    recordIs(c.record);
+    const bool raised = progress->raise(c.completed);
     EXPECT_EQ(raised, c.written) << "record " << c.record << ", level " << c.completed;
-    EXPECT_EQ(GameScene::bestlevel, c.expected);
+    EXPECT_EQ(progress->bestLevel(), c.expected);
     if (c.written) {
       EXPECT_EQ(onDisk(), c.expected) << "flushed before the screen changes";
     }
@@ -156,21 +155,21 @@ TEST_F(ProgressTest, CompletingALevelRaisesTheRecordOnlyUpwardsAndNeverPastTheLa
 // Two runs on one data folder: the one that loaded first must not take back what the other
 // saved in between.
 TEST_F(ProgressTest, ARaiseKeepsTheHigherRecordAnotherRunSavedMeanwhile) {
-  GameScene::loadBestLevel();
+  progress->load();
   engine::KeyValueStore otherRun(engine::posix::storeFiles(), data.path().string());
   otherRun.setInt("BestLevel", 30);
   ASSERT_TRUE(otherRun.flush());
 
-  EXPECT_TRUE(GameScene::raiseBestLevel(1));
+  EXPECT_TRUE(progress->raise(1));
   EXPECT_EQ(onDisk(), 30);
   EXPECT_EQ(t->store().getInt("BestLevel", 0), 30);
 }
 
 TEST_F(ProgressTest, AFreshInstallStoresNothingUntilTheFirstCompletion) {
-  GameScene::loadBestLevel();
+  progress->load();
   EXPECT_FALSE(onDisk().has_value());
-  GameScene::bestlevel = GameScene::kLastLevel;
-  GameScene::raiseBestLevel(GameScene::kLastLevel);
+  recordIs(Progress::kLastLevel);
+  progress->raise(Progress::kLastLevel);
   EXPECT_FALSE(onDisk().has_value())
       << "the last level is not greater than itself: nothing is written";
 }
@@ -182,7 +181,7 @@ using Requests = std::vector<Request>;
 
 // Each of the bridge's calls, and the request it makes of the running game's host.
 struct BridgeCall {
-  bool (*call)();
+  bool (*call)(engine::Host&);
   Request request;
 };
 constexpr BridgeCall kBridgeCalls[] = {
@@ -198,9 +197,9 @@ TEST(HostBridgeTest, EachCallIsOneRequestOfTheRunningGamesHostAndSaysWhetherItWa
   testing_support::TestApp t;
   for (const BridgeCall& c : kBridgeCalls) {
     SCOPED_TRACE(static_cast<int>(c.request));
-    EXPECT_TRUE(c.call()) << "taken";
+    EXPECT_TRUE(c.call(t.host())) << "taken";
     t.host().refuse(c.request);
-    EXPECT_FALSE(c.call()) << "refused, as by a host without it";
+    EXPECT_FALSE(c.call(t.host())) << "refused, as by a host without it";
   }
   Requests made;
   for (const BridgeCall& c : kBridgeCalls) made.insert(made.end(), {c.request, c.request});
@@ -211,7 +210,7 @@ TEST(HostBridgeTest, ARewardedVideoIsReadyOnlyWhenTheHostSaysSoAtTheCall) {
   testing_support::TestApp t;
   for (const bool ready : {true, false, true}) {
     t.host().setRewardVideoReady(ready);
-    EXPECT_EQ(HostBridge::hasRewardVideo(), ready);
+    EXPECT_EQ(HostBridge::hasRewardVideo(t.host()), ready);
   }
 }
 
@@ -258,7 +257,9 @@ TEST(DesktopHostTest, EachKindTakesOrRefusesEveryRequestAndLogsWhatItTakes) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     testing_support::TestApp t(testing_support::LaunchTheGame{}, ROOMCODE_BUILT_ASSETS);
     int closes = 0;
-    const std::unique_ptr<engine::Host> host = roomcode::makeDesktopHost(c.kind, [&] { ++closes; });
+    const std::unique_ptr<engine::Host> host = roomcode::makeDesktopHost(
+        c.kind, [&] { ++closes; },
+        [&](std::string_view note) { roomcode::showNote(t.app(), std::string(note)); });
     testing_support::CapturedErrors log;
     EXPECT_EQ(host->showInterstitial(), c.takes);
     EXPECT_EQ(host->showRewardVideo(), c.takes);
@@ -276,6 +277,58 @@ TEST(DesktopHostTest, EachKindTakesOrRefusesEveryRequestAndLogsWhatItTakes) {
     EXPECT_EQ(log.lines(), std::vector<std::string>{});
   }
   engine::log::setDebugEnabled(false);
+}
+
+// Two games in one process, each on a data folder of its own, played in turns frame by frame:
+// what one player does (a touch, a completed level, a visit to level select) changes nothing
+// in the other game, in memory or on disk.
+TEST(TwoGamesTest, EachOfTwoGamesInOneProcessKeepsItsOwnProgress) {
+  using testing_support::LaunchTheGame;
+  using testing_support::TestApp;
+  namespace room = testing_support::room;
+  testing_support::TempFolder folderA;
+  testing_support::TempFolder folderB;
+  TestApp a(LaunchTheGame{}, ROOMCODE_BUILT_ASSETS, folderA.path().string());
+  TestApp b(LaunchTheGame{}, ROOMCODE_BUILT_ASSETS, folderB.path().string());
+  roomcode::Game& gameA = roomcode::gameOf(a.app());
+  roomcode::Game& gameB = roomcode::gameOf(b.app());
+  const auto both = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      a.frames(1);
+      b.frames(1);
+    }
+  };
+  const auto roomOf = [](TestApp& t) {
+    return dynamic_cast<roomcode::LevelRoom*>(t.app().runningScene()->children()[0].get());
+  };
+  a.app().replaceScene(roomcode::createLevelScreen(gameA, 1), 0.0);
+  b.app().replaceScene(roomcode::createLevelScreen(gameB, 1), 0.0);
+  both(2);
+  a.tap(room::kStairs.x, room::kStairs.y);  // opens a's door
+  both(60);
+  ASSERT_TRUE(roomOf(a)->isDoorOpen());
+  EXPECT_FALSE(roomOf(b)->isDoorOpen()) << "a's touch reached b's room";
+  a.tap(room::kStairs.x, room::kStairs.y);  // a's stairs: level 1 done
+  both(60);
+  EXPECT_EQ(a.app().runningScene()->name(), "Level2");
+  EXPECT_EQ(b.app().runningScene()->name(), "Level1");
+  EXPECT_EQ(gameA.progress().bestLevel(), 2);
+  EXPECT_EQ(gameB.progress().bestLevel(), 1);
+
+  // b's player got further once, on b's folder only; both visit level select.
+  b.store().setInt(std::string(roomcode::Progress::kBestLevelKey), 7);
+  ASSERT_TRUE(b.store().flush());
+  roomcode::goTo(gameA, roomcode::ScreenId::levelSelect(), 0.0);
+  roomcode::goTo(gameB, roomcode::ScreenId::levelSelect(), 0.0);
+  both(2);
+  EXPECT_EQ(gameA.progress().bestLevel(), 2);
+  EXPECT_EQ(gameB.progress().bestLevel(), 7);
+  const auto onDisk = [](const testing_support::TempFolder& folder) {
+    return engine::KeyValueStore(engine::posix::storeFiles(), folder.path().string())
+        .findInt("BestLevel");
+  };
+  EXPECT_EQ(onDisk(folderA), 2);
+  EXPECT_EQ(onDisk(folderB), 7);
 }
 
 }  // namespace

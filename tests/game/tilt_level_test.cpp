@@ -22,7 +22,7 @@ using roomcode::LevelRoom;
 class TiltLevelTest : public testing_support::ScreenTest {
  protected:
   void open(int level) {
-    start(roomcode::createLevelScreen(level));
+    start(roomcode::createLevelScreen(game(), level));
     room = layer<LevelRoom>();
     ASSERT_NE(room, nullptr);
   }

@@ -28,13 +28,15 @@
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
-#include "game/app/game_scene.h"
+#include "game/app/game.h"
+#include "game/app/progress.h"
 #include "game/host/host_bridge.h"
 #include "game/levels/data/catalogue.h"
 #include "game/levels/level_room.h"
 #include "game/levels/level_screens.h"
 #include "game/levels/room_layout.h"
 #include "game/screens/level_scene.h"
+#include "game/start.h"
 #include "program/dump.h"
 #include "program/script.h"
 #include "program/walkthrough.h"
@@ -155,7 +157,7 @@ TEST_F(PhoneMainTest, TheRunsLogLinesReachSdlsLogAndOnlyDuringTheRun) {
   engine::log::setDebugEnabled(true);
   run([&](engine::App& app, int turn) {
     if (turn != 1) return;
-    app.runningScene()->addChild(engine::Sprite::create("Image/none.png"));
+    app.runningScene()->addChild(engine::Sprite::create(app.textures(), "Image/none.png"));
     events::pushActivityDestroyed();
   });
   engine::log::setDebugEnabled(false);
@@ -165,8 +167,7 @@ TEST_F(PhoneMainTest, TheRunsLogLinesReachSdlsLogAndOnlyDuringTheRun) {
   bool launchLogged = false;
   for (const CapturedSdlLog::Line& line : systemLog.applicationLines()) {
     if (line.priority == SDL_LOG_PRIORITY_ERROR) errors.push_back(line);
-    launchLogged |=
-        line.priority == SDL_LOG_PRIORITY_INFO && line.message == "[main] roomcodeAppInit";
+    launchLogged |= line.priority == SDL_LOG_PRIORITY_INFO && line.message == "[game] starts";
   }
   EXPECT_TRUE(launchLogged) << "a debug line of the game's start";
   ASSERT_EQ(errors.size(), 1u);
@@ -191,7 +192,7 @@ TEST_F(PhoneMainTest, EachRunInOneProcessStartsAfreshAndRelaunchesLeaveNoMemoryB
     const int stored = 2 + launch % 20;
     {
       const std::unique_ptr<engine::KeyValueStore> store = appStore();
-      store->setInt(roomcode::GameScene::kBestLevelKey, stored);
+      store->setInt(roomcode::Progress::kBestLevelKey, stored);
       ASSERT_TRUE(store->flush());
     }
     // The dummy driver's accelerated renderer is the desktop's GL driver, loaded again for each
@@ -205,16 +206,18 @@ TEST_F(PhoneMainTest, EachRunInOneProcessStartsAfreshAndRelaunchesLeaveNoMemoryB
       if (turn == 1) {
         ++firstTurnChecks;
         EXPECT_EQ(runningName(app), "SplashScene");
-        EXPECT_EQ(engine::Application::liveCount(), 1);
         EXPECT_EQ(app.frameCount(), 1u);
-        EXPECT_EQ(roomcode::GameScene::bestlevel, 1) << "nothing of the last run's record";
+        EXPECT_EQ(roomcode::gameOf(app).progress().bestLevel(), 1)
+            << "nothing of the last run's record";
         EXPECT_STREQ(SDL_GetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON), "1")
             << "the back key must reach the game, not finish the activity";
-        app.replaceScene(roomcode::LevelScene::createScene(), 0.0);
+        app.replaceScene(roomcode::LevelScene::createScene(roomcode::gameOf(app)), 0.0);
       } else if (turn == 3) {
-        EXPECT_EQ(roomcode::GameScene::bestlevel, stored) << "loaded from this run's store";
+        EXPECT_EQ(roomcode::gameOf(app).progress().bestLevel(), stored)
+            << "loaded from this run's store";
         // Every other run ends in a tilt level, its accelerometer listening.
-        if (launch % 2 == 1) app.replaceScene(roomcode::createLevelScreen(16), 0.0);
+        if (launch % 2 == 1)
+          app.replaceScene(roomcode::createLevelScreen(roomcode::gameOf(app), 16), 0.0);
       } else if (turn == 5) {
         leftOn = runningName(app);
         EXPECT_EQ(app.isAccelerometerEnabled(), launch % 2 == 1);
@@ -224,7 +227,6 @@ TEST_F(PhoneMainTest, EachRunInOneProcessStartsAfreshAndRelaunchesLeaveNoMemoryB
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(firstTurnChecks, 1);
     EXPECT_EQ(leftOn, launch % 2 == 1 ? "Level16" : "LevelScene");
-    EXPECT_EQ(engine::App::currentOrNull(), nullptr) << "the run's app went with it";
     EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL stopped with the run";
     if (launch + 1 == kWarmUpRuns) heapAfterWarmUp = heapInUse();
   }
@@ -259,7 +261,7 @@ TEST_F(PhoneMainTest, AnAccelerometerUpdateAlongXRollsLevel16sBallsTowardsTheLow
   double meanGainX = 0.0;
   run([&](engine::App& app, int turn) {
     if (turn == 1) {
-      app.replaceScene(roomcode::createLevelScreen(16), 0.0);
+      app.replaceScene(roomcode::createLevelScreen(roomcode::gameOf(app), 16), 0.0);
       return;
     }
     const LevelRoom* room = runningRoom(app);
@@ -306,7 +308,7 @@ TEST_F(PhoneMainTest, APauseFreezesTheDoorsSlideAResumeFinishesItAndTheBackKeyLe
   std::string afterBack;
   run([&](engine::App& app, int turn) {
     if (turn == 1) {
-      app.replaceScene(roomcode::createLevelScreen(1), 0.0);
+      app.replaceScene(roomcode::createLevelScreen(roomcode::gameOf(app), 1), 0.0);
       return;
     }
     const LevelRoom* room = runningRoom(app);
@@ -378,7 +380,7 @@ TEST_F(PhoneMainTest, TheKeypadsFingersVibrateThePhoneAndTheDumpsListIt) {
   std::vector<nlohmann::json> dumped;
   run([&](engine::App& app, int at) {
     if (at == 1) {
-      app.replaceScene(roomcode::createLevelScreen(2), 0.0);
+      app.replaceScene(roomcode::createLevelScreen(roomcode::gameOf(app), 2), 0.0);
       record.emplace(app);
     }
     if (at == afterWrongEntry || at == afterCode) {
@@ -465,7 +467,7 @@ TEST_F(PhoneMainTest, TheWalkthroughsFirstThreeLevelsPlayThroughSdlEventsAlone) 
   });
   EXPECT_EQ(screens, (std::vector<std::string>{"SplashScene", "MainMenuScene", "LevelScene",
                                                "Level1", "Level2", "Level3", "Level4"}));
-  EXPECT_EQ(appStore()->getInt(roomcode::GameScene::kBestLevelKey, 0), 4);
+  EXPECT_EQ(appStore()->getInt(roomcode::Progress::kBestLevelKey, 0), 4);
 }
 
 }  // namespace

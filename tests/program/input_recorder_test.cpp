@@ -16,8 +16,6 @@
 #include "engine/key_value_store.h"
 #include "engine/scene.h"
 #include "engine/state_hash.h"
-#include "game/app/game_application.h"
-#include "game/app/game_scene.h"
 #include "game/start.h"
 #include "program/script.h"
 #include "program/script_runner.h"
@@ -52,7 +50,6 @@ struct Session {
   std::unique_ptr<engine::App> app;
 
   explicit Session(std::unique_ptr<engine::Backend> chosen) : backend(std::move(chosen)) {
-    roomcode::GameScene::bestlevel = 1;
     app = roomcode::startGame({*backend, store, host, ROOMCODE_BUILT_ASSETS}, nullptr);
     EXPECT_NE(app, nullptr);
   }

@@ -296,9 +296,8 @@ TEST(RoomcodeBinaryTest, VerboseLogsEachRequestTheHostTakesOnStderr) {
     const char* stderrText;
   };
   const Case cases[] = {
-      {"desktop",
-       "[main] roomcodeAppInit\n[host] rating page requested\n[host] more games requested\n"},
-      {"none", "[main] roomcodeAppInit\n"},
+      {"desktop", "[game] starts\n[host] rating page requested\n[host] more games requested\n"},
+      {"none", "[game] starts\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.host);
@@ -670,9 +669,9 @@ bool onPath(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// The window played by mouse clicks, with no script: the level select and the room each have a
-// physics world, whose library announces its debug build on stdout when one is made. None of
-// that reaches the terminal, and level 1 played through the clicks is saved.
+// The window played by mouse clicks, with no script: a physics world's library announces its
+// debug build on stdout when a world is made. None of that reaches the terminal, and level 1
+// played through the clicks is saved.
 TEST(RoomcodeWindowTest, PlayedByTheMouseItKeepsStdoutClean) {
   if (!onPath("xvfb-run") || !onPath("xdotool")) {
     GTEST_SKIP() << "no xvfb-run and xdotool for a virtual display and its mouse";

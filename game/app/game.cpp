@@ -1,0 +1,32 @@
+#include "game/app/game.h"
+
+#include "engine/key_value_store.h"
+#include "engine/log.h"
+#include "engine/view.h"
+#include "game/app/navigation.h"
+#include "game/app/sound_effects.h"
+#include "game/app/vibrations.h"
+
+namespace roomcode {
+
+Game::Game(engine::App& app) : app_(app), progress_(app.store()) {}
+
+void Game::start() {
+  engine::log::debug("game", "starts");
+  engine::View& view = *app_.view();
+  view.setDesignResolution({kDesignWidth, kDesignHeight},
+                           engine::ResolutionPolicy::ExactFitOrLetterbox);
+  view.setBarColor(kBarColor);
+  app_.setFrameInterval(kFrameInterval);
+  sound::applyStoredSwitch(*this);
+  vibration::findDeviceAndApplyStoredSwitch(*this);
+  app_.runWithScene(createScreen(*this, ScreenId::splash()));
+}
+
+void Game::enterBackground() { app_.stopAnimation(); }
+
+void Game::enterForeground() { app_.startAnimation(); }
+
+void Game::sceneWillShow() { app_.store().waitUntilSaved(); }
+
+}  // namespace roomcode

@@ -1,0 +1,51 @@
+#pragma once
+// One running game: the app it plays on, the store and host it was given, and the player's
+// progress. startGame makes it and gives it to its app, which owns it; every screen is handed
+// it, so nothing of a game is global and two games can run in one process.
+
+#include "engine/app.h"
+#include "game/app/design_surface.h"
+#include "game/app/progress.h"
+
+namespace engine {
+class FontCache;
+class Host;
+class KeyValueStore;
+class TextureCache;
+}  // namespace engine
+
+namespace roomcode {
+
+class Game : public engine::AppClient {
+ public:
+  static constexpr float kDesignWidth = kDesignSurfaceWidth;
+  static constexpr float kDesignHeight = kDesignSurfaceHeight;
+  static constexpr double kFrameInterval = 1.0 / 60.0;
+  // Around the design on a screen of another shape: the dark of the room's lower panel.
+  static constexpr engine::Color4B kBarColor{30, 24, 22, 255};
+
+  explicit Game(engine::App& app);
+
+  engine::App& app() const { return app_; }
+  engine::TextureCache& textures() const { return app_.textures(); }
+  engine::FontCache& fonts() const { return app_.fonts(); }
+  engine::Host& host() const { return app_.host(); }
+  engine::KeyValueStore& store() const { return app_.store(); }
+  Progress& progress() { return progress_; }
+  const Progress& progress() const { return progress_; }
+
+  // Sets up the view (which must be open) and runs the first screen.
+  void start();
+
+  void enterBackground() override;
+  void enterForeground() override;
+  // What was saved while the fade ran (a level's completion) is on disk before the next screen
+  // shows; usually the save finished long before the fade did.
+  void sceneWillShow() override;
+
+ private:
+  engine::App& app_;
+  Progress progress_;
+};
+
+}  // namespace roomcode
