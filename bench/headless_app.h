@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "engine/app.h"
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
 #include "engine/frame_driver.h"
 #include "engine/host_calls.h"
 #include "engine/key_value_store.h"

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/actions.h"
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
 #include "engine/event_dispatcher.h"
 #include "engine/input_event.h"
 #include "engine/scheduler.h"

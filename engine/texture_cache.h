@@ -20,7 +20,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
 #include "engine/geometry.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
 #include "support/test_app.h"

@@ -26,7 +26,7 @@
 #include "engine/backend/sdl/picture_decoder.h"
 #include "engine/backend/sdl/sdl_accelerometer.h"
 #include "engine/backend/sdl/sdl_backend.h"
-#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/log.h"
 #include "support/sdl_events.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/backend/sdl/sdl_services.h"
 #include "engine/log.h"
 

@@ -22,7 +22,7 @@
 
 #include "engine/backend/sdl/sdl_accelerometer.h"
 #include "engine/backend/sdl/sdl_backend.h"
-#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/backend/sdl/sdl_services.h"
 #include "engine/log.h"
 

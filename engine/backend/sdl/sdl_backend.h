@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
 #include "engine/backend/sdl/picture_decoder.h"
 #include "engine/backend/sdl/sdl_handles.h"
 

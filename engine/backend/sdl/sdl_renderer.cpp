@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_renderer.h"
 
 #include <SDL_image.h>
 
