@@ -22,6 +22,7 @@
 
 #include "engine/actions.h"
 #include "engine/backend/platform.h"
+#include "engine/backend/renderer.h"
 #include "engine/event_dispatcher.h"
 #include "engine/input_event.h"
 #include "engine/scheduler.h"
@@ -59,7 +60,8 @@ class Application {
 };
 
 struct AppServices {
-  Backend& backend;
+  Renderer& renderer;
+  Platform& platform;
   KeyValueStore& store;
   HostCalls& host;
   std::string assetRoot;
@@ -107,10 +109,10 @@ class App {
   void stepFrame();
   // Handles one event whose touches are in design units, at once.
   void dispatch(const InputEvent& event);
-  // Takes the backend's events (frame pixels), converts them and dispatches them.
+  // Takes the platform's events (frame pixels), converts them and dispatches them.
   void pumpEvents();
-  // Draws the running scene (and the fade) through the backend: only what changed since the
-  // last picture where the backend keeps it, nothing at all when nothing changed. Returns
+  // Draws the running scene (and the fade) through the renderer: only what changed since the
+  // last picture where the renderer keeps it, nothing at all when nothing changed. Returns
   // whether a picture was presented.
   enum class Redraw { WhatChanged, Whole };
   bool render(Redraw redraw = Redraw::WhatChanged);
@@ -121,7 +123,7 @@ class App {
 
   // --- view -----------------------------------------------------------------------------------
   View* view() const { return view_.get(); }
-  // Opens the backend's view (a window on the desktop) and makes it the app's view.
+  // Opens the platform's view (a window on the desktop) and makes it the app's view.
   View* openView(const std::string& name, int widthPixels, int heightPixels);
   void setDisplayStats(bool on) { displayStats_ = on; }
   bool isDisplayingStats() const { return displayStats_; }
@@ -137,7 +139,8 @@ class App {
   FontCache& fonts() { return *fonts_; }
   KeyValueStore& store() { return services_.store; }
   HostCalls& host() { return services_.host; }
-  Backend& backend() { return services_.backend; }
+  Renderer& renderer() { return services_.renderer; }
+  Platform& platform() { return services_.platform; }
   Sounds& sounds() { return sounds_; }
   // The density of the asset set the view wants now: the fixed one, or the view's pixels per
   // design unit rounded up.

@@ -12,7 +12,8 @@
 namespace roomcode {
 
 struct GameServices {
-  engine::Backend& backend;
+  engine::Renderer& renderer;
+  engine::Platform& platform;
   engine::KeyValueStore& store;
   engine::HostCalls& host;
   std::string assetRoot;  // empty: asset paths are read as they are (the phone's package)

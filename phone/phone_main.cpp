@@ -20,15 +20,17 @@ int runOnPhone(const PhoneLaunch& launch) {
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   // Declared in this order so that they go in the reverse one: the app, then the store it
   // writes to, then the backend that holds its pictures and SDL itself.
-  std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
+  std::unique_ptr<engine::SdlBackend> backend = engine::makeSdlBackend();
   // The app's internal storage on the phone.
-  engine::KeyValueStore store(engine::posix::storeFiles(), backend->userDataFolder("RoomCode"));
+  engine::KeyValueStore store(engine::posix::storeFiles(),
+                              backend->platform().userDataFolder("RoomCode"));
   // A save's syncs to the disk run while the screen fades, not on a frame.
   store.saveInBackground();
   const std::unique_ptr<engine::SoundPlayer> sound =
       engine::makeMixerSoundPlayer(launch.assetRoot, launch.audio);
-  std::unique_ptr<engine::App> app =
-      startGame({*backend, store, launch.host, launch.assetRoot, *sound}, nullptr);
+  std::unique_ptr<engine::App> app = startGame(
+      {backend->renderer(), backend->platform(), store, launch.host, launch.assetRoot, *sound},
+      nullptr);
   if (!app) {
     engine::log::error("roomcode: the game could not start");
     return 1;

@@ -278,8 +278,8 @@ class Monkey {
 
 }  // namespace
 
-MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
-                       const MonkeyOptions& options) {
+MonkeyReport runMonkey(engine::Renderer& renderer, engine::Platform& platform,
+                       engine::KeyValueStore& store, const MonkeyOptions& options) {
   MonkeyReport report;
   Dice dice(options.seed);
   Dice sensorDice(options.seed ^ 0x9e3779b97f4a7c15ull);
@@ -294,7 +294,7 @@ MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
     auto host = makeDesktopHost(DesktopHostKind::Full, closeRunningGame);
     ++report.launches;
     std::unique_ptr<engine::App> started =
-        startGame({backend, store, *host, options.assetRoot}, nullptr);
+        startGame({renderer, platform, store, *host, options.assetRoot}, nullptr);
     if (!started) {
       report.failure = "the game did not start";
       break;

@@ -38,7 +38,7 @@ EM_JS(void, publishState, (const char* screen, double gameTime),
 void ignoreClosing() { engine::log::debug("host", "a page cannot close itself; the game stays"); }
 
 struct WebGame {
-  std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
+  std::unique_ptr<engine::SdlBackend> backend = engine::makeSdlBackend();
   engine::KeyValueStore store{engine::posix::storeFiles(), kProgressFolder};
   std::unique_ptr<engine::TableHostCalls> host =
       roomcode::makeDesktopHost(roomcode::DesktopHostKind::Full, ignoreClosing);
@@ -75,7 +75,8 @@ int main() {
   static WebGame game;
   game.store.setOnSaved(persistProgress);
   roomcode::StartFailure failure = roomcode::StartFailure::None;
-  game.app = roomcode::startGame({*game.backend, game.store, *game.host, kAssetFolder, *game.sound,
+  game.app = roomcode::startGame({game.backend->renderer(), game.backend->platform(), game.store,
+                                  *game.host, kAssetFolder, *game.sound,
                                   /*muted=*/false, pageAssetDensity()},
                                  &failure);
   if (!game.app) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/backend/platform.h"
+#include "engine/backend/null/null_backend.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
 #include "support/test_app.h"
@@ -245,8 +245,7 @@ TEST(BitmapFontTest, EveryTruncationGivesAFontOrAReason) {
 
 class FontCacheTest : public ::testing::Test {
  protected:
-  FontCacheTest()
-      : backend_(engine::makeNullBackend()), textures_(*backend_, folder_.path().string()) {
+  FontCacheTest() : textures_(renderer_, platform_, folder_.path().string()) {
     engine::log::setSink([this](engine::log::Level level, std::string_view, std::string_view line) {
       if (level == engine::log::Level::Error) errors_.emplace_back(line);
     });
@@ -260,7 +259,8 @@ class FontCacheTest : public ::testing::Test {
   }
 
   testing_support::TempFolder folder_;
-  std::unique_ptr<engine::Backend> backend_;
+  engine::NullRenderer renderer_;
+  engine::NullPlatform platform_;
   engine::TextureCache textures_;
   std::vector<std::string> errors_;
 };

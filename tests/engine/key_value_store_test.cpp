@@ -728,9 +728,10 @@ TEST(KeyValueStoreInBackground, AFadeEndsOnlyOnceTheSaveMadeDuringItIsOnDisk) {
   GatedFiles files;
   KeyValueStore store(files, "/nowhere");
   store.saveInBackground();
-  NullBackend backend;
+  NullRenderer renderer;
+  NullPlatform platform;
   TableHostCalls host;
-  App app({backend, store, host, ""});
+  App app({renderer, platform, store, host, ""});
   app.openView("test", 480, 800);
   app.runWithScene(Scene::create());
   app.replaceScene(Scene::create(), 1.0);

@@ -44,11 +44,12 @@ class ErrorLines {
 
 class SoundsTest : public testing::Test {
  protected:
-  std::unique_ptr<engine::Backend> backend = engine::makeNullBackend();
+  engine::NullRenderer renderer;
+  engine::NullPlatform platform;
   engine::KeyValueStore store;
   engine::TableHostCalls host;
   RecordingPlayer player;
-  engine::App app{engine::AppServices{*backend, store, host, "", player}};
+  engine::App app{engine::AppServices{renderer, platform, store, host, "", player}};
 };
 
 TEST_F(SoundsTest, WhatStartsIsPlayedAndRecordedOnceAndNothingStartsWhileOff) {

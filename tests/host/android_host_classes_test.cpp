@@ -84,10 +84,11 @@ class LookupRecorder : public engine::HostCalls {
 
 // Every lookup the game's host calls make, by making each of them.
 std::vector<LookupRecorder::Lookup> lookupsOfTheGame() {
-  std::unique_ptr<engine::Backend> backend = engine::makeNullBackend();
+  engine::NullRenderer renderer;
+  engine::NullPlatform platform;
   engine::KeyValueStore store;
   LookupRecorder recorder;
-  engine::App app(engine::AppServices{*backend, store, recorder, ""});
+  engine::App app(engine::AppServices{renderer, platform, store, recorder, ""});
   HostBridge::showInterstitial();
   HostBridge::hasRewardVideo();
   HostBridge::showRewardVideo();

@@ -168,7 +168,8 @@ class JniHostCallsTest : public ::testing::Test {
     ASSERT_NE(testVm(), nullptr) << "the Java VM did not start:\n" << vmOutput().take();
     vmOutput().take();
     host_ = std::make_unique<engine::JniHostCalls>(testVm());
-    app_ = std::make_unique<engine::App>(engine::AppServices{*backend_, store_, *host_, ""});
+    app_ = std::make_unique<engine::App>(
+        engine::AppServices{renderer_, platform_, store_, *host_, ""});
     takeCalls(env());
   }
 
@@ -187,7 +188,8 @@ class JniHostCallsTest : public ::testing::Test {
   std::vector<std::string> calls() { return takeCalls(env()); }
 
  private:
-  std::unique_ptr<engine::Backend> backend_ = engine::makeNullBackend();
+  engine::NullRenderer renderer_;
+  engine::NullPlatform platform_;
   engine::KeyValueStore store_;
   std::unique_ptr<engine::JniHostCalls> host_;
   std::unique_ptr<engine::App> app_;
