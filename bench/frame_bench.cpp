@@ -99,7 +99,9 @@ const Fixture& fixture() {
 class BusyScreen {
  public:
   BusyScreen()
-      : backend_(engine::makeOffscreenBackend()), game_(backend_, fixture().folder.string()) {
+      : offscreen_(engine::makeOffscreenBackend()),
+        backend_(offscreen_->renderer()),
+        game_(backend_, offscreen_->platform(), fixture().folder.string()) {
     auto scene = engine::Scene::create(game_.app());
     auto* background =
         scene->addChild(engine::Sprite::create(game_.app().textures(), "background.png"));
@@ -128,6 +130,7 @@ class BusyScreen {
   int drawCalls() const { return backend_.drawCallsLastFrame(); }
 
  private:
+  std::unique_ptr<engine::SdlBackend> offscreen_;
   bench::QuadRecorder backend_;
   bench::EngineApp game_;
 };

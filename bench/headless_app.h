@@ -10,7 +10,8 @@
 #include <utility>
 
 #include "engine/app.h"
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
+#include "engine/backend/renderer.h"
 #include "engine/frame_driver.h"
 #include "engine/host.h"
 #include "engine/key_value_store.h"
@@ -36,8 +37,8 @@ class Frames {
 
 class EngineApp {
  public:
-  EngineApp(engine::Backend& backend, std::string assetRoot)
-      : app_(engine::AppServices{backend, store_, host_, std::move(assetRoot)}) {
+  EngineApp(engine::Renderer& renderer, engine::Platform& platform, std::string assetRoot)
+      : app_(engine::AppServices{renderer, platform, store_, host_, std::move(assetRoot)}) {
     app_.openView("bench", 480, 800)
         ->setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFit);
   }
@@ -54,8 +55,9 @@ class EngineApp {
 
 class GameApp {
  public:
-  GameApp(engine::Backend& backend, std::string assetRoot)
-      : app_(roomcode::startGame({backend, store_, host_, std::move(assetRoot)}, nullptr)) {
+  GameApp(engine::Renderer& renderer, engine::Platform& platform, std::string assetRoot)
+      : app_(roomcode::startGame({renderer, platform, store_, host_, std::move(assetRoot)},
+                                 nullptr)) {
     if (!app_) throw std::runtime_error("the game did not start");
     frames_ = std::make_unique<Frames>(*app_);
   }

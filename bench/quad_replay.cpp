@@ -15,7 +15,7 @@ struct SurfaceDeleter {
 }  // namespace
 
 engine::TextureInfo QuadRecorder::loadTexture(const std::string& path, std::string* error) {
-  engine::TextureInfo info = ForwardingBackend::loadTexture(path, error);
+  engine::TextureInfo info = ForwardingRenderer::loadTexture(path, error);
   if (info.id != 0) {
     texturePaths.resize(info.id);
     texturePaths[info.id - 1] = path;
@@ -25,12 +25,12 @@ engine::TextureInfo QuadRecorder::loadTexture(const std::string& path, std::stri
 
 void QuadRecorder::beginFrame() {
   if (recording) quads.clear();
-  ForwardingBackend::beginFrame();
+  ForwardingRenderer::beginFrame();
 }
 
 void QuadRecorder::drawQuad(const engine::Quad& quad) {
   if (recording) quads.push_back(quad);
-  ForwardingBackend::drawQuad(quad);
+  ForwardingRenderer::drawQuad(quad);
 }
 
 BareSdlLoop::BareSdlLoop(const QuadRecorder& recorded, int width, int height)

@@ -14,9 +14,9 @@
 namespace bench {
 
 // Passes everything on, and while `recording` keeps a copy of the quads of the last frame.
-class QuadRecorder : public engine::ForwardingBackend {
+class QuadRecorder : public engine::ForwardingRenderer {
  public:
-  using ForwardingBackend::ForwardingBackend;
+  using ForwardingRenderer::ForwardingRenderer;
 
   std::vector<engine::Quad> quads;
   std::vector<std::string> texturePaths;  // texture id N is texturePaths[N - 1]

@@ -87,7 +87,10 @@ struct Counts {
 // --- a game to measure -------------------------------------------------------------------------
 class Game {
  public:
-  Game() : recorder_(engine::makeOffscreenBackend()), game_(recorder_, ROOMCODE_BUILT_ASSETS) {}
+  Game()
+      : offscreen_(engine::makeOffscreenBackend()),
+        recorder_(offscreen_->renderer()),
+        game_(recorder_, offscreen_->platform(), ROOMCODE_BUILT_ASSETS) {}
 
   engine::App& app() { return game_.app(); }
   bench::QuadRecorder& recorder() { return recorder_; }
@@ -109,6 +112,7 @@ class Game {
   }
 
  private:
+  std::unique_ptr<engine::SdlBackend> offscreen_;
   bench::QuadRecorder recorder_;
   bench::GameApp game_;
 };
@@ -135,8 +139,8 @@ void BM_Level16Frame(benchmark::State& state) {
   Game game;
   openTiltedLevel16(game);
   for (auto _ : state) game.frames(1, true);
-  state.counters["draw_calls"] = game.app().backend().drawCallsLastFrame();
-  bench::recordFigure("level16_draw_calls", game.app().backend().drawCallsLastFrame(), "calls",
+  state.counters["draw_calls"] = game.app().renderer().drawCallsLastFrame();
+  bench::recordFigure("level16_draw_calls", game.app().renderer().drawCallsLastFrame(), "calls",
                       bench::noGoal());
 }
 

@@ -89,26 +89,40 @@ class DataFolder {
 
 // The SDL window at a size of our choosing, where the game asks for its phone-sized one; it
 // counts the pictures it presents.
-class WindowOfSize : public engine::ForwardingBackend {
+class WindowOfSize final : public engine::SdlBackend {
  public:
-  WindowOfSize(std::unique_ptr<engine::Backend> inner, int width, int height)
-      : ForwardingBackend(std::move(inner)), width_(width), height_(height) {}
-  bool openView(const std::string& title, int, int) override {
-    return ForwardingBackend::openView(title, width_, height_);
-  }
-  void endFrame() override {
-    ForwardingBackend::endFrame();
-    ++pictures_;
-  }
-  std::int64_t pictures() const { return pictures_; }
+  WindowOfSize(std::unique_ptr<engine::SdlBackend> inner, int width, int height)
+      : inner_(std::move(inner)),
+        platform_(inner_->platform(), width, height),
+        renderer_(inner_->renderer()) {}
+  engine::Platform& platform() override { return platform_; }
+  engine::Renderer& renderer() override { return renderer_; }
+  std::int64_t pictures() const { return renderer_.pictures; }
 
  private:
-  int width_;
-  int height_;
-  std::int64_t pictures_ = 0;
+  struct Sized : engine::ForwardingPlatform {
+    Sized(engine::Platform& inner, int w, int h) : ForwardingPlatform(inner), width(w), height(h) {}
+    bool openView(const std::string& title, int, int) override {
+      return ForwardingPlatform::openView(title, width, height);
+    }
+    int width;
+    int height;
+  };
+  struct Counted : engine::ForwardingRenderer {
+    using ForwardingRenderer::ForwardingRenderer;
+    void endFrame() override {
+      ForwardingRenderer::endFrame();
+      ++pictures;
+    }
+    std::int64_t pictures = 0;
+  };
+
+  std::unique_ptr<engine::SdlBackend> inner_;
+  Sized platform_;
+  Counted renderer_;
 };
 
-std::unique_ptr<engine::Backend> softwareWindow() {
+std::unique_ptr<engine::SdlBackend> softwareWindow() {
   return engine::makeSdlBackend(engine::RendererChoice::Software);
 }
 
@@ -120,14 +134,16 @@ enum class Progress { OnDisk, InMemory };
 // real time in a window and unpaced headless. `beforeFrame` hears every frame.
 class Game {
  public:
-  Game(std::unique_ptr<engine::Backend> backend, engine::Pacing pacing,
+  Game(std::unique_ptr<engine::SdlBackend> backend, engine::Pacing pacing,
        std::function<void()> beforeFrame = nullptr, Progress progress = Progress::OnDisk)
       : backend_(std::move(backend)),
         store_(engine::posix::storeFiles(), progress == Progress::OnDisk ? data_.path() : ""),
         host_(roomcode::makeDesktopHost(
             roomcode::DesktopHostKind::Full, [this] { app_->end(); },
             [this](std::string_view note) { roomcode::showNote(*app_, std::string(note)); })),
-        app_(roomcode::startGame({*backend_, store_, *host_, ROOMCODE_BUILT_ASSETS}, nullptr)) {
+        app_(roomcode::startGame(
+            {backend_->renderer(), backend_->platform(), store_, *host_, ROOMCODE_BUILT_ASSETS},
+            nullptr)) {
     if (!app_) throw std::runtime_error("the game did not start (is there a display?)");
     store_.saveInBackground();  // as roomcode saves
     driver_ = std::make_unique<engine::FrameDriver>(
@@ -146,7 +162,7 @@ class Game {
 
  private:
   DataFolder data_;
-  std::unique_ptr<engine::Backend> backend_;
+  std::unique_ptr<engine::SdlBackend> backend_;
   engine::KeyValueStore store_;
   std::unique_ptr<engine::Host> host_;
   std::unique_ptr<engine::App> app_;
@@ -217,17 +233,20 @@ void measureLevel16RestCpu() {
 }
 
 // Every wait of the frame driver: when it was asked for, until when, and when it returned.
-class SleepLog : public engine::ForwardingBackend {
+class SleepLog final : public engine::SdlBackend, public engine::ForwardingPlatform {
  public:
   struct Sleep {
     Clock::time_point asked, woke;
     double lateMilliseconds = 0.0;  // past the time asked for
   };
-  using ForwardingBackend::ForwardingBackend;
+  explicit SleepLog(std::unique_ptr<engine::SdlBackend> inner)
+      : ForwardingPlatform(inner->platform()), inner_(std::move(inner)) {}
+  engine::Platform& platform() override { return *this; }
+  engine::Renderer& renderer() override { return inner_->renderer(); }
   void sleepUntil(double seconds) override {
     const auto asked = Clock::now();
     const double wanted = seconds - clockSeconds();
-    ForwardingBackend::sleepUntil(seconds);
+    ForwardingPlatform::sleepUntil(seconds);
     const auto woke = Clock::now();
     const double slept = std::chrono::duration<double>(woke - asked).count();
     sleeps_.push_back({asked, woke, 1000.0 * std::max(0.0, slept - std::max(0.0, wanted))});
@@ -235,6 +254,7 @@ class SleepLog : public engine::ForwardingBackend {
   const std::vector<Sleep>& sleeps() const { return sleeps_; }
 
  private:
+  std::unique_ptr<engine::SdlBackend> inner_;
   std::vector<Sleep> sleeps_;
 };
 
@@ -295,7 +315,7 @@ void describeLongestGaps(const char* run, const FrameStarts& starts, const Sleep
 }
 
 // Plays the walkthrough; the last mark closes the last frame.
-FrameStarts playWalkthrough(const char* run, std::unique_ptr<engine::Backend> backend,
+FrameStarts playWalkthrough(const char* run, std::unique_ptr<engine::SdlBackend> backend,
                             engine::Pacing pacing, Progress progress,
                             const SleepLog* sleepLog = nullptr) {
   FrameStarts starts;

@@ -46,7 +46,7 @@ std::optional<InputEvent> physicalReading(InputEvent event) {
 
 App::App(AppServices services)
     : services_(std::move(services)),
-      textures_(services_.backend, services_.assetRoot),
+      textures_(services_.renderer, services_.platform, services_.assetRoot),
       fonts_(std::make_unique<FontCache>(textures_)),
       sounds_(services_.sound, [this](const std::string& line) { textures_.reportProblem(line); }) {
   textures_.setDensitySource([this] { return wantedDensity(); });
@@ -183,7 +183,7 @@ void App::dispatch(const InputEvent& event) {
 
 void App::pumpEvents() {
   if (view_) {
-    const Size frame = services_.backend.frameSize();
+    const Size frame = services_.platform.frameSize();
     if (!(frame == view_->frameSize())) pictureLost_ = true;
     view_->setFrameSize(frame);
     const int density = textures_.density();
@@ -191,7 +191,7 @@ void App::pumpEvents() {
     if (textures_.density() != density) pictureLost_ = true;
   }
   backendEvents_.clear();
-  services_.backend.pollEvents(backendEvents_);
+  services_.platform.pollEvents(backendEvents_);
   for (InputEvent event : backendEvents_) {
     if (view_ && isTouch(event.type)) {
       // A touch that begins on a bar reaches nothing, and neither do its moves and its end.
@@ -205,12 +205,12 @@ void App::pumpEvents() {
 
 bool App::render(Redraw redraw) {
   if (!view_) return false;
-  Backend& backend = services_.backend;
+  Renderer& renderer = services_.renderer;
   nextFrame_.clear();
   composeFrame(nextFrame_);
-  const bool lost = backend.takeExposure() || pictureLost_;
-  if (redraw == Redraw::Whole || lost || !backend.keepsPictureBetweenFrames()) {
-    // A backend that keeps no picture still skips a frame identical to the last.
+  const bool lost = renderer.takeExposure() || pictureLost_;
+  if (redraw == Redraw::Whole || lost || !renderer.keepsPictureBetweenFrames()) {
+    // A renderer that keeps no picture still skips a frame identical to the last.
     if (redraw == Redraw::WhatChanged && !lost && nextFrame_ == shownFrame_) return false;
     present(nextFrame_);
   } else if (findChangedAreas(shownFrame_, nextFrame_, view_->frameSize(), changedAreas_)) {
@@ -268,38 +268,38 @@ void App::drawFade(RenderContext& context) const {
 
 namespace {
 
-void draw(Backend& backend, const Quad& quad) {
+void draw(Renderer& renderer, const Quad& quad) {
   if (quad.texture == 0) {
-    backend.fillRect(quad.dest, quad.color);
+    renderer.fillRect(quad.dest, quad.color);
   } else {
-    backend.drawQuad(quad);
+    renderer.drawQuad(quad);
   }
 }
 
 }  // namespace
 
 void App::present(const std::vector<Quad>& frame) const {
-  Backend& backend = services_.backend;
-  backend.beginFrame();
-  for (const Quad& quad : frame) draw(backend, quad);
-  backend.endFrame();
+  Renderer& renderer = services_.renderer;
+  renderer.beginFrame();
+  for (const Quad& quad : frame) draw(renderer, quad);
+  renderer.endFrame();
 }
 
 // Each changed area is cleared and drawn again from every quad that reaches into it, in
 // order, inside its clip: the rest of the last picture stays as it is.
 void App::presentChanges(const std::vector<Quad>& frame,
                          const std::vector<PixelRect>& areas) const {
-  Backend& backend = services_.backend;
-  backend.beginFrameOverLastPicture();
+  Renderer& renderer = services_.renderer;
+  renderer.beginFrameOverLastPicture();
   for (const PixelRect& area : areas) {
-    backend.setClip(&area);
-    backend.fillRect(area, Color4B{0, 0, 0, 255});
+    renderer.setClip(&area);
+    renderer.fillRect(area, Color4B{0, 0, 0, 255});
     for (const Quad& quad : frame) {
-      if (overlaps(quad.dest, area)) draw(backend, quad);
+      if (overlaps(quad.dest, area)) draw(renderer, quad);
     }
   }
-  backend.setClip(nullptr);
-  backend.endFrame();
+  renderer.setClip(nullptr);
+  renderer.endFrame();
 }
 
 bool App::saveScreenshot(const std::string& pngPath, std::string* error) {
@@ -307,28 +307,31 @@ bool App::saveScreenshot(const std::string& pngPath, std::string* error) {
     *error = "there is no view to take a picture of";
     return false;
   }
-  Backend& backend = services_.backend;
+  Renderer& renderer = services_.renderer;
   nextFrame_.clear();
   composeFrame(nextFrame_);
-  backend.beginFrame();
-  for (const Quad& quad : nextFrame_) draw(backend, quad);
-  const bool saved = backend.saveScreenshot(pngPath, error);
-  backend.endFrame();
+  renderer.beginFrame();
+  for (const Quad& quad : nextFrame_) draw(renderer, quad);
+  const bool saved = renderer.saveScreenshot(pngPath, error);
+  renderer.endFrame();
   pictureLost_ = false;
   shownFrame_.swap(nextFrame_);
   return saved;
 }
 
 View* App::openView(const std::string& name, int widthPixels, int heightPixels) {
-  if (!services_.backend.openView(name, widthPixels, heightPixels)) return nullptr;
-  view_ = std::make_unique<View>(name, services_.backend.frameSize());
+  if (!services_.platform.openView(name, widthPixels, heightPixels)) return nullptr;
+  view_ = std::make_unique<View>(name, services_.platform.frameSize());
   return view_.get();
 }
 
 int App::wantedDensity() const {
   if (services_.density > 0) return services_.density;
   if (!view_) return 1;
-  return densityForScale(view_->pixelsPerDesignUnit(services_.backend.drawableSize()));
+  const Size drawable = services_.renderer.drawableSize();
+  const bool ownPixels = drawable.width > 0 && drawable.height > 0;
+  return densityForScale(
+      view_->pixelsPerDesignUnit(ownPixels ? drawable : services_.platform.frameSize()));
 }
 
 Size App::visibleSize() const { return view_ ? view_->visibleSize() : Size{}; }
@@ -337,7 +340,7 @@ Vec2 App::visibleOrigin() const { return view_ ? view_->visibleOrigin() : Vec2{}
 
 void App::setAccelerometerEnabled(bool enabled) {
   accelerometerEnabled_ = enabled;
-  services_.backend.setAccelerometerEnabled(enabled);
+  services_.platform.setAccelerometerEnabled(enabled);
 }
 
 }  // namespace engine

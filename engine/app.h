@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "engine/actions.h"
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
+#include "engine/backend/renderer.h"
 #include "engine/event_dispatcher.h"
 #include "engine/haptics.h"
 #include "engine/input_event.h"
@@ -53,7 +54,8 @@ class AppClient {
 };
 
 struct AppServices {
-  Backend& backend;
+  Renderer& renderer;
+  Platform& platform;
   KeyValueStore& store;
   Host& host;
   std::string assetRoot;
@@ -99,10 +101,10 @@ class App {
   void stepFrame();
   // Handles one event whose touches are in design units, at once.
   void dispatch(const InputEvent& event);
-  // Takes the backend's events (frame pixels), converts them and dispatches them.
+  // Takes the platform's events (frame pixels), converts them and dispatches them.
   void pumpEvents();
-  // Draws the running scene (and the fade) through the backend: only what changed since the
-  // last picture where the backend keeps it, nothing at all when nothing changed. Returns
+  // Draws the running scene (and the fade) through the renderer: only what changed since the
+  // last picture where the renderer keeps it, nothing at all when nothing changed. Returns
   // whether a picture was presented.
   enum class Redraw { WhatChanged, Whole };
   bool render(Redraw redraw = Redraw::WhatChanged);
@@ -113,7 +115,7 @@ class App {
 
   // --- view -----------------------------------------------------------------------------------
   View* view() const { return view_.get(); }
-  // Opens the backend's view (a window on the desktop) and makes it the app's view.
+  // Opens the platform's view (a window on the desktop) and makes it the app's view.
   View* openView(const std::string& name, int widthPixels, int heightPixels);
   // The visible design size, or 0 × 0 before there is a view.
   Size visibleSize() const;
@@ -127,7 +129,8 @@ class App {
   FontCache& fonts() { return *fonts_; }
   KeyValueStore& store() { return services_.store; }
   Host& host() { return services_.host; }
-  Backend& backend() { return services_.backend; }
+  Renderer& renderer() { return services_.renderer; }
+  Platform& platform() { return services_.platform; }
   Sounds& sounds() { return sounds_; }
   Haptics& haptics() { return haptics_; }
   // The density of the asset set the view wants now: the fixed one, or the view's pixels per

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/renderer.h"
 #include "engine/bitmap_font.h"
 #include "engine/node.h"
 #include "engine/texture_cache.h"

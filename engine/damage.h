@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/renderer.h"
 #include "engine/geometry.h"
 
 namespace engine {

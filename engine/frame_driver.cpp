@@ -30,7 +30,7 @@ std::int64_t FrameDriver::turnAtMost(std::int64_t limit) {
 std::int64_t FrameDriver::framesDue(std::int64_t limit) {
   if (options_.pacing == Pacing::Unpaced) return std::min<std::int64_t>(limit, 1);
   const double interval = app_.frameInterval();
-  const double now = app_.backend().clockSeconds();
+  const double now = app_.platform().clockSeconds();
   // The first turn makes its frame at once.
   owed_ += lastClock_ < 0.0 ? interval : now - lastClock_;
   lastClock_ = now;
@@ -47,7 +47,7 @@ void FrameDriver::stepFrame() {
 }
 
 bool FrameDriver::drawsThisFrame() const {
-  if (app_.backend().drawsEveryFrame()) return true;
+  if (app_.platform().drawsEveryFrame()) return true;
   const int every = options_.drawEveryNthFrame;
   return every > 0 && app_.frameCount() % static_cast<std::uint64_t>(every) == 0;
 }
@@ -68,7 +68,7 @@ void FrameDriver::runFrames(std::int64_t count) {
 void FrameDriver::sleepUntilAFrameIsDue() {
   if (options_.pacing != Pacing::RealTime || lastClock_ < 0.0) return;
   const double wait = app_.frameInterval() - owed_;
-  if (wait > 0.0) app_.backend().sleepUntil(lastClock_ + wait);
+  if (wait > 0.0) app_.platform().sleepUntil(lastClock_ + wait);
 }
 
 }  // namespace engine

@@ -1,11 +1,11 @@
 #pragma once
 // Drawing in design units: turns world rectangles (y up) into frame pixels (y down) with the
 // view's exact-fit scale and adds them to the frame's list of quads (a fill is a quad without
-// a texture), which the app compares with the last picture before handing it to the backend.
+// a texture), which the app compares with the last picture before handing it to the renderer.
 
 #include <vector>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/renderer.h"
 #include "engine/geometry.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/renderer.h"
 #include "engine/node.h"
 #include "engine/texture_cache.h"
 

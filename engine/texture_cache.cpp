@@ -14,11 +14,14 @@ int densityForScale(float pixelsPerDesignUnit) {
   return std::clamp(rounded, 1, kMaxDensity);
 }
 
-TextureCache::TextureCache(Backend& backend, std::string assetRoot)
-    : backend_(backend), assetRoot_(std::move(assetRoot)), setRoot_(assetRoot_) {}
+TextureCache::TextureCache(Renderer& renderer, Platform& platform, std::string assetRoot)
+    : renderer_(renderer),
+      platform_(platform),
+      assetRoot_(std::move(assetRoot)),
+      setRoot_(assetRoot_) {}
 
 TextureCache::~TextureCache() {
-  for (const auto& [path, entry] : textures_) backend_.releaseTexture(entry.info.id);
+  for (const auto& [path, entry] : textures_) renderer_.releaseTexture(entry.info.id);
 }
 
 std::string TextureCache::densityRoot(std::string_view assetRoot, int density) {
@@ -47,14 +50,14 @@ void TextureCache::followDensity() {
 void TextureCache::reloadAll() {
   for (auto& [path, entry] : textures_) {
     if (entry.info.id == 0) continue;
-    backend_.releaseTexture(entry.info.id);
+    renderer_.releaseTexture(entry.info.id);
     load(path, entry);
   }
 }
 
 void TextureCache::load(const std::string& assetPath, Entry& entry) {
   std::string error;
-  entry.info = backend_.loadTexture(resolve(assetPath), &error);
+  entry.info = renderer_.loadTexture(resolve(assetPath), &error);
   entry.info.density = density_;
   if (entry.info.id == 0) {
     reportProblem("roomcode: cannot load picture " + assetPath + ": " + error);
@@ -64,7 +67,7 @@ void TextureCache::load(const std::string& assetPath, Entry& entry) {
 void TextureCache::releaseUnused() {
   for (auto& [path, entry] : textures_) {
     if (entry.uses > 0 || entry.info.id == 0) continue;
-    backend_.releaseTexture(entry.info.id);
+    renderer_.releaseTexture(entry.info.id);
     entry.info = {};
     entry.released = true;
   }
@@ -79,7 +82,7 @@ std::size_t TextureCache::loadedCount() const {
 bool TextureCache::readFile(std::string_view assetPath, std::size_t maxBytes, std::string& bytes,
                             std::string* error) {
   followDensity();
-  return backend_.readAsset(resolve(assetPath), maxBytes, bytes, error);
+  return platform_.readAsset(resolve(assetPath), maxBytes, bytes, error);
 }
 
 std::string TextureCache::resolve(std::string_view assetPath) const {
@@ -111,7 +114,7 @@ TextureCache::Entry& TextureCache::entry(std::string_view assetPath) {
 void TextureCache::prefetch(std::string_view assetPath) {
   followDensity();
   const auto it = textures_.find(std::string(assetPath));
-  if (it == textures_.end() || it->second.released) backend_.prefetchTexture(resolve(assetPath));
+  if (it == textures_.end() || it->second.released) renderer_.prefetchTexture(resolve(assetPath));
 }
 
 TextureUse::TextureUse(TextureCache& cache, std::string_view assetPath)

@@ -2,7 +2,7 @@
 // Pictures by asset path ("Image/hint.png"), loaded once and kept while something uses them:
 // a node holds a TextureUse of each picture it shows, and when a screen has gone, pictures no
 // use holds any more are freed (releaseUnused), the cache's entry staying for a later load.
-// They belong to the app that loaded them and are freed in the backend with it, so an app made
+// They belong to the app that loaded them and are freed in the renderer with it, so an app made
 // again in the same process (the phone relaunching its activity) starts with none.
 // A picture that cannot be loaded is an empty texture of size 0. The first missing or broken
 // asset of any kind (pictures, and fonts and sounds through reportProblem) is reported on stderr,
@@ -20,7 +20,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
+#include "engine/backend/renderer.h"
 
 namespace engine {
 
@@ -35,7 +36,7 @@ class TextureUse;
 
 class TextureCache {
  public:
-  TextureCache(Backend& backend, std::string assetRoot);
+  TextureCache(Renderer& renderer, Platform& platform, std::string assetRoot);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
@@ -47,14 +48,14 @@ class TextureCache {
   void releaseUnused();
   // Pictures loaded now.
   std::size_t loadedCount() const;
-  // Has the backend decode the picture ahead of its first get(), off the frame path.
+  // Has the renderer decode the picture ahead of its first get(), off the frame path.
   void prefetch(std::string_view assetPath);
   // The file an asset path stands for (the current set's root joined with the path).
   std::string resolve(std::string_view assetPath) const;
   // The root of the 1× set, as given.
   const std::string& assetRoot() const { return assetRoot_; }
-  // Reads an asset's whole file (a font's text) through the backend, which knows where the
-  // platform keeps its assets.
+  // Reads an asset's whole file (a font's text) through the platform, which knows where it
+  // keeps its assets.
   bool readFile(std::string_view assetPath, std::size_t maxBytes, std::string& bytes,
                 std::string* error);
   // Says what is wrong with an asset: on stderr the first time, in the debug log after that.
@@ -82,7 +83,8 @@ class TextureCache {
   void load(const std::string& assetPath, Entry& entry);
   void reloadAll();
 
-  Backend& backend_;
+  Renderer& renderer_;
+  Platform& platform_;
   std::string assetRoot_;
   std::string setRoot_;  // the root of the set in use
   int density_ = 1;

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/renderer.h"
 #include "engine/geometry.h"
 
 namespace engine {
@@ -47,7 +47,7 @@ class View {
 
   // How many of the picture's real pixels one design unit covers, in the denser direction:
   // the viewport's scale, times the drawable's pixels per frame pixel on a screen whose frame
-  // counts in coarser units (`drawable` is the backend's drawable size).
+  // counts in coarser units (`drawable` is the renderer's drawable size).
   float pixelsPerDesignUnit(Size drawable) const;
 
   // A point of the frame (pixels, origin top left) in design units (origin bottom left).

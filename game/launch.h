@@ -18,7 +18,8 @@
 namespace roomcode {
 
 struct Launch {
-  engine::Backend& backend;
+  engine::Renderer& renderer;
+  engine::Platform& platform;
   std::string dataFolder;  // where the store keeps the progress; empty keeps it in memory
   std::string assetRoot;   // empty: asset paths are read as they are (the phone's package)
   engine::AudioDriver audio = engine::AudioDriver::System;

@@ -7,9 +7,9 @@
 namespace roomcode {
 
 std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailure* failure) {
-  auto app = std::make_unique<engine::App>(engine::AppServices{services.backend, services.store,
-                                                               services.host, services.assetRoot,
-                                                               services.sound, services.density});
+  auto app = std::make_unique<engine::App>(
+      engine::AppServices{services.renderer, services.platform, services.store, services.host,
+                          services.assetRoot, services.sound, services.density});
   if (services.muted) app->sounds().setOn(false);
   if (app->openView("Room Code", static_cast<int>(Game::kDesignWidth),
                     static_cast<int>(Game::kDesignHeight)) == nullptr) {

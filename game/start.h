@@ -14,7 +14,8 @@ namespace roomcode {
 class Game;
 
 struct GameServices {
-  engine::Backend& backend;
+  engine::Renderer& renderer;
+  engine::Platform& platform;
   engine::KeyValueStore& store;
   engine::Host& host;
   std::string assetRoot;  // empty: asset paths are read as they are (the phone's package)

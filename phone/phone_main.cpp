@@ -20,11 +20,12 @@ int runOnPhone(const PhoneLaunch& launch) {
   // the backend that holds its pictures and SDL itself, and last the system log that each of
   // them may still report to.
   const engine::log::ScopedSink systemLog(engine::sdlLogSink());
-  std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
+  std::unique_ptr<engine::SdlBackend> backend = engine::makeSdlBackend();
   // The store lives in the app's internal storage on the phone.
   std::unique_ptr<LaunchedGame> launched =
-      LaunchedGame::start({.backend = *backend,
-                           .dataFolder = backend->userDataFolder("RoomCode"),
+      LaunchedGame::start({.renderer = backend->renderer(),
+                           .platform = backend->platform(),
+                           .dataFolder = backend->platform().userDataFolder("RoomCode"),
                            .assetRoot = launch.assetRoot,
                            .audio = launch.audio,
                            .host = &launch.host},

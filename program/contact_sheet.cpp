@@ -118,10 +118,11 @@ bool writeContactSheet(const std::string& picturesDir, const std::string& captio
   const engine::Size sheetSize{kColumns * kCellWidth + 2 * kMargin,
                                rows * kCellHeight + 2 * kMargin};
 
-  std::unique_ptr<engine::Backend> backend = engine::makeOffscreenBackend();
+  std::unique_ptr<engine::SdlBackend> backend = engine::makeOffscreenBackend();
   engine::KeyValueStore store;
   engine::AbsentHost host;
-  engine::App app({*backend, store, host, ""});  // every path below is a file path
+  engine::App app({backend->renderer(), backend->platform(), store, host,
+                   ""});  // every path below is a file path
   engine::View* view = app.openView("contact sheet", static_cast<int>(sheetSize.width),
                                     static_cast<int>(sheetSize.height));
   if (view == nullptr) {

@@ -80,9 +80,9 @@ void InputRecorder::writeLine(const std::string& line) {
   std::fflush(out_);
 }
 
-void RecordingBackend::pollEvents(std::vector<engine::InputEvent>& out) {
+void RecordingPlatform::pollEvents(std::vector<engine::InputEvent>& out) {
   const std::size_t first = out.size();
-  ForwardingBackend::pollEvents(out);
+  ForwardingPlatform::pollEvents(out);
   for (std::size_t i = first; i < out.size(); ++i) {
     engine::InputEvent event = out[i];
     if (view_ != nullptr) event.location = view_->frameToDesign(event.location);

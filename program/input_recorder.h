@@ -4,8 +4,8 @@
 // replays the session frame for frame.
 
 #include <cstdio>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend/forwarding_backend.h"
 #include "engine/input_event.h"
@@ -36,11 +36,11 @@ class InputRecorder {
   long framesSinceLastLine_ = 0;
 };
 
-// Sits between the app and its backend and tells the recorder what passes.
-class RecordingBackend : public engine::ForwardingBackend {
+// Sits between the app and its platform and tells the recorder what events pass.
+class RecordingPlatform : public engine::ForwardingPlatform {
  public:
-  RecordingBackend(std::unique_ptr<engine::Backend> inner, InputRecorder& recorder)
-      : ForwardingBackend(std::move(inner)), recorder_(recorder) {}
+  RecordingPlatform(engine::Platform& inner, InputRecorder& recorder)
+      : ForwardingPlatform(inner), recorder_(recorder) {}
 
   // Touches arrive in window pixels; the view turns them into the units the game sees.
   void watch(const engine::View* view) { view_ = view; }

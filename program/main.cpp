@@ -104,13 +104,14 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   }
   std::FILE* dumpOutput = takeOverStdout();
 
-  std::unique_ptr<engine::Backend> backend =
+  std::unique_ptr<engine::SdlBackend> backend =
       options.headless ? engine::makeOffscreenBackend({static_cast<float>(options.viewWidth),
                                                        static_cast<float>(options.viewHeight)})
                        : engine::makeSdlBackend(options.renderer);
+  engine::Platform* platform = &backend->platform();
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> recording(nullptr, &std::fclose);
   std::unique_ptr<roomcode::InputRecorder> recorder;
-  roomcode::RecordingBackend* recordingBackend = nullptr;
+  std::unique_ptr<roomcode::RecordingPlatform> recordingPlatform;
   if (!options.recordPath.empty()) {
     recording.reset(std::fopen(options.recordPath.c_str(), "w"));
     if (!recording) {
@@ -118,12 +119,11 @@ int runGame(const roomcode::Options& options, const char* argv0) {
       return kExitFailure;
     }
     recorder = std::make_unique<roomcode::InputRecorder>(recording.get());
-    auto wrapped = std::make_unique<roomcode::RecordingBackend>(std::move(backend), *recorder);
-    recordingBackend = wrapped.get();
-    backend = std::move(wrapped);
+    recordingPlatform = std::make_unique<roomcode::RecordingPlatform>(*platform, *recorder);
+    platform = recordingPlatform.get();
   }
   std::string dataDir =
-      options.dataDir.empty() ? backend->userDataFolder("RoomCode") : options.dataDir;
+      options.dataDir.empty() ? platform->userDataFolder("RoomCode") : options.dataDir;
   if (dataDir.empty()) complain("found no folder for saved progress; progress will not be kept");
   const std::string assets =
       options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
@@ -132,7 +132,8 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   const bool scripted = options.headless || !options.scriptPath.empty();
   roomcode::StartFailure failure = roomcode::StartFailure::None;
   std::unique_ptr<roomcode::LaunchedGame> launched = roomcode::LaunchedGame::start(
-      {.backend = *backend,
+      {.renderer = backend->renderer(),
+       .platform = *platform,
        .dataFolder = std::move(dataDir),
        .assetRoot = assets,
        .audio = scripted ? engine::AudioDriver::Dummy : engine::AudioDriver::System,
@@ -154,7 +155,7 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   if (options.scriptPath.empty()) {
     engine::FrameDriverOptions driving{.pacing = pacing};
     if (recorder) {
-      recordingBackend->watch(app->view());
+      recordingPlatform->watch(app->view());
       driving.afterFrame = [&recorder] { recorder->frame(); };
     }
     engine::FrameDriver(*app, std::move(driving)).run();
@@ -173,7 +174,7 @@ int runGame(const roomcode::Options& options, const char* argv0) {
 }
 
 int runMonkey(const roomcode::Options& options, const char* argv0) {
-  std::unique_ptr<engine::Backend> backend = engine::makeOffscreenBackend();
+  std::unique_ptr<engine::SdlBackend> backend = engine::makeOffscreenBackend();
   // In memory unless asked: random play must not touch the player's own progress.
   engine::KeyValueStore store(engine::posix::storeFiles(), options.dataDir);
   roomcode::MonkeyOptions monkey;
@@ -181,7 +182,8 @@ int runMonkey(const roomcode::Options& options, const char* argv0) {
   monkey.events = options.monkeyEvents;
   monkey.assetRoot = options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
   std::FILE* out = takeOverStdout();  // library chatter stays out of the report
-  const roomcode::MonkeyReport report = roomcode::runMonkey(*backend, store, monkey);
+  const roomcode::MonkeyReport report =
+      roomcode::runMonkey(backend->renderer(), backend->platform(), store, monkey);
   std::fprintf(out, "%s\n", roomcode::describeReport(monkey, report).c_str());
   std::fflush(out);
   if (!report.failure.empty()) {

@@ -277,8 +277,8 @@ class Monkey {
 
 }  // namespace
 
-MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
-                       const MonkeyOptions& options) {
+MonkeyReport runMonkey(engine::Renderer& renderer, engine::Platform& platform,
+                       engine::KeyValueStore& store, const MonkeyOptions& options) {
   MonkeyReport report;
   Dice dice(options.seed);
   Dice sensorDice(options.seed ^ 0x9e3779b97f4a7c15ull);
@@ -295,7 +295,7 @@ MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
         [&running](std::string_view note) { showNote(*running, std::string(note)); });
     ++report.launches;
     std::unique_ptr<engine::App> started =
-        startGame({backend, store, *host, options.assetRoot}, nullptr);
+        startGame({renderer, platform, store, *host, options.assetRoot}, nullptr);
     running = started.get();
     if (!started) {
       report.failure = "the game did not start";

@@ -12,8 +12,9 @@
 #include <string>
 
 namespace engine {
-class Backend;
 class KeyValueStore;
+class Platform;
+class Renderer;
 }  // namespace engine
 
 namespace roomcode {
@@ -32,8 +33,8 @@ struct MonkeyReport {
   std::string failure;                  // the first broken invariant, or empty
 };
 
-MonkeyReport runMonkey(engine::Backend& backend, engine::KeyValueStore& store,
-                       const MonkeyOptions& options);
+MonkeyReport runMonkey(engine::Renderer& renderer, engine::Platform& platform,
+                       engine::KeyValueStore& store, const MonkeyOptions& options);
 
 // One line: seed, events, frames, launches and the screens visited.
 std::string describeReport(const MonkeyOptions& options, const MonkeyReport& report);

@@ -66,7 +66,7 @@ void ignoreClosing() { engine::log::debug("host", "a page cannot close itself; t
 struct WebGame {
   // First, so that whatever is made after it reports to the page's console.
   engine::log::ScopedSink console{engine::sdlLogSink()};
-  std::unique_ptr<engine::Backend> backend = engine::makeSdlBackend();
+  std::unique_ptr<engine::SdlBackend> backend = engine::makeSdlBackend();
   std::unique_ptr<roomcode::LaunchedGame> launched;
   std::unique_ptr<engine::FrameDriver> driver;
 };
@@ -97,7 +97,8 @@ int main() {
   roomcode::StartFailure failure = roomcode::StartFailure::None;
   // The browser lets the page's audio start only with the first touch; until then the effects
   // are mixed and not heard.
-  game.launched = roomcode::LaunchedGame::start({.backend = *game.backend,
+  game.launched = roomcode::LaunchedGame::start({.renderer = game.backend->renderer(),
+                                                 .platform = game.backend->platform(),
                                                  .dataFolder = kProgressFolder,
                                                  .assetRoot = kAssetFolder,
                                                  .device = pageDevice(),

@@ -87,22 +87,23 @@ TEST(AppTest, AStoppedFrameLoopAdvancesNothing) {
 }
 
 // The phone may make the app again in the same process; the pictures of the first must not
-// pile up in the backend.
+// pile up in the renderer.
 TEST(AppTest, PicturesAreFreedWithTheAppThatLoadedThem) {
   testing_support::TempFolder folder;
   testing_support::writeSolidPng(folder.file("a.png"), 4, 4, ~0u);
   testing_support::writeSolidPng(folder.file("b.png"), 2, 2, ~0u);
-  engine::NullBackend backend;
+  engine::NullRenderer renderer;
+  engine::NullPlatform platform;
   engine::KeyValueStore store;
   engine::AbsentHost host;
   for (int launch = 0; launch < 3; ++launch) {
-    engine::App app({backend, store, host, folder.path().string()});
+    engine::App app({renderer, platform, store, host, folder.path().string()});
     app.textures().get("a.png");
     app.textures().get("b.png");
     app.textures().get("a.png");
-    EXPECT_EQ(backend.liveTextureCount(), 2u);
+    EXPECT_EQ(renderer.liveTextureCount(), 2u);
   }
-  EXPECT_EQ(backend.liveTextureCount(), 0u);
+  EXPECT_EQ(renderer.liveTextureCount(), 0u);
 }
 
 TEST(ViewTest, ExactFitStretchesTheDesignSurfaceOverAnyFrame) {
@@ -156,7 +157,7 @@ TEST(AppTest, TouchesOnTheBarsReachNothingAndTheBarsCoverWhatReachesPastTheDesig
   CountingScene screen(t.app());
   t.app().runWithScene(std::move(screen.scene));
   t.app().view()->setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFitOrLetterbox);
-  t.backend().resize(1280, 800);
+  t.platform().resize(1280, 800);
   t.app().pumpEvents();
   using engine::InputEvent;
   using engine::InputType;
@@ -166,9 +167,9 @@ TEST(AppTest, TouchesOnTheBarsReachNothingAndTheBarsCoverWhatReachesPastTheDesig
   t.deliver(InputEvent::touch(InputType::TouchBegan, {640, 400}));  // the design's centre
   EXPECT_EQ(screen.touches, 1);
 
-  t.backend().setDrawsEveryFrame(true);
+  t.platform().setDrawsEveryFrame(true);
   ASSERT_TRUE(t.app().render());
-  const std::vector<engine::Quad>& quads = t.backend().quadsLastFrame();
+  const std::vector<engine::Quad>& quads = t.renderer().quadsLastFrame();
   ASSERT_GE(quads.size(), 2u);
   EXPECT_EQ(quads[quads.size() - 2].dest, (engine::PixelRect{0, 0, 400, 800}));
   EXPECT_EQ(quads.back().dest, (engine::PixelRect{880, 0, 400, 800}));

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/null/null_backend.h"
 #include "engine/texture_cache.h"
 #include "support/captured_errors.h"
 #include "support/test_app.h"
@@ -245,8 +245,7 @@ TEST(BitmapFontTest, EveryTruncationGivesAFontOrAReason) {
 
 class FontCacheTest : public ::testing::Test {
  protected:
-  FontCacheTest()
-      : backend_(engine::makeNullBackend()), textures_(*backend_, folder_.path().string()) {}
+  FontCacheTest() : textures_(renderer_, platform_, folder_.path().string()) {}
 
   void writeAsset(const std::string& assetPath, const std::string& text) {
     std::filesystem::create_directories(
@@ -255,7 +254,8 @@ class FontCacheTest : public ::testing::Test {
   }
 
   testing_support::TempFolder folder_;
-  std::unique_ptr<engine::Backend> backend_;
+  engine::NullRenderer renderer_;
+  engine::NullPlatform platform_;
   engine::TextureCache textures_;
   testing_support::CapturedErrors errors_;
 };

@@ -82,7 +82,8 @@ class DensityTest : public ::testing::Test {
 
   // An app that follows its frame (density 0) or reads one set, over a 480 × 800 frame.
   std::unique_ptr<engine::App> start(int density) {
-    auto app = std::make_unique<engine::App>(engine::AppServices{.backend = *backend_,
+    auto app = std::make_unique<engine::App>(engine::AppServices{.renderer = renderer_,
+                                                                 .platform = platform_,
                                                                  .store = store_,
                                                                  .host = host_,
                                                                  .assetRoot = root(),
@@ -93,7 +94,7 @@ class DensityTest : public ::testing::Test {
   }
 
   void resize(engine::App& app, int width, int height) {
-    backend_->resize(width, height);
+    platform_.resize(width, height);
     app.pumpEvents();
   }
 
@@ -101,14 +102,15 @@ class DensityTest : public ::testing::Test {
   std::vector<engine::Quad> drawn(engine::App& app) {
     app.render(engine::App::Redraw::Whole);
     std::vector<engine::Quad> textured;
-    for (const engine::Quad& quad : backend_->quadsLastFrame()) {
+    for (const engine::Quad& quad : renderer_.quadsLastFrame()) {
       if (quad.texture != 0) textured.push_back(quad);
     }
     return textured;
   }
 
   testing_support::TempFolder folder_;
-  std::unique_ptr<engine::NullBackend> backend_ = engine::makeNullBackend();
+  engine::NullRenderer renderer_;
+  engine::NullPlatform platform_;
   engine::KeyValueStore store_{engine::posix::storeFiles(), ""};
   engine::AbsentHost host_;
 };
@@ -137,7 +139,7 @@ TEST_F(DensityTest, AnAppThatFollowsItsFrameReadsTheSetItNeedsAndSwitchesInPlace
     EXPECT_EQ(app->wantedDensity(), c.density);
     EXPECT_EQ(sprite->contentSize(), (Size{kPictureWidth, kPictureHeight}))
         << "sizes in design units stay what they are";
-    EXPECT_EQ(backend_->liveTextureCount(), 2u) << "the old set's pictures are freed";
+    EXPECT_EQ(renderer_.liveTextureCount(), 2u) << "the old set's pictures are freed";
 
     const std::vector<engine::Quad> quads = drawn(*app);
     ASSERT_EQ(quads.size(), 3u);
@@ -186,11 +188,11 @@ TEST_F(DensityTest, AScreenThatWentTakesThePicturesOnlyItShowedWithIt) {
   ASSERT_FALSE(app->isFading());
 
   EXPECT_EQ(app->textures().loadedCount(), 1u);
-  EXPECT_EQ(backend_->liveTextureCount(), 1u);
+  EXPECT_EQ(renderer_.liveTextureCount(), 1u);
   EXPECT_EQ(app->textures().get("pic.png").id, kept) << "a picture both screens show stays";
   app->textures().prefetch("other.png");
-  ASSERT_FALSE(backend_->prefetchedFiles().empty()) << "a freed picture is decoded ahead again";
-  EXPECT_EQ(backend_->prefetchedFiles().back(),
+  ASSERT_FALSE(renderer_.prefetchedFiles().empty()) << "a freed picture is decoded ahead again";
+  EXPECT_EQ(renderer_.prefetchedFiles().back(),
             engine::TextureCache::densityRoot(root(), 2) + "/other.png");
   const engine::TextureInfo& again = app->textures().get("other.png");
   EXPECT_NE(again.id, 0u) << "a freed picture loads again when it is asked for";

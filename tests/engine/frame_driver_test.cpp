@@ -52,11 +52,11 @@ TEST(FrameDriverTest, ATurnTakesTheBackendsInputThenStepsOneFrameUntilTheAppEnds
   Watched screen(t.app());
   engine::FrameDriver driver(t.app());
   // A finger at the frame's top-left pixel is at the design surface's top-left corner.
-  t.backend().queue(engine::InputEvent::touch(engine::InputType::TouchBegan, {0, 0}));
+  t.platform().queue(engine::InputEvent::touch(engine::InputType::TouchBegan, {0, 0}));
   EXPECT_TRUE(driver.turn());
   EXPECT_TRUE(driver.turn());
   EXPECT_EQ(screen.touches, (std::vector<engine::Vec2>{{0, 800}}));
-  t.backend().queue(engine::InputEvent::lifecycle(engine::InputType::Quit));
+  t.platform().queue(engine::InputEvent::lifecycle(engine::InputType::Quit));
   EXPECT_FALSE(driver.turn()) << "the frame after the window closed is not stepped";
   EXPECT_EQ(screen.frames, 2);
   EXPECT_EQ(t.app().frameCount(), 2u);
@@ -71,9 +71,9 @@ TEST(FrameDriverTest, DrawsEveryFrameWhereTheBackendDoesOtherwiseOnlyWhenAsked) 
   for (const Case& c : {Case{true, 0, 60}, Case{false, 0, 0}, Case{false, 30, 2}}) {
     testing_support::TestApp t;
     Watched screen(t.app());
-    t.backend().setDrawsEveryFrame(c.backendDrawsEveryFrame);
+    t.platform().setDrawsEveryFrame(c.backendDrawsEveryFrame);
     engine::FrameDriver(t.app(), {.drawEveryNthFrame = c.drawEveryNthFrame}).runFrames(60);
-    EXPECT_EQ(t.backend().framesPresented(), c.framesPresentedIn60)
+    EXPECT_EQ(t.renderer().framesPresented(), c.framesPresentedIn60)
         << "draws every frame: " << c.backendDrawsEveryFrame
         << ", every Nth: " << c.drawEveryNthFrame;
     EXPECT_EQ(screen.frames, 60);
@@ -83,35 +83,35 @@ TEST(FrameDriverTest, DrawsEveryFrameWhereTheBackendDoesOtherwiseOnlyWhenAsked) 
 TEST(FrameDriverTest, AnUnchangedPictureIsPresentedAgainOnlyWhenTheWindowLostIt) {
   testing_support::TestApp t;
   Watched still(t.app(), false);
-  t.backend().setDrawsEveryFrame(true);
+  t.platform().setDrawsEveryFrame(true);
   engine::FrameDriver driver(t.app());
   driver.runFrames(60);
-  EXPECT_EQ(t.backend().framesPresented(), 1);
-  t.backend().expose();
+  EXPECT_EQ(t.renderer().framesPresented(), 1);
+  t.renderer().expose();
   driver.runFrames(10);
-  EXPECT_EQ(t.backend().framesPresented(), 2) << "uncovered";
-  t.backend().resize(960, 1600);
+  EXPECT_EQ(t.renderer().framesPresented(), 2) << "uncovered";
+  t.platform().resize(960, 1600);
   driver.runFrames(10);
-  EXPECT_EQ(t.backend().framesPresented(), 3) << "resized";
+  EXPECT_EQ(t.renderer().framesPresented(), 3) << "resized";
 }
 
 TEST(FrameDriverTest, WhereTheBackendKeepsThePictureOnlyWhatChangedIsDrawnAgain) {
   testing_support::TestApp t;
   Watched screen(t.app());
-  t.backend().setDrawsEveryFrame(true);
-  t.backend().setKeepsPicture(true);
+  t.platform().setDrawsEveryFrame(true);
+  t.renderer().setKeepsPicture(true);
   engine::FrameDriver driver(t.app());
   driver.runFrames(1);
-  EXPECT_FALSE(t.backend().lastFrameWasPartial()) << "the first picture is whole";
+  EXPECT_FALSE(t.renderer().lastFrameWasPartial()) << "the first picture is whole";
   driver.runFrames(1);
-  ASSERT_TRUE(t.backend().lastFrameWasPartial());
+  ASSERT_TRUE(t.renderer().lastFrameWasPartial());
   // The mover went from x = 1 to x = 2 at y = 399 in frame pixels: one area holds both, a
   // pixel wider on each side.
-  EXPECT_EQ(t.backend().clipsLastFrame(), (std::vector<engine::PixelRect>{{0, 398, 4, 3}}));
+  EXPECT_EQ(t.renderer().clipsLastFrame(), (std::vector<engine::PixelRect>{{0, 398, 4, 3}}));
   // The area cleared, then the mover drawn into it.
-  ASSERT_EQ(t.backend().quadsLastFrame().size(), 2u);
-  EXPECT_EQ(t.backend().quadsLastFrame()[1].dest, (engine::PixelRect{2, 399, 1, 1}));
-  EXPECT_EQ(t.backend().framesPresented(), 2);
+  ASSERT_EQ(t.renderer().quadsLastFrame().size(), 2u);
+  EXPECT_EQ(t.renderer().quadsLastFrame()[1].dest, (engine::PixelRect{2, 399, 1, 1}));
+  EXPECT_EQ(t.renderer().framesPresented(), 2);
 }
 
 TEST(FrameDriverTest, RealTimeTurnsComeOneFrameIntervalApartOnTheBackendsClock) {
@@ -126,7 +126,7 @@ TEST(FrameDriverTest, RealTimeTurnsComeOneFrameIntervalApartOnTheBackendsClock) 
     testing_support::TestApp t;
     Watched screen(t.app());
     engine::FrameDriver(t.app(), {.pacing = c.pacing}).runFrames(61);
-    EXPECT_NEAR(t.backend().clockSeconds(), c.clockAfter61Turns, 1e-9);
+    EXPECT_NEAR(t.platform().clockSeconds(), c.clockAfter61Turns, 1e-9);
     EXPECT_EQ(screen.frames, 61);
   }
 }
@@ -148,7 +148,7 @@ TEST(FrameDriverTest, RealTimeMakesUpForSlowFramesAndAtMostAFewAfterAStall) {
       {kFrame, 1},
   };
   for (const Step& step : steps) {
-    t.backend().advanceClock(step.clockAdvance);
+    t.platform().advanceClock(step.clockAdvance);
     const int before = screen.frames;
     EXPECT_TRUE(driver.turn());
     EXPECT_EQ(screen.frames - before, step.framesStepped) << "after " << step.clockAdvance << " s";
@@ -158,12 +158,13 @@ TEST(FrameDriverTest, RealTimeMakesUpForSlowFramesAndAtMostAFewAfterAStall) {
 TEST(FrameDriverTest, ASlowScreenStillPlaysTenSecondsOfGameInTenSecondsOfWallTime) {
   testing_support::TestApp t;
   Watched screen(t.app());
-  t.backend().setDrawsEveryFrame(true);
-  t.backend().setPresentCost(2.5 * kFrame);  // a screen that shows 24 pictures a second
+  t.platform().setDrawsEveryFrame(true);
+  t.renderer().setPresentCost(2.5 * kFrame,
+                              t.platform());  // a screen that shows 24 pictures a second
   engine::FrameDriver(t.app(), {.pacing = engine::Pacing::RealTime}).runFrames(600);
   EXPECT_EQ(screen.frames, 600) << "a script's wait plays exactly its frames";
-  EXPECT_NEAR(t.backend().clockSeconds(), 10.0, 3 * kFrame);
-  EXPECT_LT(t.backend().framesPresented(), 300) << "one picture per turn, not per frame";
+  EXPECT_NEAR(t.platform().clockSeconds(), 10.0, 3 * kFrame);
+  EXPECT_LT(t.renderer().framesPresented(), 300) << "one picture per turn, not per frame";
 }
 
 TEST(FrameDriverTest, ABrowserRefreshingAt120HzGetsAFrameOnEveryOtherRefresh) {
@@ -172,7 +173,7 @@ TEST(FrameDriverTest, ABrowserRefreshingAt120HzGetsAFrameOnEveryOtherRefresh) {
   engine::FrameDriver driver(t.app(), {.pacing = engine::Pacing::RealTime});
   for (int refresh = 0; refresh < 120; ++refresh) {
     EXPECT_TRUE(driver.turn());
-    t.backend().advanceClock(kFrame / 2);
+    t.platform().advanceClock(kFrame / 2);
   }
   EXPECT_EQ(screen.frames, 60);
 }

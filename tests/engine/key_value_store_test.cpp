@@ -713,9 +713,10 @@ TEST(KeyValueStoreInBackground, AFadeEndsOnlyOnceTheSaveMadeDuringItIsOnDisk) {
   GatedFiles files;
   KeyValueStore store(files, "/nowhere");
   store.saveInBackground();
-  NullBackend backend;
+  NullRenderer renderer;
+  NullPlatform platform;
   AbsentHost host;
-  App app({backend, store, host, ""});
+  App app({renderer, platform, store, host, ""});
   app.openView("test", 480, 800);
   // The wait is the game's rule, kept by the game's context.
   app.setClient(std::make_unique<roomcode::Game>(app));

@@ -21,27 +21,26 @@
 namespace {
 
 // Counts the frames drawn over the last picture.
-class PartsCounter : public engine::ForwardingBackend {
+class PartsCounter : public engine::ForwardingRenderer {
  public:
-  using ForwardingBackend::ForwardingBackend;
+  using ForwardingRenderer::ForwardingRenderer;
   int partialFrames = 0;
   void beginFrameOverLastPicture() override {
     ++partialFrames;
-    ForwardingBackend::beginFrameOverLastPicture();
+    ForwardingRenderer::beginFrameOverLastPicture();
   }
 };
 
 TEST(PartialRedrawTest, RollingBallsDrawnInPartsLookAsTheWholeFrameDrawnAgain) {
   testing_support::TempFolder folder;
-  auto counted = std::make_unique<PartsCounter>(engine::makeOffscreenBackend());
-  PartsCounter& parts = *counted;
-  std::unique_ptr<engine::Backend> backend = std::move(counted);
+  std::unique_ptr<engine::SdlBackend> backend = engine::makeOffscreenBackend();
+  PartsCounter parts(backend->renderer());
   engine::KeyValueStore store;
   engine::AbsentHost host;
-  std::unique_ptr<engine::App> app =
-      roomcode::startGame({*backend, store, host, ROOMCODE_BUILT_ASSETS}, nullptr);
+  std::unique_ptr<engine::App> app = roomcode::startGame(
+      {parts, backend->platform(), store, host, ROOMCODE_BUILT_ASSETS}, nullptr);
   ASSERT_NE(app, nullptr);
-  ASSERT_TRUE(backend->keepsPictureBetweenFrames());
+  ASSERT_TRUE(parts.keepsPictureBetweenFrames());
   app->replaceScene(roomcode::createLevelScreen(roomcode::gameOf(*app), 16), 0.0);
   engine::FrameDriver driver(*app, {.drawEveryNthFrame = 1});
   driver.runFrames(2);
@@ -51,10 +50,10 @@ TEST(PartialRedrawTest, RollingBallsDrawnInPartsLookAsTheWholeFrameDrawnAgain) {
 
   std::string error;
   const std::string inParts = folder.file("parts.png");
-  ASSERT_TRUE(backend->saveScreenshot(inParts, &error)) << error;
+  ASSERT_TRUE(parts.saveScreenshot(inParts, &error)) << error;
   ASSERT_TRUE(app->render(engine::App::Redraw::Whole));
   const std::string whole = folder.file("whole.png");
-  ASSERT_TRUE(backend->saveScreenshot(whole, &error)) << error;
+  ASSERT_TRUE(parts.saveScreenshot(whole, &error)) << error;
 
   const testing_support::Picture a = testing_support::loadPicture(inParts);
   const testing_support::Picture b = testing_support::loadPicture(whole);

@@ -26,7 +26,8 @@
 #include "engine/backend/sdl/picture_decoder.h"
 #include "engine/backend/sdl/sdl_accelerometer.h"
 #include "engine/backend/sdl/sdl_backend.h"
-#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_renderer.h"
+#include "engine/log.h"
 #include "support/captured_errors.h"
 #include "support/sdl_events.h"
 
@@ -154,8 +155,8 @@ TEST(OffscreenBackendLoading, ReportsPictureSizesWithoutAView) {
 
   auto backend = makeOffscreenBackend();
   std::string error;
-  const TextureInfo first = backend->loadTexture(png, &error);
-  const TextureInfo second = backend->loadTexture(jpeg, &error);
+  const TextureInfo first = backend->renderer().loadTexture(png, &error);
+  const TextureInfo second = backend->renderer().loadTexture(jpeg, &error);
 
   EXPECT_EQ(first.id, 1u) << error;
   EXPECT_EQ(first.width, 3);
@@ -163,7 +164,7 @@ TEST(OffscreenBackendLoading, ReportsPictureSizesWithoutAView) {
   EXPECT_EQ(second.id, 2u) << error;
   EXPECT_EQ(second.width, 7);
   EXPECT_EQ(second.height, 2);
-  EXPECT_FALSE(backend->hasView());
+  EXPECT_FALSE(backend->platform().hasView());
 }
 
 TEST(OffscreenBackendLoading, UnreadableFilesGiveNoTextureAndSayWhy) {
@@ -186,7 +187,7 @@ TEST(OffscreenBackendLoading, UnreadableFilesGiveNoTextureAndSayWhy) {
     const std::string path = folder / c.name;
     if (c.bytes) writeBytes(path, *c.bytes);
     std::string error;
-    const TextureInfo info = backend->loadTexture(path, &error);
+    const TextureInfo info = backend->renderer().loadTexture(path, &error);
     EXPECT_EQ(info.id, 0u);
     EXPECT_EQ(info.width, 0);
     EXPECT_EQ(info.height, 0);
@@ -197,17 +198,17 @@ TEST(OffscreenBackendLoading, UnreadableFilesGiveNoTextureAndSayWhy) {
 TEST(OffscreenBackendLoading, AReleasedPictureIsFreedAndItsIdServesTheNextOne) {
   TempFolder folder;
   const std::string png = savePng(solidPicture(3, 5, kRed), folder / "tall.png");
-  SdlCanvas canvas;
+  SdlRenderer renderer;
   std::string error;
-  const TextureInfo first = canvas.loadTexture(png, &error);
-  const TextureInfo second = canvas.loadTexture(png, &error);
-  canvas.releaseTexture(first.id);
-  canvas.releaseTexture(first.id);  // twice is harmless
-  EXPECT_EQ(canvas.liveTextureCount(), 1u);
-  const TextureInfo third = canvas.loadTexture(png, &error);
+  const TextureInfo first = renderer.loadTexture(png, &error);
+  const TextureInfo second = renderer.loadTexture(png, &error);
+  renderer.releaseTexture(first.id);
+  renderer.releaseTexture(first.id);  // twice is harmless
+  EXPECT_EQ(renderer.liveTextureCount(), 1u);
+  const TextureInfo third = renderer.loadTexture(png, &error);
   EXPECT_EQ(third.id, first.id) << error;
   EXPECT_NE(third.id, second.id);
-  EXPECT_EQ(canvas.liveTextureCount(), 2u);
+  EXPECT_EQ(renderer.liveTextureCount(), 2u);
 }
 
 TEST(PictureDecoderTest, HandsOverWhatItDecodedAheadOnceAndOnlyWhatWasAskedFor) {
@@ -279,7 +280,7 @@ TEST(OffscreenBackendLoading, HostileFilesAndOversizedPicturesAreRefusedBeforeDe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::string error;
-    const TextureInfo info = backend->loadTexture(c.path, &error);
+    const TextureInfo info = backend->renderer().loadTexture(c.path, &error);
     EXPECT_EQ(info.width, c.width) << error;
     EXPECT_EQ(info.id != 0, c.width != 0);
     if (c.width == 0) {
@@ -294,31 +295,32 @@ TEST(OffscreenBackendLoading, HostileFilesAndOversizedPicturesAreRefusedBeforeDe
 
 TEST(OffscreenBackendView, OpensAnOffscreenViewOfTheAskedSize) {
   auto backend = makeOffscreenBackend();
-  EXPECT_FALSE(backend->hasView());
-  EXPECT_EQ(backend->frameSize(), (Size{0, 0}));
+  EXPECT_FALSE(backend->platform().hasView());
+  EXPECT_EQ(backend->platform().frameSize(), (Size{0, 0}));
 
   {
     CapturedErrors errors;
     for (auto [width, height] : {std::pair{0, 80}, std::pair{48, 0}, std::pair{-1, -1}}) {
-      EXPECT_FALSE(backend->openView("Room Code", width, height)) << width << " × " << height;
+      EXPECT_FALSE(backend->platform().openView("Room Code", width, height))
+          << width << " × " << height;
     }
     EXPECT_EQ(errors.lines().size(), 3u);
   }
-  EXPECT_FALSE(backend->hasView());
+  EXPECT_FALSE(backend->platform().hasView());
 
-  ASSERT_TRUE(backend->openView("Room Code", 48, 80));
-  EXPECT_TRUE(backend->hasView());
-  EXPECT_EQ(backend->frameSize(), (Size{48, 80}));
+  ASSERT_TRUE(backend->platform().openView("Room Code", 48, 80));
+  EXPECT_TRUE(backend->platform().hasView());
+  EXPECT_EQ(backend->platform().frameSize(), (Size{48, 80}));
 }
 
 TEST(OffscreenBackendView, DrawsOnlyWhenAskedAndReadsNoInput) {
   auto backend = makeOffscreenBackend();
-  ASSERT_TRUE(backend->openView("Room Code", 48, 80));
-  EXPECT_FALSE(backend->drawsEveryFrame());
+  ASSERT_TRUE(backend->platform().openView("Room Code", 48, 80));
+  EXPECT_FALSE(backend->platform().drawsEveryFrame());
 
-  backend->setAccelerometerEnabled(true);
+  backend->platform().setAccelerometerEnabled(true);
   std::vector<InputEvent> events{InputEvent::keyReleased(KeyCode::Back)};
-  backend->pollEvents(events);
+  backend->platform().pollEvents(events);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].type, InputType::KeyReleased);
 }
@@ -327,13 +329,13 @@ TEST(OffscreenBackendView, ScreenshotNeedsAViewAndAWritablePath) {
   TempFolder folder;
   auto backend = makeOffscreenBackend();
   std::string error;
-  EXPECT_FALSE(backend->saveScreenshot(folder / "shot.png", &error));
+  EXPECT_FALSE(backend->renderer().saveScreenshot(folder / "shot.png", &error));
   EXPECT_FALSE(error.empty());
 
-  ASSERT_TRUE(backend->openView("Room Code", 8, 8));
-  backend->beginFrame();
+  ASSERT_TRUE(backend->platform().openView("Room Code", 8, 8));
+  backend->renderer().beginFrame();
   error.clear();
-  EXPECT_FALSE(backend->saveScreenshot(folder / "no-such-folder/shot.png", &error));
+  EXPECT_FALSE(backend->renderer().saveScreenshot(folder / "no-such-folder/shot.png", &error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(fs::exists(folder / "no-such-folder/shot.png"));
 }
@@ -343,11 +345,11 @@ TEST(OffscreenBackendView, ScreenshotNeedsAViewAndAWritablePath) {
 TEST(OffscreenBackendView, AScreenshotThatCannotBeWrittenWholeFailsAndLeavesTheOldOne) {
   TempFolder folder;
   auto backend = makeOffscreenBackend();
-  ASSERT_TRUE(backend->openView("Room Code", 64, 64));
-  backend->beginFrame();
+  ASSERT_TRUE(backend->platform().openView("Room Code", 64, 64));
+  backend->renderer().beginFrame();
   const std::string path = folder / "shot.png";
   std::string error;
-  ASSERT_TRUE(backend->saveScreenshot(path, &error)) << error;
+  ASSERT_TRUE(backend->renderer().saveScreenshot(path, &error)) << error;
   const std::string before = readBytes(path);
 
   rlimit saved{};
@@ -356,7 +358,7 @@ TEST(OffscreenBackendView, AScreenshotThatCannotBeWrittenWholeFailsAndLeavesTheO
   rlimit tiny = saved;
   tiny.rlim_cur = 16;  // smaller than any PNG: the write fails part-way, like a full disk
   setrlimit(RLIMIT_FSIZE, &tiny);
-  const bool saved16 = backend->saveScreenshot(path, &error);
+  const bool saved16 = backend->renderer().saveScreenshot(path, &error);
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previousHandler);
 
@@ -377,7 +379,7 @@ TEST(OffscreenBackendView, UserDataFolderIsTheAppsOwnFolderUnderXdgDataHome) {
   const std::optional<std::string> saved = previous ? std::optional(previous) : std::nullopt;
   setenv("XDG_DATA_HOME", folder.path().c_str(), 1);
 
-  const std::string dataFolder = makeOffscreenBackend()->userDataFolder("RoomCode");
+  const std::string dataFolder = makeOffscreenBackend()->platform().userDataFolder("RoomCode");
 
   if (saved) {
     setenv("XDG_DATA_HOME", saved->c_str(), 1);
@@ -400,12 +402,13 @@ class OffscreenDrawing : public ::testing::Test {
     // Loaded before the view exists, as the engine does for picture sizes.
     white_ = load(solidPicture(4, 4, kOpaqueWhite), "white.png");
     ASSERT_NE(white_.id, 0u);
-    ASSERT_TRUE(backend_->openView("Room Code", kWidth, kHeight));
+    ASSERT_TRUE(backend_->platform().openView("Room Code", kWidth, kHeight));
   }
 
   TextureInfo load(const SurfacePtr& picture, const std::string& name) {
     std::string error;
-    const TextureInfo info = backend_->loadTexture(savePng(picture, folder_ / name), &error);
+    const TextureInfo info =
+        backend_->renderer().loadTexture(savePng(picture, folder_ / name), &error);
     EXPECT_NE(info.id, 0u) << error;
     return info;
   }
@@ -419,23 +422,23 @@ class OffscreenDrawing : public ::testing::Test {
   Picture screenshot() {
     const std::string path = folder_ / "shot.png";
     std::string error;
-    EXPECT_TRUE(backend_->saveScreenshot(path, &error)) << error;
+    EXPECT_TRUE(backend_->renderer().saveScreenshot(path, &error)) << error;
     return Picture(path);
   }
 
   TempFolder folder_;
-  std::unique_ptr<Backend> backend_ = makeOffscreenBackend();
+  std::unique_ptr<SdlBackend> backend_ = makeOffscreenBackend();
   TextureInfo white_;
 };
 
 TEST_F(OffscreenDrawing, TintsAndStretchesAQuadUnderAHalfBlackFill) {
-  backend_->beginFrame();
+  backend_->renderer().beginFrame();
   // The 4 × 4 picture stretched over x 10..17, y 5..10; the fill covers its right half and
   // goes on past it.
-  backend_->drawQuad(wholeTexture(white_, PixelRect{10, 5, 8, 6}, kRed));
-  backend_->fillRect(PixelRect{14, 5, 10, 6}, Color4B{0, 0, 0, 128});
+  backend_->renderer().drawQuad(wholeTexture(white_, PixelRect{10, 5, 8, 6}, kRed));
+  backend_->renderer().fillRect(PixelRect{14, 5, 10, 6}, Color4B{0, 0, 0, 128});
   const Picture shot = screenshot();
-  backend_->endFrame();
+  backend_->renderer().endFrame();
 
   ASSERT_TRUE(shot.loaded());
   EXPECT_EQ(shot.width(), kWidth);
@@ -473,10 +476,10 @@ TEST_F(OffscreenDrawing, TintMultipliesColourAndAlphaOverBlack) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TextureInfo texture = load(solidPicture(2, 2, c.texture), "tinted.png");
-    backend_->beginFrame();
-    backend_->drawQuad(wholeTexture(texture, PixelRect{0, 0, kWidth, kHeight}, c.tint));
+    backend_->renderer().beginFrame();
+    backend_->renderer().drawQuad(wholeTexture(texture, PixelRect{0, 0, kWidth, kHeight}, c.tint));
     const Picture shot = screenshot();
-    backend_->endFrame();
+    backend_->renderer().endFrame();
     ASSERT_TRUE(shot.loaded());
     expectPixels(shot, {{kWidth / 2, kHeight / 2, c.expected, 1}});
   }
@@ -488,11 +491,11 @@ TEST_F(OffscreenDrawing, DrawsOnlyTheSourceRectangle) {
   const TextureInfo texture = load(halves, "halves.png");
   for (auto [sourceX, expected] : {std::pair{0.0f, kRed}, std::pair{2.0f, kBlue}}) {
     SCOPED_TRACE(describe(expected));
-    backend_->beginFrame();
-    backend_->drawQuad(Quad{texture.id, PixelRect{sourceX, 0, 2, 2},
-                            PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite});
+    backend_->renderer().beginFrame();
+    backend_->renderer().drawQuad(Quad{texture.id, PixelRect{sourceX, 0, 2, 2},
+                                       PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite});
     const Picture shot = screenshot();
-    backend_->endFrame();
+    backend_->renderer().endFrame();
     ASSERT_TRUE(shot.loaded());
     expectPixels(shot, {{0, 0, expected},
                         {kWidth / 2, kHeight / 2, expected},
@@ -502,34 +505,36 @@ TEST_F(OffscreenDrawing, DrawsOnlyTheSourceRectangle) {
 
 TEST_F(OffscreenDrawing, CountsTheDrawCallsOfEachFrame) {
   const PixelRect somewhere{1, 1, 4, 4};
-  EXPECT_EQ(backend_->drawCallsLastFrame(), 0);
+  EXPECT_EQ(backend_->renderer().drawCallsLastFrame(), 0);
 
-  backend_->beginFrame();
-  backend_->drawQuad(wholeTexture(white_, somewhere, kOpaqueWhite));
-  backend_->drawQuad(wholeTexture(white_, somewhere, kRed));
-  backend_->fillRect(somewhere, kOpaqueBlack);
+  backend_->renderer().beginFrame();
+  backend_->renderer().drawQuad(wholeTexture(white_, somewhere, kOpaqueWhite));
+  backend_->renderer().drawQuad(wholeTexture(white_, somewhere, kRed));
+  backend_->renderer().fillRect(somewhere, kOpaqueBlack);
   // Pictures that never loaded draw nothing and cost nothing.
-  backend_->drawQuad(Quad{0, somewhere, somewhere, kOpaqueWhite});
-  backend_->drawQuad(Quad{white_.id + 100, somewhere, somewhere, kOpaqueWhite});
-  backend_->endFrame();
-  EXPECT_EQ(backend_->drawCallsLastFrame(), 3);
+  backend_->renderer().drawQuad(Quad{0, somewhere, somewhere, kOpaqueWhite});
+  backend_->renderer().drawQuad(Quad{white_.id + 100, somewhere, somewhere, kOpaqueWhite});
+  backend_->renderer().endFrame();
+  EXPECT_EQ(backend_->renderer().drawCallsLastFrame(), 3);
 
-  backend_->beginFrame();
-  backend_->fillRect(somewhere, kOpaqueBlack);
-  EXPECT_EQ(backend_->drawCallsLastFrame(), 3) << "the frame in progress is not the last one";
-  backend_->endFrame();
-  EXPECT_EQ(backend_->drawCallsLastFrame(), 1);
+  backend_->renderer().beginFrame();
+  backend_->renderer().fillRect(somewhere, kOpaqueBlack);
+  EXPECT_EQ(backend_->renderer().drawCallsLastFrame(), 3)
+      << "the frame in progress is not the last one";
+  backend_->renderer().endFrame();
+  EXPECT_EQ(backend_->renderer().drawCallsLastFrame(), 1);
 }
 
 TEST_F(OffscreenDrawing, EveryFrameStartsBlack) {
-  backend_->beginFrame();
-  backend_->fillRect(PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite);
-  backend_->drawQuad(wholeTexture(white_, PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite));
-  backend_->endFrame();
+  backend_->renderer().beginFrame();
+  backend_->renderer().fillRect(PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite);
+  backend_->renderer().drawQuad(
+      wholeTexture(white_, PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite));
+  backend_->renderer().endFrame();
 
-  backend_->beginFrame();
+  backend_->renderer().beginFrame();
   const Picture shot = screenshot();
-  backend_->endFrame();
+  backend_->renderer().endFrame();
   ASSERT_TRUE(shot.loaded());
   expectPixels(shot, {{0, 0, kOpaqueBlack},
                       {kWidth / 2, kHeight / 2, kOpaqueBlack},
@@ -537,16 +542,17 @@ TEST_F(OffscreenDrawing, EveryFrameStartsBlack) {
 }
 
 TEST_F(OffscreenDrawing, PicturesStillDrawAfterTheViewIsReopened) {
-  backend_->beginFrame();
-  backend_->drawQuad(wholeTexture(white_, PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite));
-  backend_->endFrame();
+  backend_->renderer().beginFrame();
+  backend_->renderer().drawQuad(
+      wholeTexture(white_, PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite));
+  backend_->renderer().endFrame();
 
-  ASSERT_TRUE(backend_->openView("Room Code", 20, 10));
-  EXPECT_EQ(backend_->frameSize(), (Size{20, 10}));
-  backend_->beginFrame();
-  backend_->drawQuad(wholeTexture(white_, PixelRect{0, 0, 20, 10}, kBlue));
+  ASSERT_TRUE(backend_->platform().openView("Room Code", 20, 10));
+  EXPECT_EQ(backend_->platform().frameSize(), (Size{20, 10}));
+  backend_->renderer().beginFrame();
+  backend_->renderer().drawQuad(wholeTexture(white_, PixelRect{0, 0, 20, 10}, kBlue));
   const Picture shot = screenshot();
-  backend_->endFrame();
+  backend_->renderer().endFrame();
 
   ASSERT_TRUE(shot.loaded());
   EXPECT_EQ(shot.width(), 20);
@@ -561,7 +567,7 @@ class SdlWindowInput : public ::testing::Test {
   void SetUp() override {
     // No display is needed: SDL's dummy driver gives a window that exists only in memory.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    ASSERT_TRUE(backend_->openView("Room Code", 48, 80));
+    ASSERT_TRUE(backend_->platform().openView("Room Code", 48, 80));
     poll();  // whatever SDL said about the new window
   }
 
@@ -602,11 +608,11 @@ class SdlWindowInput : public ::testing::Test {
 
   std::vector<InputEvent> poll() {
     std::vector<InputEvent> events;
-    backend_->pollEvents(events);
+    backend_->platform().pollEvents(events);
     return events;
   }
 
-  std::unique_ptr<Backend> backend_ = makeSdlBackend();
+  std::unique_ptr<SdlBackend> backend_ = makeSdlBackend();
 };
 
 // The window keeps the asked shape at the largest size that fits the display: never taller
@@ -614,7 +620,7 @@ class SdlWindowInput : public ::testing::Test {
 TEST_F(SdlWindowInput, TheWindowFillsTheDisplaysHeightAtTheAskedShape) {
   SDL_Rect usable;
   ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
-  const Size frame = backend_->frameSize();
+  const Size frame = backend_->platform().frameSize();
   EXPECT_LE(frame.height, static_cast<float>(usable.h));
   EXPECT_LE(frame.width, static_cast<float>(usable.w));
   EXPECT_NEAR(frame.width / frame.height, 48.0 / 80.0, 0.01);
@@ -624,15 +630,15 @@ TEST_F(SdlWindowInput, TheWindowFillsTheDisplaysHeightAtTheAskedShape) {
 }
 
 TEST_F(SdlWindowInput, FrameIsTheWindowAndDrawingWorksBeforePresenting) {
-  EXPECT_TRUE(backend_->hasView());
-  EXPECT_TRUE(backend_->drawsEveryFrame());
+  EXPECT_TRUE(backend_->platform().hasView());
+  EXPECT_TRUE(backend_->platform().drawsEveryFrame());
 
   TempFolder folder;
-  backend_->beginFrame();
-  backend_->fillRect(PixelRect{0, 0, 24, 80}, kBlue);
+  backend_->renderer().beginFrame();
+  backend_->renderer().fillRect(PixelRect{0, 0, 24, 80}, kBlue);
   std::string error;
-  ASSERT_TRUE(backend_->saveScreenshot(folder / "shot.png", &error)) << error;
-  backend_->endFrame();
+  ASSERT_TRUE(backend_->renderer().saveScreenshot(folder / "shot.png", &error)) << error;
+  backend_->renderer().endFrame();
 
   const Picture shot(folder / "shot.png");
   ASSERT_TRUE(shot.loaded());
@@ -679,7 +685,7 @@ TEST_F(SdlWindowInput, BackKeysCountWhenReleased) {
 }
 
 TEST_F(SdlWindowInput, ArrowKeysTiltThePhone) {
-  backend_->setAccelerometerEnabled(true);
+  backend_->platform().setAccelerometerEnabled(true);
   struct Step {
     const char* name;
     Uint32 type;
@@ -719,13 +725,13 @@ TEST_F(SdlWindowInput, ArrowKeysAreSilentWhileTheAccelerometerIsOff) {
   pushKey(SDL_KEYUP, SDLK_LEFT);
   EXPECT_TRUE(poll().empty());
 
-  backend_->setAccelerometerEnabled(true);
+  backend_->platform().setAccelerometerEnabled(true);
   pushKey(SDL_KEYDOWN, SDLK_UP);
   const std::vector<InputEvent> events = poll();
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].tilt.y, 0.5);
 
-  backend_->setAccelerometerEnabled(false);
+  backend_->platform().setAccelerometerEnabled(false);
   pushKey(SDL_KEYUP, SDLK_UP);
   EXPECT_TRUE(poll().empty());
 }
@@ -759,6 +765,37 @@ TEST_F(SdlWindowInput, MinimisingAndComingBackAreToldOnceEach) {
   }
 }
 
+// What the window hears of its picture reaches the renderer: uncovered, resized or lost with
+// the renderer's device, the next frame is drawn whole, and only once.
+TEST_F(SdlWindowInput, APictureUncoveredResizedOrResetIsDrawnWholeOnce) {
+  Renderer& renderer = backend_->renderer();
+  renderer.takeExposure();  // whatever opening the window said
+  struct Case {
+    const char* name;
+    Uint32 type;
+    SDL_WindowEventID what;  // for window events
+    bool exposes;
+  };
+  const Case cases[] = {
+      {"uncovered", SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED, true},
+      {"resized", SDL_WINDOWEVENT, SDL_WINDOWEVENT_SIZE_CHANGED, true},
+      {"moved", SDL_WINDOWEVENT, SDL_WINDOWEVENT_MOVED, false},
+      {"focused", SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED, false},
+      {"render targets reset", SDL_RENDER_TARGETS_RESET, SDL_WINDOWEVENT_NONE, true},
+      {"render device reset", SDL_RENDER_DEVICE_RESET, SDL_WINDOWEVENT_NONE, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SDL_Event event{};
+    event.type = c.type;
+    event.window.event = static_cast<Uint8>(c.what);
+    push(event);
+    EXPECT_TRUE(poll().empty()) << "the game hears nothing of it";
+    EXPECT_EQ(renderer.takeExposure(), c.exposes);
+    EXPECT_FALSE(renderer.takeExposure()) << "told once";
+  }
+}
+
 // --- the phone's input, as the phone's SDL queues it -------------------------------------------
 
 TEST_F(SdlWindowInput, OneFingerTouchesAtItsFractionOfTheWindowAndItsMouseEchoIsIgnored) {
@@ -776,7 +813,7 @@ TEST_F(SdlWindowInput, OneFingerTouchesAtItsFractionOfTheWindowAndItsMouseEchoIs
   pushFinger(SDL_FINGERMOTION, 3, 0.1f, 0.1f);  // lifted: no longer followed
 
   const std::vector<InputEvent> events = poll();
-  const Size f = backend_->frameSize();  // a finger is told in fractions of the window
+  const Size f = backend_->platform().frameSize();  // a finger is told in fractions of the window
   const std::vector<std::pair<InputType, Vec2>> expected = {
       {InputType::TouchBegan, {0.25f * f.width, 0.5f * f.height}},
       {InputType::TouchMoved, {0.5f * f.width, 0.25f * f.height}},
@@ -804,7 +841,7 @@ TEST_F(SdlWindowInput, TheMouseAndAFingerNeverTouchAtOnce) {
   testing_support::pushFinger(SDL_FINGERUP, 2, 0.5f, 0.25f);
 
   const std::vector<InputEvent> events = poll();
-  const Size f = backend_->frameSize();
+  const Size f = backend_->platform().frameSize();
   const std::vector<std::pair<InputType, Vec2>> expected = {
       {InputType::TouchBegan, {10, 10}},
       {InputType::TouchEnded, {11, 11}},
@@ -920,8 +957,8 @@ TEST_F(SdlWindowInput, ATouchStillDownWhenThePhonePausesIsCancelled) {
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].type, InputType::Foreground);
     EXPECT_EQ(events[1].type, InputType::TouchBegan) << "a new touch is taken";
-    EXPECT_EQ(events[1].location,
-              (Vec2{0.25f * backend_->frameSize().width, 0.5f * backend_->frameSize().height}));
+    EXPECT_EQ(events[1].location, (Vec2{0.25f * backend_->platform().frameSize().width,
+                                        0.5f * backend_->platform().frameSize().height}));
     EXPECT_EQ(events[2].type, InputType::TouchEnded);
   }
   testing_support::pushActivityPause();
@@ -937,7 +974,7 @@ TEST_F(SdlWindowInput, AccelerometerUpdatesBecomeReadingsTowardsTheLoweredSide) 
   testing_support::pushAccelerometer(0, 0, g);
   EXPECT_TRUE(poll().empty()) << "not listening yet";
 
-  backend_->setAccelerometerEnabled(true);
+  backend_->platform().setAccelerometerEnabled(true);
   struct Case {
     const char* name;
     float sdl[3];        // m/s², what holds the phone up
@@ -962,7 +999,7 @@ TEST_F(SdlWindowInput, AccelerometerUpdatesBecomeReadingsTowardsTheLoweredSide) 
     EXPECT_NEAR(events[0].tilt.z, c.expected[2], 1e-6);
   }
 
-  backend_->setAccelerometerEnabled(false);
+  backend_->platform().setAccelerometerEnabled(false);
   testing_support::pushAccelerometer(g, 0, 0);
   EXPECT_TRUE(poll().empty()) << "no longer listening";
 }
@@ -1001,7 +1038,7 @@ TEST_F(SdlWindowInput, TheAccelerometerIsOpenWhileTheGameListensAndReadsFromTheJ
   EXPECT_FALSE(sensorOpen());
   EXPECT_FALSE(joystickOpen());
 
-  backend_->setAccelerometerEnabled(true);
+  backend_->platform().setAccelerometerEnabled(true);
   EXPECT_EQ(sensorOpen(), sensor >= 0);
   EXPECT_EQ(joystickOpen(), sensor < 0);
   EXPECT_EQ(SDL_JoystickFromInstanceID(pad), nullptr) << "another joystick is left alone";
@@ -1028,7 +1065,7 @@ TEST_F(SdlWindowInput, TheAccelerometerIsOpenWhileTheGameListensAndReadsFromTheJ
     SDL_JoystickClose(other);
   }
 
-  backend_->setAccelerometerEnabled(false);
+  backend_->platform().setAccelerometerEnabled(false);
   EXPECT_FALSE(sensorOpen());
   EXPECT_FALSE(joystickOpen());
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_SENSOR);

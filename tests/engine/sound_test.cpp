@@ -31,11 +31,12 @@ class RecordingPlayer : public engine::SoundPlayer {
 
 class SoundsTest : public testing::Test {
  protected:
-  std::unique_ptr<engine::Backend> backend = engine::makeNullBackend();
+  engine::NullRenderer renderer;
+  engine::NullPlatform platform;
   engine::KeyValueStore store;
   engine::AbsentHost host;
   RecordingPlayer player;
-  engine::App app{engine::AppServices{*backend, store, host, "", player}};
+  engine::App app{engine::AppServices{renderer, platform, store, host, "", player}};
 };
 
 TEST_F(SoundsTest, WhatStartsIsPlayedAndRecordedOnceAndNothingStartsWhileOff) {

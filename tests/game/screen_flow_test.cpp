@@ -263,7 +263,7 @@ class ScreenShapeTest : public testing_support::ScreenTest {};
 
 TEST_F(ScreenShapeTest, ALandscapeScreenShowsTheMenuBetweenBarsAndPlayStillPlays) {
   start(roomcode::MainMenuScene::createScene(game()));
-  t.backend().resize(1280, 800);
+  t.platform().resize(1280, 800);
   // PLAY's centre, (240, 320) in design units, in the middle 480 pixels of the frame.
   t.deliver(engine::InputEvent::touch(engine::InputType::TouchBegan, {640, 480}));
   t.deliver(engine::InputEvent::touch(engine::InputType::TouchEnded, {640, 480}));
@@ -276,7 +276,7 @@ TEST_F(ScreenShapeTest, ALandscapeScreenShowsTheMenuBetweenBarsAndPlayStillPlays
 class PrefetchTest : public testing_support::ScreenTest {
  protected:
   bool asked(std::string_view assetPath) {
-    const std::vector<std::string>& files = t.backend().prefetchedFiles();
+    const std::vector<std::string>& files = t.renderer().prefetchedFiles();
     const std::string file = std::string(ROOMCODE_BUILT_ASSETS) + "/" + std::string(assetPath);
     return std::find(files.begin(), files.end(), file) != files.end();
   }

@@ -1,4 +1,4 @@
-// A session recorded at the backend seam replays, headless, to the very same scene.
+// A session recorded at the platform seam replays, headless, to the very same scene.
 
 #include "program/input_recorder.h"
 
@@ -28,13 +28,13 @@ using engine::InputType;
 
 // Plays the part of a person at the window: events in window pixels (y down) at given turns
 // of the frame loop.
-class PersonAtTheWindow : public engine::ForwardingBackend {
+class PersonAtTheWindow : public engine::ForwardingPlatform {
  public:
-  using ForwardingBackend::ForwardingBackend;
+  using ForwardingPlatform::ForwardingPlatform;
   std::multimap<int, InputEvent> schedule;
 
   void pollEvents(std::vector<InputEvent>& out) override {
-    ForwardingBackend::pollEvents(out);
+    ForwardingPlatform::pollEvents(out);
     auto [first, last] = schedule.equal_range(turn_++);
     for (auto it = first; it != last; ++it) out.push_back(it->second);
   }
@@ -46,11 +46,10 @@ class PersonAtTheWindow : public engine::ForwardingBackend {
 struct Session {
   engine::KeyValueStore store;
   engine::AbsentHost host;
-  std::unique_ptr<engine::Backend> backend;
   std::unique_ptr<engine::App> app;
 
-  explicit Session(std::unique_ptr<engine::Backend> chosen) : backend(std::move(chosen)) {
-    app = roomcode::startGame({*backend, store, host, ROOMCODE_BUILT_ASSETS}, nullptr);
+  Session(engine::Renderer& renderer, engine::Platform& platform) {
+    app = roomcode::startGame({renderer, platform, store, host, ROOMCODE_BUILT_ASSETS}, nullptr);
     EXPECT_NE(app, nullptr);
   }
   std::uint64_t hash() const {
@@ -69,12 +68,11 @@ TEST(InputRecorderTest, ARecordedSessionReplaysToTheSameScene) {
   std::uint64_t liveFrames = 0;
   {
     roomcode::InputRecorder recorder(file);
-    auto person = std::make_unique<PersonAtTheWindow>(engine::makeOffscreenBackend());
-    PersonAtTheWindow& at = *person;
-    auto recording = std::make_unique<roomcode::RecordingBackend>(std::move(person), recorder);
-    roomcode::RecordingBackend& recordingBackend = *recording;
-    Session live(std::move(recording));
-    recordingBackend.watch(live.app->view());
+    std::unique_ptr<engine::SdlBackend> window = engine::makeOffscreenBackend();
+    PersonAtTheWindow at(window->platform());
+    roomcode::RecordingPlatform recording(at, recorder);
+    Session live(window->renderer(), recording);
+    recording.watch(live.app->view());
 
     at.schedule = {{270, touch(InputType::TouchBegan, 240, 480)},  // play, once the menu is up
                    {272, touch(InputType::TouchEnded, 240, 480)},
@@ -108,7 +106,8 @@ TEST(InputRecorderTest, ARecordedSessionReplaysToTheSameScene) {
                                                             << text;
   EXPECT_NE(text.find("tilt 0.25 -0.5 0.75\n"), std::string::npos) << text;
 
-  Session replay(engine::makeOffscreenBackend());
+  std::unique_ptr<engine::SdlBackend> offscreen = engine::makeOffscreenBackend();
+  Session replay(offscreen->renderer(), offscreen->platform());
   engine::FrameDriver driver(*replay.app);
   const roomcode::ScriptResult result =
       roomcode::ScriptRunner(*replay.app, driver, stdout).run(script);

@@ -43,19 +43,19 @@ void writeSolidPng(const std::string& path, int width, int height, std::uint32_t
 }
 
 TestApp::TestApp(std::string assetRoot, std::string dataDir)
-    : backend_(engine::makeNullBackend()), store_(engine::posix::storeFiles(), std::move(dataDir)) {
+    : store_(engine::posix::storeFiles(), std::move(dataDir)) {
   host_.attachRecord(&hostCalls_);
   app_ = std::make_unique<engine::App>(
-      engine::AppServices{*backend_, store_, host_, std::move(assetRoot)});
+      engine::AppServices{renderer_, platform_, store_, host_, std::move(assetRoot)});
   engine::View* view = app_->openView("test", 480, 800);
   if (view == nullptr) throw std::runtime_error("headless view failed");
   view->setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFit);
 }
 
 TestApp::TestApp(LaunchTheGame, std::string assetRoot, std::string dataDir)
-    : backend_(engine::makeNullBackend()), store_(engine::posix::storeFiles(), std::move(dataDir)) {
+    : store_(engine::posix::storeFiles(), std::move(dataDir)) {
   host_.attachRecord(&hostCalls_);
-  app_ = roomcode::startGame({*backend_, store_, host_, std::move(assetRoot)}, nullptr);
+  app_ = roomcode::startGame({renderer_, platform_, store_, host_, std::move(assetRoot)}, nullptr);
   if (app_ == nullptr) throw std::runtime_error("the game did not start");
 }
 
@@ -72,7 +72,7 @@ void TestApp::tap(float x, float y) {
 void TestApp::backKey() { deliver(engine::InputEvent::keyReleased(engine::KeyCode::Back)); }
 
 void TestApp::deliver(const engine::InputEvent& event) {
-  backend_->queue(event);
+  platform_.queue(event);
   app_->pumpEvents();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // An engine app over the null backend, with a memory-only store and a test host whose requests
 // are recorded: what the engine and game tests stand on. Touches and keys enter as a platform
-// delivers them: queued in the backend (touches in frame pixels) and taken in by App::pumpEvents,
-// which maps them to design units as it does a finger's.
+// delivers them: queued in the platform (touches in frame pixels) and taken in by
+// App::pumpEvents, which maps them to design units as it does a finger's.
 
 #include <filesystem>
 #include <memory>
@@ -46,7 +46,8 @@ class TestApp {
   TestApp(LaunchTheGame, std::string assetRoot, std::string dataDir = "");
 
   engine::App& app() { return *app_; }
-  engine::NullBackend& backend() { return *backend_; }
+  engine::NullRenderer& renderer() { return renderer_; }
+  engine::NullPlatform& platform() { return platform_; }
   TestHost& host() { return host_; }
   // Every request the app made of its host.
   const engine::HostRecord& hostCalls() const { return hostCalls_; }
@@ -61,13 +62,14 @@ class TestApp {
   // Down, one frame, up: a quick tap.
   void tap(float x, float y);
   void backKey();
-  // Queues an event in the backend and lets the app take it in at once.
+  // Queues an event in the platform and lets the app take it in at once.
   void deliver(const engine::InputEvent& event);
 
  private:
   void touch(engine::InputType type, float x, float y);
 
-  std::unique_ptr<engine::NullBackend> backend_;
+  engine::NullRenderer renderer_;
+  engine::NullPlatform platform_;
   engine::KeyValueStore store_;
   engine::HostRecord hostCalls_;
   TestHost host_;

@@ -14,43 +14,9 @@ namespace {
 // As the SDL backend: a picture file this big is a mistake or an attack.
 constexpr std::size_t kMaxPictureFileBytes = 32 * 1024 * 1024;
 
-}  // namespace
-
-bool NullBackend::openView(const std::string& /*title*/, int widthPixels, int heightPixels) {
-  if (widthPixels <= 0 || heightPixels <= 0) return false;
-  resize(widthPixels, heightPixels);
-  hasView_ = true;
-  return true;
-}
-
-void NullBackend::resize(int widthPixels, int heightPixels) {
-  frameSize_ = {static_cast<float>(widthPixels), static_cast<float>(heightPixels)};
-}
-
-TextureInfo NullBackend::loadTexture(const std::string& filePath, std::string* error) {
-  std::string bytes;
-  if (!readAsset(filePath, kMaxPictureFileBytes, bytes, error)) return {};
-  int width = 0;
-  int height = 0;
-  int channels = 0;
-  if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                            static_cast<int>(bytes.size()), &width, &height, &channels) == 0) {
-    if (error) *error = std::string("not a picture: ") + stbi_failure_reason();
-    return {};
-  }
-  textureLive_.push_back(true);
-  ++liveTextures_;
-  return {static_cast<TextureId>(textureLive_.size()), width, height};
-}
-
-void NullBackend::releaseTexture(TextureId id) {
-  if (id == 0 || id > textureLive_.size() || !textureLive_[id - 1]) return;
-  textureLive_[id - 1] = false;
-  --liveTextures_;
-}
-
-bool NullBackend::readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
-                            std::string* error) {
+// Only a regular file, and only one of at most `maxBytes`: what the SDL backend allows.
+bool readWholeFile(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
+                   std::string* error) {
   namespace fs = std::filesystem;
   std::error_code failure;
   const fs::file_status status = fs::status(filePath, failure);
@@ -71,52 +37,95 @@ bool NullBackend::readAsset(const std::string& filePath, std::size_t maxBytes, s
   return false;
 }
 
-void NullBackend::beginFrame() {
+}  // namespace
+
+bool NullPlatform::openView(const std::string& /*title*/, int widthPixels, int heightPixels) {
+  if (widthPixels <= 0 || heightPixels <= 0) return false;
+  resize(widthPixels, heightPixels);
+  hasView_ = true;
+  return true;
+}
+
+void NullPlatform::resize(int widthPixels, int heightPixels) {
+  frameSize_ = {static_cast<float>(widthPixels), static_cast<float>(heightPixels)};
+}
+
+bool NullPlatform::readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
+                             std::string* error) {
+  return readWholeFile(filePath, maxBytes, bytes, error);
+}
+
+void NullPlatform::pollEvents(std::vector<InputEvent>& out) {
+  out.insert(out.end(), queued_.begin(), queued_.end());
+  queued_.clear();
+}
+
+void NullPlatform::sleepUntil(double seconds) { clock_ = std::max(clock_, seconds); }
+
+// Tests name their folders; a test that asks for the player's own would touch real progress.
+std::string NullPlatform::userDataFolder(const std::string& /*appName*/) { return {}; }
+
+TextureInfo NullRenderer::loadTexture(const std::string& filePath, std::string* error) {
+  std::string bytes;
+  if (!readWholeFile(filePath, kMaxPictureFileBytes, bytes, error)) return {};
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                            static_cast<int>(bytes.size()), &width, &height, &channels) == 0) {
+    if (error) *error = std::string("not a picture: ") + stbi_failure_reason();
+    return {};
+  }
+  textureLive_.push_back(true);
+  ++liveTextures_;
+  return {static_cast<TextureId>(textureLive_.size()), width, height};
+}
+
+void NullRenderer::releaseTexture(TextureId id) {
+  if (id == 0 || id > textureLive_.size() || !textureLive_[id - 1]) return;
+  textureLive_[id - 1] = false;
+  --liveTextures_;
+}
+
+void NullRenderer::beginFrame() {
   quads_.clear();
   clips_.clear();
   partial_ = false;
 }
 
-void NullBackend::beginFrameOverLastPicture() {
+void NullRenderer::beginFrameOverLastPicture() {
   beginFrame();
   partial_ = true;
 }
 
-void NullBackend::setClip(const PixelRect* clip) {
+void NullRenderer::setClip(const PixelRect* clip) {
   if (clip != nullptr) clips_.push_back(*clip);
 }
 
-bool NullBackend::takeExposure() { return std::exchange(exposed_, false); }
+void NullRenderer::setPresentCost(double seconds, NullPlatform& clock) {
+  presentCost_ = seconds;
+  presentClock_ = &clock;
+}
 
-void NullBackend::drawQuad(const Quad& quad) { quads_.push_back(quad); }
+bool NullRenderer::takeExposure() { return std::exchange(exposed_, false); }
 
-void NullBackend::fillRect(const PixelRect& dest, Color4B color) {
+void NullRenderer::drawQuad(const Quad& quad) { quads_.push_back(quad); }
+
+void NullRenderer::fillRect(const PixelRect& dest, Color4B color) {
   quads_.push_back(Quad{0, {}, dest, color});
 }
 
-void NullBackend::endFrame() {
+void NullRenderer::endFrame() {
   quadsLastFrame_.swap(quads_);
   clipsLastFrame_.swap(clips_);
   lastFramePartial_ = partial_;
   ++framesPresented_;
-  clock_ += presentCost_;
+  if (presentClock_ != nullptr) presentClock_->advanceClock(presentCost_);
 }
 
-bool NullBackend::saveScreenshot(const std::string& /*pngPath*/, std::string* error) {
-  if (error) *error = "the null backend keeps no pictures";
+bool NullRenderer::saveScreenshot(const std::string& /*pngPath*/, std::string* error) {
+  if (error) *error = "the null renderer keeps no pictures";
   return false;
 }
-
-void NullBackend::pollEvents(std::vector<InputEvent>& out) {
-  out.insert(out.end(), queued_.begin(), queued_.end());
-  queued_.clear();
-}
-
-void NullBackend::sleepUntil(double seconds) { clock_ = std::max(clock_, seconds); }
-
-// Tests name their folders; a test that asks for the player's own would touch real progress.
-std::string NullBackend::userDataFolder(const std::string& /*appName*/) { return {}; }
-
-std::unique_ptr<NullBackend> makeNullBackend() { return std::make_unique<NullBackend>(); }
 
 }  // namespace engine

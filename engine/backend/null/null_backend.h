@@ -1,67 +1,40 @@
 #pragma once
-// The backend tests run on: no window, no SDL. Input is queued by the test in frame pixels and
-// reaches the game through App::pumpEvents, the way a finger's does; what a frame draws is
-// recorded as quads; pictures are never decoded, only their headers read for their sizes; and
-// the clock moves only when the driver sleeps or the test advances it.
+// The backend tests run on: no window, no SDL, a renderer and a platform of its own.
+//   NullRenderer  what a frame draws is recorded as quads; pictures are never decoded, only
+//                 their headers read for their sizes
+//   NullPlatform  input is queued by the test in frame pixels and reaches the game through
+//                 App::pumpEvents, the way a finger's does; the clock moves only when the
+//                 driver sleeps, the test advances it or a slow present takes its time
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
+#include "engine/backend/renderer.h"
 
 namespace engine {
 
-class NullBackend final : public Backend {
+class NullPlatform final : public Platform {
  public:
   // --- what a test controls and reads -------------------------------------------------------
   // Delivered by the next pollEvents, in order.
   void queue(const InputEvent& event) { queued_.push_back(event); }
   void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
   void advanceClock(double seconds) { clock_ += seconds; }
-  // How long each present takes on the clock: a slow screen.
-  void setPresentCost(double seconds) { presentCost_ = seconds; }
-  // Behaves as a software renderer's surface, whose picture stays between frames.
-  void setKeepsPicture(bool keeps) { keepsPicture_ = keeps; }
-  // The window was uncovered: the next frame must be whole.
-  void expose() { exposed_ = true; }
-  // The quads and filled rectangles of the last frame that ended.
-  const std::vector<Quad>& quadsLastFrame() const { return quadsLastFrame_; }
-  std::size_t liveTextureCount() const { return liveTextures_; }
-  const std::vector<std::string>& prefetchedFiles() const { return prefetched_; }
-  int framesPresented() const { return framesPresented_; }
-  // Whether the last frame was drawn over the last picture, and the clips it was drawn in.
-  bool lastFrameWasPartial() const { return lastFramePartial_; }
-  const std::vector<PixelRect>& clipsLastFrame() const { return clipsLastFrame_; }
+  // Also what a window resize looks like to the engine.
+  void resize(int widthPixels, int heightPixels);
   bool isAccelerometerEnabled() const { return accelerometerEnabled_; }
 
-  // --- Backend -------------------------------------------------------------------------------
+  // --- Platform ------------------------------------------------------------------------------
   bool openView(const std::string& title, int widthPixels, int heightPixels) override;
   bool hasView() const override { return hasView_; }
   Size frameSize() const override { return frameSize_; }
-  // Also what a window resize looks like to the engine.
-  void resize(int widthPixels, int heightPixels);
+  bool drawsEveryFrame() const override { return drawsEveryFrame_; }
 
-  TextureInfo loadTexture(const std::string& filePath, std::string* error) override;
-  // Nothing is decoded ahead (sizes are read from headers when loaded); the files asked for
-  // are kept for the test to read.
-  void prefetchTexture(const std::string& filePath) override { prefetched_.push_back(filePath); }
-  void releaseTexture(TextureId id) override;
   bool readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
                  std::string* error) override;
-
-  void beginFrame() override;
-  bool keepsPictureBetweenFrames() const override { return keepsPicture_; }
-  void beginFrameOverLastPicture() override;
-  void setClip(const PixelRect* clip) override;
-  bool takeExposure() override;
-  void drawQuad(const Quad& quad) override;
-  void fillRect(const PixelRect& dest, Color4B color) override;
-  void endFrame() override;
-  int drawCallsLastFrame() const override { return static_cast<int>(quadsLastFrame_.size()); }
-  bool drawsEveryFrame() const override { return drawsEveryFrame_; }
-  bool saveScreenshot(const std::string& pngPath, std::string* error) override;
 
   void pollEvents(std::vector<InputEvent>& out) override;
   void setAccelerometerEnabled(bool enabled) override { accelerometerEnabled_ = enabled; }
@@ -75,6 +48,50 @@ class NullBackend final : public Backend {
   bool hasView_ = false;
   Size frameSize_;
   std::vector<InputEvent> queued_;
+  bool drawsEveryFrame_ = false;
+  bool accelerometerEnabled_ = false;
+  double clock_ = 0.0;
+};
+
+class NullRenderer final : public Renderer {
+ public:
+  // --- what a test controls and reads -------------------------------------------------------
+  // How long each present takes on the platform's clock: a slow screen.
+  void setPresentCost(double seconds, NullPlatform& clock);
+  // Behaves as a software renderer's surface, whose picture stays between frames.
+  void setKeepsPicture(bool keeps) { keepsPicture_ = keeps; }
+  // The window was uncovered: the next frame must be whole.
+  void expose() { exposed_ = true; }
+  // The quads and filled rectangles of the last frame that ended.
+  const std::vector<Quad>& quadsLastFrame() const { return quadsLastFrame_; }
+  std::size_t liveTextureCount() const { return liveTextures_; }
+  const std::vector<std::string>& prefetchedFiles() const { return prefetched_; }
+  int framesPresented() const { return framesPresented_; }
+  // Whether the last frame was drawn over the last picture, and the clips it was drawn in.
+  bool lastFrameWasPartial() const { return lastFramePartial_; }
+  const std::vector<PixelRect>& clipsLastFrame() const { return clipsLastFrame_; }
+
+  // --- Renderer ------------------------------------------------------------------------------
+  TextureInfo loadTexture(const std::string& filePath, std::string* error) override;
+  // Nothing is decoded ahead (sizes are read from headers when loaded); the files asked for
+  // are kept for the test to read.
+  void prefetchTexture(const std::string& filePath) override { prefetched_.push_back(filePath); }
+  void releaseTexture(TextureId id) override;
+
+  void beginFrame() override;
+  bool keepsPictureBetweenFrames() const override { return keepsPicture_; }
+  void beginFrameOverLastPicture() override;
+  void setClip(const PixelRect* clip) override;
+  bool takeExposure() override;
+  void drawQuad(const Quad& quad) override;
+  void fillRect(const PixelRect& dest, Color4B color) override;
+  void endFrame() override;
+  int drawCallsLastFrame() const override { return static_cast<int>(quadsLastFrame_.size()); }
+  bool saveScreenshot(const std::string& pngPath, std::string* error) override;
+  // As many pixels as the frame has.
+  Size drawableSize() const override { return {}; }
+
+ private:
   std::vector<std::string> prefetched_;
   std::vector<Quad> quads_;
   std::vector<Quad> quadsLastFrame_;
@@ -87,12 +104,8 @@ class NullBackend final : public Backend {
   std::vector<bool> textureLive_;  // texture id N is textureLive_[N - 1]
   std::size_t liveTextures_ = 0;
   int framesPresented_ = 0;
-  bool drawsEveryFrame_ = false;
-  bool accelerometerEnabled_ = false;
-  double clock_ = 0.0;
+  NullPlatform* presentClock_ = nullptr;
   double presentCost_ = 0.0;
 };
-
-std::unique_ptr<NullBackend> makeNullBackend();
 
 }  // namespace engine

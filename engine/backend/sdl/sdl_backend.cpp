@@ -22,7 +22,7 @@
 
 #include "engine/backend/sdl/sdl_accelerometer.h"
 #include "engine/backend/sdl/sdl_backend.h"
-#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_renderer.h"
 #include "engine/backend/sdl/sdl_services.h"
 #include "engine/log.h"
 
@@ -212,13 +212,16 @@ void fitToDisplay(SDL_Window* window, int width, int height) {
 #endif
 }
 
-class SdlBackend final : public Backend {
+class SdlWindow final : public SdlBackend, public Platform {
  public:
-  explicit SdlBackend(RendererChoice choice) : rendererChoice_(pickable(choice)) {
+  explicit SdlWindow(RendererChoice choice) : rendererChoice_(pickable(choice)) {
     // A software renderer draws into the window's own framebuffer rather than into a texture
     // that a (software) GL then copies again.
     if (rendererChoice_ != RendererChoice::Gpu) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
+
+  Platform& platform() override { return *this; }
+  Renderer& renderer() override { return renderer_; }
 
   bool openView(const std::string& title, int widthPixels, int heightPixels) override {
     if (!video_.start()) return failToOpen(SDL_GetError());
@@ -230,7 +233,7 @@ class SdlBackend final : public Backend {
     RendererPtr renderer = makeRenderer(window.get(), rendererChoice_);
     if (!renderer) return failToOpen(SDL_GetError());
     // The old renderer goes before the old window it draws into.
-    canvas_.setRenderer(std::move(renderer));
+    renderer_.drawWith(std::move(renderer), window.get());
     window_ = std::move(window);
     return true;
   }
@@ -245,42 +248,11 @@ class SdlBackend final : public Backend {
     SDL_GetWindowSize(window_.get(), &width, &height);
     return {static_cast<float>(width), static_cast<float>(height)};
   }
-  Size drawableSize() const override {
-    const Size output = canvas_.outputSize();
-    return output.width > 0 && output.height > 0 ? output : frameSize();
-  }
+  bool drawsEveryFrame() const override { return true; }
 
-  TextureInfo loadTexture(const std::string& filePath, std::string* error) override {
-    return canvas_.loadTexture(filePath, error);
-  }
-  void prefetchTexture(const std::string& filePath) override { canvas_.prefetchTexture(filePath); }
-  void releaseTexture(TextureId id) override { canvas_.releaseTexture(id); }
   bool readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
                  std::string* error) override {
     return sdlReadFile(filePath, maxBytes, bytes, error);
-  }
-
-  void beginFrame() override {
-    // Done every frame: the window may have been resized or moved to a denser screen.
-    const Size frame = frameSize();
-    canvas_.scaleToFrame(static_cast<int>(frame.width), static_cast<int>(frame.height));
-    canvas_.beginFrame();
-  }
-  bool keepsPictureBetweenFrames() const override { return canvas_.keepsPictureBetweenFrames(); }
-  void beginFrameOverLastPicture() override { canvas_.beginFrameOverLastPicture(); }
-  void setClip(const PixelRect* clip) override { canvas_.setClip(clip); }
-  void drawQuad(const Quad& quad) override { canvas_.drawQuad(quad); }
-  void fillRect(const PixelRect& dest, Color4B color) override { canvas_.fillRect(dest, color); }
-  void endFrame() override {
-    canvas_.endFrame();
-    canvas_.present();
-  }
-  int drawCallsLastFrame() const override { return canvas_.drawCallsLastFrame(); }
-
-  bool drawsEveryFrame() const override { return true; }
-  bool takeExposure() override { return std::exchange(exposed_, false); }
-  bool saveScreenshot(const std::string& pngPath, std::string* error) override {
-    return canvas_.saveScreenshot(pngPath, error);
   }
 
   void pollEvents(std::vector<InputEvent>& out) override {
@@ -360,7 +332,7 @@ class SdlBackend final : public Backend {
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
-        exposed_ = true;
+        renderer_.losePicture();
         break;
       default:
         // SDL_APP_LOWMEMORY among them: the game holds only the pictures it shows.
@@ -430,7 +402,7 @@ class SdlBackend final : public Backend {
 
   void onWindowEvent(Uint8 windowEvent, std::vector<InputEvent>& out) {
     if (windowEvent == SDL_WINDOWEVENT_EXPOSED || windowEvent == SDL_WINDOWEVENT_SIZE_CHANGED) {
-      exposed_ = true;
+      renderer_.losePicture();
     }
     if (isGoingAway(windowEvent)) {
       goToBackground(out);
@@ -473,18 +445,17 @@ class SdlBackend final : public Backend {
 #endif
   }
 
-  // Members are destroyed in reverse: the canvas, the window, the accelerometer, then SDL.
+  // Members are destroyed in reverse: the renderer, the window, the accelerometer, then SDL.
   RendererChoice rendererChoice_;
   SdlVideo video_;
   SdlAccelerometer accelerometer_;
   WindowPtr window_;
-  SdlCanvas canvas_;
+  SdlRenderer renderer_;
 
   Toucher toucher_ = Toucher::None;
   SDL_FingerID fingerId_ = 0;
   Vec2 touchLocation_;  // where the touch was last
   bool inBackground_ = false;
-  bool exposed_ = false;
   bool accelerometerEnabled_ = false;
   ArrowAxis tiltX_{SDLK_LEFT, SDLK_RIGHT};
   ArrowAxis tiltY_{SDLK_DOWN, SDLK_UP};
@@ -495,8 +466,8 @@ class SdlBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeSdlBackend(RendererChoice choice) {
-  return std::make_unique<SdlBackend>(choice);
+std::unique_ptr<SdlBackend> makeSdlBackend(RendererChoice choice) {
+  return std::make_unique<SdlWindow>(choice);
 }
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 #pragma once
 // The backend of every real screen: an SDL window on the desktop, the page's canvas in a
-// browser, the phone's surface on Android.
+// browser, the phone's surface on Android. Its platform opens the window, and the SDL renderer
+// (sdl_renderer.h) draws into it.
 
 #include <memory>
 
-#include "engine/backend/backend.h"
+#include "engine/backend/platform.h"
+#include "engine/backend/renderer.h"
 
 namespace engine {
 
@@ -14,6 +16,16 @@ enum class RendererChoice {
   Gpu,        // the GPU's, whatever draws it
 };
 
-std::unique_ptr<Backend> makeSdlBackend(RendererChoice choice = RendererChoice::Automatic);
+// A platform over SDL and the renderer that draws into the view it opens. Both live as long as
+// the backend, which ends them in the order SDL needs: the renderer's textures, then the view,
+// then SDL itself.
+class SdlBackend {
+ public:
+  virtual ~SdlBackend() = default;
+  virtual Platform& platform() = 0;
+  virtual Renderer& renderer() = 0;
+};
+
+std::unique_ptr<SdlBackend> makeSdlBackend(RendererChoice choice = RendererChoice::Automatic);
 
 }  // namespace engine

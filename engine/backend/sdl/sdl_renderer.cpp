@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/sdl_canvas.h"
+#include "engine/backend/sdl/sdl_renderer.h"
 
 #include <SDL_image.h>
 
@@ -31,17 +31,18 @@ SDL_FRect toSdlFRect(const PixelRect& r) { return {r.x, r.y, r.width, r.height};
 
 }  // namespace
 
-void SdlCanvas::setRenderer(RendererPtr renderer) {
+void SdlRenderer::drawWith(RendererPtr renderer, SDL_Window* window) {
   for (Picture& picture : pictures_) {
     picture.texture.reset();
     picture.unusable = false;
   }
   renderer_ = std::move(renderer);
+  window_ = window;
 }
 
-void SdlCanvas::prefetchTexture(const std::string& filePath) { decoder_.request(filePath); }
+void SdlRenderer::prefetchTexture(const std::string& filePath) { decoder_.request(filePath); }
 
-TextureInfo SdlCanvas::loadTexture(const std::string& filePath, std::string* error) {
+TextureInfo SdlRenderer::loadTexture(const std::string& filePath, std::string* error) {
   std::optional<DecodedPicture> prefetched = decoder_.take(filePath);
   DecodedPicture decoded = prefetched ? std::move(*prefetched) : decodePicture(filePath);
   if (!decoded.surface) return noTexture(error, decoded.error);
@@ -59,13 +60,13 @@ TextureInfo SdlCanvas::loadTexture(const std::string& filePath, std::string* err
   return {static_cast<TextureId>(pictures_.size()), width, height};
 }
 
-void SdlCanvas::releaseTexture(TextureId id) {
+void SdlRenderer::releaseTexture(TextureId id) {
   if (id == 0 || id > pictures_.size() || !pictures_[id - 1].surface) return;
   pictures_[id - 1] = Picture{};
   freeIds_.push_back(id);
 }
 
-SDL_Texture* SdlCanvas::textureFor(TextureId id) {
+SDL_Texture* SdlRenderer::textureFor(TextureId id) {
   if (id == 0 || id > pictures_.size()) return nullptr;
   Picture& picture = pictures_[id - 1];
   if (!picture.surface) return nullptr;
@@ -82,7 +83,11 @@ SDL_Texture* SdlCanvas::textureFor(TextureId id) {
   return picture.texture.get();
 }
 
-void SdlCanvas::scaleToFrame(int frameWidth, int frameHeight) {
+void SdlRenderer::scaleToWindow() {
+  if (window_ == nullptr) return;
+  int frameWidth = 0;
+  int frameHeight = 0;
+  SDL_GetWindowSize(window_, &frameWidth, &frameHeight);
   int outputWidth = 0;
   int outputHeight = 0;
   if (!renderer_ || frameWidth <= 0 || frameHeight <= 0) return;
@@ -91,29 +96,32 @@ void SdlCanvas::scaleToFrame(int frameWidth, int frameHeight) {
                      static_cast<float>(outputHeight) / frameHeight);
 }
 
-Size SdlCanvas::outputSize() const {
+Size SdlRenderer::drawableSize() const {
   int width = 0;
   int height = 0;
   if (!renderer_ || SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0) return {};
   return {static_cast<float>(width), static_cast<float>(height)};
 }
 
-bool SdlCanvas::keepsPictureBetweenFrames() const {
+bool SdlRenderer::keepsPictureBetweenFrames() const {
   SDL_RendererInfo info;
   if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0) return false;
   return (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-void SdlCanvas::beginFrame() {
+void SdlRenderer::beginFrame() {
   drawCalls_ = 0;
   if (!renderer_) return;
+  scaleToWindow();
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
 }
 
-void SdlCanvas::beginFrameOverLastPicture() { drawCalls_ = 0; }
+void SdlRenderer::beginFrameOverLastPicture() { drawCalls_ = 0; }
 
-void SdlCanvas::setClip(const PixelRect* clip) {
+bool SdlRenderer::takeExposure() { return std::exchange(exposed_, false); }
+
+void SdlRenderer::setClip(const PixelRect* clip) {
   if (!renderer_) return;
   if (clip == nullptr) {
     SDL_RenderSetClipRect(renderer_.get(), nullptr);
@@ -123,7 +131,7 @@ void SdlCanvas::setClip(const PixelRect* clip) {
   SDL_RenderSetClipRect(renderer_.get(), &rect);
 }
 
-void SdlCanvas::drawQuad(const Quad& quad) {
+void SdlRenderer::drawQuad(const Quad& quad) {
   if (!renderer_) return;
   SDL_Texture* texture = textureFor(quad.texture);
   if (!texture) return;
@@ -135,7 +143,7 @@ void SdlCanvas::drawQuad(const Quad& quad) {
   ++drawCalls_;
 }
 
-void SdlCanvas::fillRect(const PixelRect& dest, Color4B color) {
+void SdlRenderer::fillRect(const PixelRect& dest, Color4B color) {
   if (!renderer_) return;
   SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a);
@@ -144,18 +152,16 @@ void SdlCanvas::fillRect(const PixelRect& dest, Color4B color) {
   ++drawCalls_;
 }
 
-void SdlCanvas::endFrame() {
+void SdlRenderer::endFrame() {
   drawCallsLastFrame_ = drawCalls_;
-  // SDL may queue draw calls until a present that the headless backend never makes; flushing
+  if (!renderer_) return;
+  // SDL may queue draw calls until a present that the offscreen backend never makes; flushing
   // here keeps a frame's work inside the frame (and its cost in the frame's figure).
-  if (renderer_) SDL_RenderFlush(renderer_.get());
+  SDL_RenderFlush(renderer_.get());
+  if (window_ != nullptr) SDL_RenderPresent(renderer_.get());
 }
 
-void SdlCanvas::present() {
-  if (renderer_) SDL_RenderPresent(renderer_.get());
-}
-
-bool SdlCanvas::saveScreenshot(const std::string& pngPath, std::string* error) {
+bool SdlRenderer::saveScreenshot(const std::string& pngPath, std::string* error) {
   if (!renderer_) return fail(error, "there is no view to take a picture of");
   int width = 0;
   int height = 0;

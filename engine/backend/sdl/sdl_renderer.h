@@ -1,0 +1,87 @@
+#pragma once
+// The one renderer of the window and of the offscreen backend: an SDL renderer plus the table of
+// decoded pictures. The platform makes the SDL renderer with its view (the window's, or a
+// software renderer into a surface) and hands it over. Pictures are kept as surfaces and become
+// textures only when first drawn, so a headless run that only asks for picture sizes never makes
+// a texture, and pictures can be loaded before there is anything to draw on.
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/backend/renderer.h"
+#include "engine/backend/sdl/picture_decoder.h"
+#include "engine/backend/sdl/sdl_handles.h"
+
+namespace engine {
+
+class SdlRenderer final : public Renderer {
+ public:
+  SdlRenderer() = default;
+  SdlRenderer(const SdlRenderer&) = delete;
+  SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+  // Draws with this SDL renderer from now on, which the platform made with its view, and takes
+  // it over. Textures made for a previous renderer are dropped (they belong to it) and are made
+  // again from their surfaces when next drawn. With a window, each frame is the window's size
+  // (its own pixels may be more) and is presented to it at its end.
+  void drawWith(RendererPtr renderer, SDL_Window* window = nullptr);
+  // What is on screen was lost (uncovered, resized, the renderer reset): see takeExposure.
+  void losePicture() { exposed_ = true; }
+
+  TextureInfo loadTexture(const std::string& filePath, std::string* error) override;
+  // Starts decoding the file on another thread; loadTexture then takes the result.
+  void prefetchTexture(const std::string& filePath) override;
+  // Frees the picture; its id may be given to a picture loaded later.
+  void releaseTexture(TextureId id) override;
+  // Pictures loaded and not released.
+  std::size_t liveTextureCount() const { return pictures_.size() - freeIds_.size(); }
+
+  // Whether the renderer draws into memory of its own that keeps each picture until it is
+  // drawn over (SDL's software renderer), which makes redrawing only what changed possible.
+  bool keepsPictureBetweenFrames() const override;
+
+  // Without a renderer these draw nothing.
+  void beginFrame() override;
+  void beginFrameOverLastPicture() override;
+  void setClip(const PixelRect* clip) override;
+  bool takeExposure() override;
+  void drawQuad(const Quad& quad) override;
+  void fillRect(const PixelRect& dest, Color4B color) override;
+  void endFrame() override;
+  int drawCallsLastFrame() const override { return drawCallsLastFrame_; }
+
+  bool saveScreenshot(const std::string& pngPath, std::string* error) override;
+
+  // The renderer's output in its own pixels (0 × 0 without a renderer).
+  Size drawableSize() const override;
+
+ private:
+  struct Picture {
+    SurfacePtr surface;
+    TexturePtr texture;
+    bool unusable = false;  // the renderer refused to make its texture
+  };
+
+  SDL_Texture* textureFor(TextureId id);
+  // Stretches the window's size over the renderer's output, which is larger on a high-density
+  // screen; done every frame, as the window may have been resized or moved to a denser screen.
+  void scaleToWindow();
+
+  // Declared first so that it outlives the textures: destroying a renderer frees its textures,
+  // and they must not be freed twice.
+  RendererPtr renderer_;
+  SDL_Window* window_ = nullptr;    // the platform's, where the renderer draws into a window
+  std::vector<Picture> pictures_;   // texture id N is pictures_[N - 1]
+  std::vector<TextureId> freeIds_;  // released slots of pictures_
+  PictureDecoder decoder_;
+  int drawCalls_ = 0;
+  int drawCallsLastFrame_ = 0;
+  bool exposed_ = false;
+};
+
+}  // namespace engine
