@@ -4,13 +4,13 @@
 //     logic alone against a bare Chipmunk step of the same balls;
 //   · heap allocations per steady frame on every kind of screen, C++ and C counted apart;
 //   · the time to build each level's screen and the level-select screen.
-// This program replaces operator new and malloc to count allocations.
+// This program replaces operator new and malloc to count allocations: those of the thread that
+// steps the frames (bench/counting_allocator.h says why).
 
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/counting_allocator.h"
 #include "bench/figures.h"
 #include "bench/headless_app.h"
 #include "bench/quad_replay.h"
@@ -38,9 +39,17 @@
 #include "game/screens/splash_scene.h"
 
 // --- counting allocator ------------------------------------------------------------------------
+// C++ allocations are counted by bench/counting_allocator.cpp; C ones (Chipmunk's, SDL's, the C
+// library's) here, on the same thread. Every counted operator new calls malloc once, so the C
+// count is what malloc counted less that.
 namespace {
-std::atomic<std::uint64_t> cppAllocations{0};
-std::atomic<std::uint64_t> cAllocations{0};
+thread_local bool countingMallocs = false;
+std::uint64_t mallocCalls = 0;  // on the counted thread only
+
+void countThisThread() {
+  alloc_count::countThisThread();
+  countingMallocs = true;
+}
 }  // namespace
 
 extern "C" {
@@ -49,29 +58,20 @@ void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* p, std::size_t size);
 void __libc_free(void* p);
 
-// C allocations (Chipmunk's, SDL's, the C library's): counted apart from C++ ones.
 void* malloc(std::size_t size) {
-  cAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (countingMallocs) ++mallocCalls;
   return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) {
-  cAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (countingMallocs) ++mallocCalls;
   return __libc_calloc(count, size);
 }
 void* realloc(void* p, std::size_t size) {
-  cAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (countingMallocs) ++mallocCalls;
   return __libc_realloc(p, size);
 }
 void free(void* p) { __libc_free(p); }
 }
-
-void* operator new(std::size_t size) {
-  cppAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = __libc_malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
 
 namespace {
 
@@ -79,8 +79,8 @@ using engine::InputEvent;
 using engine::InputType;
 
 struct Counts {
-  std::uint64_t cpp = cppAllocations.load();
-  std::uint64_t c = cAllocations.load();
+  std::uint64_t cpp = alloc_count::newCalls();
+  std::uint64_t c = mallocCalls - cpp;
 };
 
 // --- a game to measure -------------------------------------------------------------------------
@@ -527,4 +527,7 @@ BENCHMARK(BM_FirstVisits)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::runAndReport(argc, argv); }
+int main(int argc, char** argv) {
+  countThisThread();  // the benchmarks run on this thread
+  return bench::runAndReport(argc, argv);
+}

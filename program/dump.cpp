@@ -9,6 +9,7 @@
 #include "engine/key_value_store.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine/sound.h"
 #include "engine/state_hash.h"
 #include "game/app/game_scene.h"
 
@@ -68,7 +69,7 @@ void collectState(const engine::Node& node, nlohmann::json& state) {
 
 }  // namespace
 
-nlohmann::json dumpRunningScreen(engine::App& app) {
+nlohmann::json dumpRunningScreen(engine::App& app, engine::SoundRecorder* startedSounds) {
   nlohmann::json dump;
   const engine::Scene* scene = app.runningScene();
   dump["scene"] = scene != nullptr ? scene->name() : "";
@@ -90,7 +91,8 @@ nlohmann::json dumpRunningScreen(engine::App& app) {
   dump["nodes"] = std::move(nodes);
   dump["state"] = std::move(state);
   dump["stateHash"] = scene != nullptr ? hexHash(engine::stateHash(*scene)) : "";
-  dump["sounds"] = app.sounds().takeStarted();
+  dump["sounds"] =
+      startedSounds != nullptr ? startedSounds->takeStarted() : std::vector<std::string>{};
   return dump;
 }
 

@@ -439,7 +439,7 @@ TEST_F(VideoHintTest, TheHintLabelIsDumpedWithItsBoxNotItsTextsWidth) {
     }
     const engine::BitmapLabel& label = *room->hint().label();
     ASSERT_EQ(label.lineCount(), c.lines);
-    const nlohmann::json dump = roomcode::dumpRunningScreen(t.app());
+    const nlohmann::json dump = roomcode::dumpRunningScreen(t.app(), nullptr);
     const nlohmann::json* dumped = findDumped(dump["nodes"], "hint");
     ASSERT_NE(dumped, nullptr);
     EXPECT_FLOAT_EQ((*dumped)["w"].get<float>(),
