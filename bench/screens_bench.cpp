@@ -274,18 +274,27 @@ void BM_Level16LogicSideBySide(benchmark::State& state) {
                       bench::atMost(2.0));
 }
 
-// The same two sides a fixed number of frames each, for bench/run to count their instructions
-// with callgrind (--toggle-collect on the two functions below): on a busy machine that count
-// holds still where times do not.
+// The same two sides a fixed number of frames each, and the level's frame drawn whole, for
+// bench/run and scripts/perf-gate to count their instructions with callgrind (--toggle-collect
+// on the functions below): on a busy machine that count holds still where times do not. Fewer
+// drawn frames: under callgrind each takes a hundred times as long as the logic's.
 constexpr int kInstructionCountFrames = 600;
+constexpr int kDrawnInstructionCountFrames = 60;
 
 [[gnu::noinline]] void countedLogicFrame(Game& game) { game.frames(1); }
 [[gnu::noinline]] void countedChipmunkStep(BareBalls& balls) { balls.step(); }
+[[gnu::noinline]] void countedDrawnFrame(Game& game) { game.frames(1, true); }
 
 void BM_Level16LogicInstructions(benchmark::State& state) {
   Game game;
   openTiltedLevel16(game);
   for (auto _ : state) countedLogicFrame(game);
+}
+
+void BM_Level16DrawnFrameInstructions(benchmark::State& state) {
+  Game game;
+  openTiltedLevel16(game);
+  for (auto _ : state) countedDrawnFrame(game);
 }
 
 void BM_Level16BareChipmunkInstructions(benchmark::State& state) {
@@ -519,6 +528,9 @@ BENCHMARK(BM_Level16LogicInstructions)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Level16BareChipmunkInstructions)
     ->Iterations(kInstructionCountFrames)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level16DrawnFrameInstructions)
+    ->Iterations(kDrawnInstructionCountFrames)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Level16ChangesVsWholeRaw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
