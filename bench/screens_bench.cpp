@@ -4,13 +4,13 @@
 //     logic alone against a bare Chipmunk step of the same balls;
 //   · heap allocations per steady frame on every kind of screen, C++ and C counted apart;
 //   · the time to build each level's screen and the level-select screen.
-// This program replaces operator new and malloc to count allocations.
+// This program replaces operator new and malloc to count allocations: those of the thread that
+// steps the frames (bench/counting_allocator.h says why).
 
 #include <benchmark/benchmark.h>
 #include <chipmunk/chipmunk.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/counting_allocator.h"
 #include "bench/figures.h"
 #include "bench/headless_app.h"
 #include "bench/quad_replay.h"
@@ -39,9 +40,17 @@
 #include "game/start.h"
 
 // --- counting allocator ------------------------------------------------------------------------
+// C++ allocations are counted by bench/counting_allocator.cpp; C ones (Chipmunk's, SDL's, the C
+// library's) here, on the same thread. Every counted operator new calls malloc once, so the C
+// count is what malloc counted less that.
 namespace {
-std::atomic<std::uint64_t> cppAllocations{0};
-std::atomic<std::uint64_t> cAllocations{0};
+thread_local bool countingMallocs = false;
+std::uint64_t mallocCalls = 0;  // on the counted thread only
+
+void countThisThread() {
+  alloc_count::countThisThread();
+  countingMallocs = true;
+}
 }  // namespace
 
 extern "C" {
@@ -50,29 +59,20 @@ void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* p, std::size_t size);
 void __libc_free(void* p);
 
-// C allocations (Chipmunk's, SDL's, the C library's): counted apart from C++ ones.
 void* malloc(std::size_t size) {
-  cAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (countingMallocs) ++mallocCalls;
   return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) {
-  cAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (countingMallocs) ++mallocCalls;
   return __libc_calloc(count, size);
 }
 void* realloc(void* p, std::size_t size) {
-  cAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (countingMallocs) ++mallocCalls;
   return __libc_realloc(p, size);
 }
 void free(void* p) { __libc_free(p); }
 }
-
-void* operator new(std::size_t size) {
-  cppAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = __libc_malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { __libc_free(p); }
-void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
 
 namespace {
 
@@ -80,8 +80,8 @@ using engine::InputEvent;
 using engine::InputType;
 
 struct Counts {
-  std::uint64_t cpp = cppAllocations.load();
-  std::uint64_t c = cAllocations.load();
+  std::uint64_t cpp = alloc_count::newCalls();
+  std::uint64_t c = mallocCalls - cpp;
 };
 
 // --- a game to measure -------------------------------------------------------------------------
@@ -279,18 +279,27 @@ void BM_Level16LogicSideBySide(benchmark::State& state) {
                       bench::atMost(2.0));
 }
 
-// The same two sides a fixed number of frames each, for bench/run to count their instructions
-// with callgrind (--toggle-collect on the two functions below): on a busy machine that count
-// holds still where times do not.
+// The same two sides a fixed number of frames each, and the level's frame drawn whole, for
+// bench/run and scripts/perf-gate to count their instructions with callgrind (--toggle-collect
+// on the functions below): on a busy machine that count holds still where times do not. Fewer
+// drawn frames: under callgrind each takes a hundred times as long as the logic's.
 constexpr int kInstructionCountFrames = 600;
+constexpr int kDrawnInstructionCountFrames = 60;
 
 [[gnu::noinline]] void countedLogicFrame(Game& game) { game.frames(1); }
 [[gnu::noinline]] void countedChipmunkStep(BareBalls& balls) { balls.step(); }
+[[gnu::noinline]] void countedDrawnFrame(Game& game) { game.frames(1, true); }
 
 void BM_Level16LogicInstructions(benchmark::State& state) {
   Game game;
   openTiltedLevel16(game);
   for (auto _ : state) countedLogicFrame(game);
+}
+
+void BM_Level16DrawnFrameInstructions(benchmark::State& state) {
+  Game game;
+  openTiltedLevel16(game);
+  for (auto _ : state) countedDrawnFrame(game);
 }
 
 void BM_Level16BareChipmunkInstructions(benchmark::State& state) {
@@ -529,6 +538,9 @@ BENCHMARK(BM_Level16LogicInstructions)
 BENCHMARK(BM_Level16BareChipmunkInstructions)
     ->Iterations(kInstructionCountFrames)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Level16DrawnFrameInstructions)
+    ->Iterations(kDrawnInstructionCountFrames)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Level16ChangesVsWholeRaw)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_AllocationsPerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildScreens)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -536,4 +548,7 @@ BENCHMARK(BM_FirstVisits)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::runAndReport(argc, argv); }
+int main(int argc, char** argv) {
+  countThisThread();  // the benchmarks run on this thread
+  return bench::runAndReport(argc, argv);
+}

@@ -1,6 +1,6 @@
 #include "engine/sound.h"
 
-#include <utility>
+#include <cassert>
 
 namespace engine {
 namespace {
@@ -19,11 +19,16 @@ SoundPlayer& silentSoundPlayer() {
 
 void Sounds::play(std::string_view soundName) {
   if (!on_) return;
-  started_.emplace_back(soundName);
+  if (recorder_ != nullptr) recorder_->started_.emplace_back(soundName);
   std::string problem;
   if (!player_->play(soundName, &problem) && reportProblem_) reportProblem_(problem);
 }
 
-std::vector<std::string> Sounds::takeStarted() { return std::exchange(started_, {}); }
+SoundRecorder::SoundRecorder(Sounds& sounds) : sounds_(sounds) {
+  assert(sounds.recorder_ == nullptr && "SoundRecorder: the sounds have a recorder already.");
+  sounds_.recorder_ = this;
+}
+
+SoundRecorder::~SoundRecorder() { sounds_.recorder_ = nullptr; }
 
 }  // namespace engine

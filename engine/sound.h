@@ -1,7 +1,8 @@
 #pragma once
-// Sound effects as the core sees them: a name to start, a switch, and the record of what
-// started. The player that makes them heard is a platform's (SDL_mixer on the desktop and in
-// the browser); the core never waits for it and does not know whether anything was heard.
+// Sound effects as the core sees them: a name to start, a switch, and, where a script or a
+// test asks for it, the record of what started. The player that makes them heard is a platform's
+// (SDL_mixer on the desktop and in the browser); the core never waits for it and does not know
+// whether anything was heard.
 
 #include <functional>
 #include <string>
@@ -24,23 +25,43 @@ class SoundPlayer {
 // Plays nothing: the default where a platform has no sound, and in tests.
 SoundPlayer& silentSoundPlayer();
 
+class SoundRecorder;
+
 class Sounds {
  public:
   using ProblemReport = std::function<void(const std::string& line)>;
   Sounds(SoundPlayer& player, ProblemReport reportProblem)
       : player_(&player), reportProblem_(std::move(reportProblem)) {}
 
-  // Starts the effect and records it, unless sound is off.
+  // Starts the effect, unless sound is off, and tells the attached recorder.
   void play(std::string_view soundName);
   void setOn(bool on) { on_ = on; }
   bool isOn() const { return on_; }
-  // The effects started since the previous call, in order.
-  std::vector<std::string> takeStarted();
 
  private:
+  friend class SoundRecorder;
   SoundPlayer* player_;
   ProblemReport reportProblem_;
   bool on_ = true;
+  SoundRecorder* recorder_ = nullptr;
+};
+
+// Keeps the names of the effects that start while it lives, for a script's dumps and for
+// tests. A played session attaches none, so it keeps no list that grows with every key.
+// One at a time; it must not outlive the Sounds it records.
+class SoundRecorder {
+ public:
+  explicit SoundRecorder(Sounds& sounds);
+  ~SoundRecorder();
+  SoundRecorder(const SoundRecorder&) = delete;
+  SoundRecorder& operator=(const SoundRecorder&) = delete;
+
+  // The effects started since the previous call, in order.
+  std::vector<std::string> takeStarted() { return std::exchange(started_, {}); }
+
+ private:
+  friend class Sounds;
+  Sounds& sounds_;
   std::vector<std::string> started_;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/key_value_store.h"
 #include "engine/node.h"
 #include "engine/scene.h"
+#include "engine/sound.h"
 #include "engine/state_hash.h"
 #include "game/app/progress.h"
 
@@ -77,7 +78,8 @@ HapticsRecord::~HapticsRecord() { app_.haptics().attachRecorder(nullptr); }
 
 std::vector<std::string> HapticsRecord::take() { return std::exchange(started_, {}); }
 
-nlohmann::json dumpRunningScreen(engine::App& app, HapticsRecord* haptics) {
+nlohmann::json dumpRunningScreen(engine::App& app, engine::SoundRecorder* startedSounds,
+                                 HapticsRecord* haptics) {
   nlohmann::json dump;
   const engine::Scene* scene = app.runningScene();
   dump["scene"] = scene != nullptr ? scene->name() : "";
@@ -99,7 +101,8 @@ nlohmann::json dumpRunningScreen(engine::App& app, HapticsRecord* haptics) {
   dump["nodes"] = std::move(nodes);
   dump["state"] = std::move(state);
   dump["stateHash"] = scene != nullptr ? hexHash(engine::stateHash(*scene)) : "";
-  dump["sounds"] = app.sounds().takeStarted();
+  dump["sounds"] =
+      startedSounds != nullptr ? startedSounds->takeStarted() : std::vector<std::string>{};
   dump["haptics"] = haptics != nullptr ? nlohmann::json(haptics->take()) : nlohmann::json::array();
   return dump;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The running screen as one JSON object: its name, the game time, the stored progress, every
 // node (kind, name, picture or text, world position, scaled size, scale, visibility, z-order,
-// tint, children), the screen's own fields, a hash of the whole scene's state, the sounds
-// and, given a record of them, the vibrations started since the previous dump.
+// tint, children), the screen's own fields, a hash of the whole scene's state, the sound effects
+// `startedSounds` heard and the vibrations `haptics` felt since the dump before (none without a
+// recorder).
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -10,7 +11,8 @@
 
 namespace engine {
 class App;
-}
+class SoundRecorder;
+}  // namespace engine
 
 namespace roomcode {
 
@@ -31,7 +33,7 @@ class HapticsRecord {
   std::vector<std::string> started_;
 };
 
-// Without a record, "haptics" is empty.
-nlohmann::json dumpRunningScreen(engine::App& app, HapticsRecord* haptics = nullptr);
+nlohmann::json dumpRunningScreen(engine::App& app, engine::SoundRecorder* startedSounds,
+                                 HapticsRecord* haptics = nullptr);
 
 }  // namespace roomcode

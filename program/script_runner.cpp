@@ -10,6 +10,13 @@
 
 namespace roomcode {
 
+ScriptRunner::ScriptRunner(engine::App& app, engine::FrameDriver& driver, std::FILE* dumpOutput)
+    : app_(app),
+      driver_(driver),
+      dumpOutput_(dumpOutput),
+      startedSounds_(app.sounds()),
+      haptics_(app) {}
+
 ScriptResult ScriptRunner::run(const ParsedScript& script) {
   if (script.error) return ScriptResult{false, script.error->line, script.error->message};
   for (const ScriptCommand& command : script.commands) {
@@ -64,7 +71,7 @@ std::string ScriptRunner::runCommand(const ScriptCommand& command) {
       break;
     case ScriptOp::Dump: {
       // Replace rather than throw on a text that is not UTF-8.
-      const std::string line = dumpRunningScreen(app_, &haptics_)
+      const std::string line = dumpRunningScreen(app_, &startedSounds_, &haptics_)
                                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
                                "\n";
       std::fwrite(line.data(), 1, line.size(), dumpOutput_);

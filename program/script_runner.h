@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/sound.h"
 #include "program/dump.h"
 #include "program/script.h"
 
@@ -26,9 +27,8 @@ struct ScriptResult {
 class ScriptRunner {
  public:
   // Frames run through `driver`, which paces them (or not); dumps go to `dumpOutput`, one
-  // JSON object per line.
-  ScriptRunner(engine::App& app, engine::FrameDriver& driver, std::FILE* dumpOutput)
-      : app_(app), driver_(driver), dumpOutput_(dumpOutput), haptics_(app) {}
+  // JSON object per line. From here on the sounds that start are kept for the dumps.
+  ScriptRunner(engine::App& app, engine::FrameDriver& driver, std::FILE* dumpOutput);
 
   // Stops early, with success, when the app ends (the host closed it or the window was closed).
   ScriptResult run(const ParsedScript& script);
@@ -38,6 +38,7 @@ class ScriptRunner {
   engine::App& app_;
   engine::FrameDriver& driver_;
   std::FILE* dumpOutput_;
+  engine::SoundRecorder startedSounds_;
   HapticsRecord haptics_;
 };
 

@@ -1,6 +1,5 @@
 #include "game/levels/code_keypad.h"
 
-#include "engine/actions.h"
 #include "engine/app.h"
 #include "game/app/game.h"
 #include "game/app/screen.h"
@@ -13,21 +12,15 @@
 namespace roomcode {
 namespace {
 
-constexpr double kSlideSeconds = 0.6;
-constexpr float kSlideDistance = 400.0f;
 constexpr char kBlankEntry[] = " ";
 
-// The lights' centres and the keys' caps, in the panel picture's own coordinates (y up).
+// The lights' centres, in the panel picture's own coordinates (y up).
 constexpr engine::Vec2 kRedLightAt{247, 320};
 constexpr engine::Vec2 kGreenLightAt{247, 284};
 
-// Where key `digit` is drawn: its cap's centre, by the picture's rows 7 8 9 / 4 5 6 / 1 2 3 / 0.
 engine::Vec2 keyCapCentre(int digit) {
-  constexpr float kColumnX[] = {31, 109, 187};
-  constexpr float kRowY[] = {320, 241, 162};  // the rows of 7, 4 and 1
-  if (digit == 0) return {109, 89};
-  const int row = 2 - (digit - 1) / 3;
-  return {kColumnX[(digit - 1) % 3], kRowY[row]};
+  const room_layout::Point cap = room_layout::kKeyCaps[static_cast<std::size_t>(digit)];
+  return {cap.x, cap.y};
 }
 
 engine::Sprite* addFeedbackPicture(engine::Sprite& panel, std::string_view picture,
@@ -56,7 +49,7 @@ void CodeKeypad::build() {
   auto panel =
       engine::Sprite::create(room_.game().textures(), std::string(room_pictures::kKeypadPanel));
   panel->setName("keypadPanel");
-  panel->setPosition(kClosedX, visiblePoint(room_.requireApp(), 0, 0.45f).y);
+  panel->setPosition(kClosedX, visiblePoint(room_.requireApp(), 0, room_layout::kKeypadPanelY).y);
   panel_ = room_.addChild(std::move(panel), 10);
   addFeedback();
 
@@ -85,15 +78,14 @@ void CodeKeypad::onTouch(engine::Vec2 location) {
 
 void CodeKeypad::toggle(engine::Vec2 location) {
   if (!icon_->boundingBox().containsPoint(location)) return;
-  const float x = panel_->position().x;
-  if (x == kClosedX && !movingIn_ && !room_.isHintOpen()) {
-    movingIn_ = true;
+  if (slide_.isClosed(*panel_) && !slide_.movingIn() && !room_.isHintOpen()) {
+    slide_.askIn();
     open_ = true;
     display_->setVisible(true);
     putOutLights();
   }
-  if (x == kOpenX && !movingOut_) {
-    movingOut_ = true;
+  if (slide_.isOpen(*panel_) && !slide_.movingOut()) {
+    slide_.askOut();
     empty();
   }
 }
@@ -133,7 +125,7 @@ void CodeKeypad::showEntryAndCompare() {
   sound::play(room_.game(), sound::kCodeOpens);
   vibration::vibrate(room_.game(), vibration::kCodeOpens);
   room_.requestDoor();
-  movingOut_ = true;
+  slide_.askOut();
   empty();
 }
 
@@ -172,15 +164,7 @@ std::string CodeKeypad::entryText() const {
 }
 
 void CodeKeypad::update() {
-  const float x = panel_->position().x;
-  if (movingIn_ && x < kOpenX) {
-    panel_->runAction(engine::MoveBy::create(kSlideSeconds, {kSlideDistance, 0}));
-    movingIn_ = false;
-  } else if (movingOut_ && x > kClosedX) {
-    panel_->runAction(engine::MoveBy::create(kSlideSeconds, {-kSlideDistance, 0}));
-    movingOut_ = false;
-    open_ = false;
-  }
+  if (slide_.update(*panel_) == PanelSlide::Started::Out) open_ = false;
 }
 
 }  // namespace roomcode

@@ -15,6 +15,8 @@
 #include "engine/bitmap_label.h"
 #include "engine/geometry.h"
 #include "engine/sprite.h"
+#include "game/levels/panel_slide.h"
+#include "game/levels/room_layout.h"
 
 namespace roomcode {
 
@@ -23,8 +25,8 @@ class LevelRoom;
 class CodeKeypad {
  public:
   static constexpr std::size_t kMaxDigits = 7;
-  static constexpr float kClosedX = -200.0f;
-  static constexpr float kOpenX = 200.0f;
+  static constexpr float kClosedX = room_layout::kKeypadPanelClosedX;
+  static constexpr float kOpenX = room_layout::kKeypadPanelOpenX;
 
   CodeKeypad(LevelRoom& room, std::string_view answerCode);
 
@@ -36,8 +38,8 @@ class CodeKeypad {
   void update();
 
   bool keypadOpen() const { return open_; }
-  bool keypadMovingIn() const { return movingIn_; }
-  bool keypadMovingOut() const { return movingOut_; }
+  bool keypadMovingIn() const { return slide_.movingIn(); }
+  bool keypadMovingOut() const { return slide_.movingOut(); }
   std::string entryText() const;
   const engine::Sprite& icon() const { return *icon_; }
   const engine::Sprite& panel() const { return *panel_; }
@@ -71,8 +73,7 @@ class CodeKeypad {
   engine::Sprite* pressedKey_ = nullptr;
   bool digitTaken_ = false;  // by the touch being handled
   std::vector<int> entryDigits_;
-  bool movingIn_ = false;
-  bool movingOut_ = false;
+  PanelSlide slide_{kClosedX, kOpenX};
   bool open_ = false;
 };
 

@@ -17,9 +17,6 @@
 namespace roomcode {
 namespace {
 
-constexpr double kHintSlideSeconds = 0.6;
-constexpr float kHintSlideDistance = 400.0f;
-
 constexpr float kWallThickness = 6.0f;
 constexpr engine::PhysicsMaterial kBallMaterial{0.0f, 1.0f, 0.0f};
 constexpr std::uint32_t kBallCollisionBitmask = 1;
@@ -234,14 +231,7 @@ void LevelRoom::update() {
     doorOpening = false;
     doorOpen = true;  // the stairs are live from the start of the slide
   }
-  const float hintX = hintPanel->position().x;
-  if (hintMovingIn && hintX < HintPanel::kOpenX) {
-    hintPanel->runAction(engine::MoveBy::create(kHintSlideSeconds, {kHintSlideDistance, 0}));
-    hintMovingIn = false;
-  } else if (hintMovingOut && hintX > HintPanel::kClosedX) {
-    hintPanel->runAction(engine::MoveBy::create(kHintSlideSeconds, {-kHintSlideDistance, 0}));
-    hintMovingOut = false;
-  }
+  hintSlide_.update(*hintPanel);
   if (keypad) keypad->update();
 }
 
@@ -273,15 +263,15 @@ void LevelRoom::handlePushDoorTouch(engine::Vec2 location) {
 
 bool LevelRoom::toggleHint(engine::Vec2 location, bool keypadBlocks) {
   if (!room_layout::kHintButton.contains(location.x, location.y)) return false;
-  if (hintPanel->isClosed() && !hintMovingIn && !keypadBlocks && !doorOpen) {
+  if (hintPanel->isClosed() && !hintSlide_.movingIn() && !keypadBlocks && !doorOpen) {
     sound::play(game_, sound::kButton);
-    hintMovingIn = true;
+    hintSlide_.askIn();
     hintOpen = true;
     return true;
   }
-  if (hintPanel->isOpen() && !hintMovingOut) {
+  if (hintPanel->isOpen() && !hintSlide_.movingOut()) {
     sound::play(game_, sound::kButton);
-    hintMovingOut = true;
+    hintSlide_.askOut();
     hintOpen = false;
     return true;
   }
@@ -311,8 +301,8 @@ void LevelRoom::describeState(nlohmann::json& state) const {
   state["levelNumber"] = levelNumber;
   state["doorOpening"] = doorOpening;
   state["doorOpen"] = doorOpen;
-  state["hintMovingIn"] = hintMovingIn;
-  state["hintMovingOut"] = hintMovingOut;
+  state["hintMovingIn"] = hintSlide_.movingIn();
+  state["hintMovingOut"] = hintSlide_.movingOut();
   state["hintOpen"] = hintOpen;
   state["currentHintText"] = currentHintText;
   state["doorX"] = door->position().x;

@@ -17,6 +17,7 @@
 #include "game/levels/code_keypad.h"
 #include "game/levels/data/level_record.h"
 #include "game/levels/hint_panel.h"
+#include "game/levels/panel_slide.h"
 #include "game/levels/tilt_note.h"
 
 namespace roomcode {
@@ -93,8 +94,7 @@ class LevelRoom : public engine::Layer {
   std::string currentHintText;
   bool doorOpening = false;
   bool doorOpen = false;
-  bool hintMovingIn = false;
-  bool hintMovingOut = false;
+  PanelSlide hintSlide_{HintPanel::kClosedX, HintPanel::kOpenX};
   bool hintOpen = false;
   // Tilt levels only: the latest accelerometer reading and the balls it pushes.
   float tiltX = 0.0f;

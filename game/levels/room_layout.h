@@ -7,8 +7,8 @@
 //
 // Plain data in design units (game/app/design_surface.h), free of the engine.
 //
-//   Points and areas · the lower panel and the stairs · the door and the keypad · the hint
-//   panel and its video button
+//   Points and areas · the lower panel and the stairs · the door and the keypad · the keypad
+//   panel's caps and resting places · the hint panel and its video button
 
 #include <array>
 
@@ -73,6 +73,28 @@ inline constexpr std::array<Area, 10> kKeys = {{
     {63, 119, 468, 519},
     {143, 198, 465, 518},
     {221, 274, 466, 518},
+}};
+
+// --- the keypad panel's caps and resting places ---------------------------------------------
+
+// The keypad panel rests closed or open at these x, at a fraction of the visible height.
+inline constexpr float kKeypadPanelClosedX = -200.0f;
+inline constexpr float kKeypadPanelOpenX = 200.0f;
+inline constexpr float kKeypadPanelY = 0.45f;
+
+// Where each key is drawn on the panel picture, by digit: its cap's centre, in the picture's
+// own coordinates (y up), by its rows 7 8 9 / 4 5 6 / 1 2 3 / 0.
+inline constexpr std::array<Point, 10> kKeyCaps = {{
+    {109, 89},
+    {31, 162},
+    {109, 162},
+    {187, 162},
+    {31, 241},
+    {109, 241},
+    {187, 241},
+    {31, 320},
+    {109, 320},
+    {187, 320},
 }};
 
 // --- the hint panel and its video button ----------------------------------------------------

@@ -189,7 +189,7 @@ class BitmapLabelTest : public ::testing::Test {
 };
 
 TEST_F(BitmapLabelTest, SizesItselfByItsLayout) {
-  testing_support::TestApp t({.assetRoot = folder_.path().string()});
+  testing_support::TestApp t(folder_.path().string());
   auto label = engine::BitmapLabel::create(t.app().fonts(), "fonts/tiny.fnt", "ab ab");
   EXPECT_EQ(label->kind(), "Label");
   EXPECT_EQ(label->anchorPoint(), (engine::Vec2{0.5f, 0.5f}));
@@ -215,7 +215,7 @@ TEST_F(BitmapLabelTest, SizesItselfByItsLayout) {
 // A fixed box: the label is the box's size, its lines wrap at the box's width and are aligned
 // within it, and the text stands at its top; 0 in either direction follows the text.
 TEST_F(BitmapLabelTest, AFixedBoxSizesTheLabelAndPlacesTheTextInIt) {
-  testing_support::TestApp t({.assetRoot = folder_.path().string()});
+  testing_support::TestApp t(folder_.path().string());
   struct Case {
     TextAlignment alignment;
     Size box;
@@ -255,7 +255,7 @@ TEST_F(BitmapLabelTest, AFixedBoxSizesTheLabelAndPlacesTheTextInIt) {
 
 TEST_F(BitmapLabelTest, DrawsOneTintedQuadPerVisibleGlyph) {
   writePage();
-  testing_support::TestApp t({.assetRoot = folder_.path().string()});
+  testing_support::TestApp t(folder_.path().string());
   auto label = engine::BitmapLabel::create(t.app().fonts(), "fonts/tiny.fnt", "a b");
   label->setPosition(100, 100);  // content 25 x 20, centred: lower-left corner at (87.5, 90)
   label->setColor(engine::kBlack);
@@ -281,14 +281,14 @@ TEST_F(BitmapLabelTest, DrawsOneTintedQuadPerVisibleGlyph) {
 }
 
 TEST_F(BitmapLabelTest, AMissingPagePictureDrawsNothingButKeepsTheLayout) {
-  testing_support::TestApp t({.assetRoot = folder_.path().string()});
+  testing_support::TestApp t(folder_.path().string());
   auto label = engine::BitmapLabel::create(t.app().fonts(), "fonts/tiny.fnt", "ab");
   EXPECT_EQ(label->contentSize(), (Size{20, 20}));
   EXPECT_TRUE(drawn(*label).empty());
 }
 
 TEST_F(BitmapLabelTest, AMissingFontGivesAnEmptyLabel) {
-  testing_support::TestApp t({.assetRoot = folder_.path().string()});
+  testing_support::TestApp t(folder_.path().string());
   auto label = engine::BitmapLabel::create(t.app().fonts(), "fonts/none.fnt", "ab",
                                            TextAlignment::Center, 30);
   label->setText("ab ab");

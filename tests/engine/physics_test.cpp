@@ -1,6 +1,7 @@
 // The physics world as the tilt levels rely on it: mass 1 for density 0, impulses, bodies
-// carrying their nodes, restitutions that multiply, overlaps pushed apart, filters, and bodies
-// that leave the world with their nodes.
+// carrying their nodes, restitutions that multiply, discs too fast for a wall slowed, stray
+// discs put back, overlaps pushed apart, filters, and bodies that leave the world with their
+// nodes.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,47 @@ TEST_F(PhysicsTest, ABallBouncesOffTheWallAtHalfItsSpeed) {
   EXPECT_NEAR(ball->physicsBody()->velocity().x, -150, 1e-3);
   EXPECT_NEAR(ball->physicsBody()->velocity().y, 0, 1e-3);
   EXPECT_LT(ball->position().x, 480 - 20 - 3);
+}
+
+// Collisions are found between steps: a disc that would move further than its radius in one
+// step is slowed to that first, so that a thin wall still stops it.
+TEST_F(PhysicsTest, ADiscTooFastForAThinWallIsSlowedToItsRadiusAStepAndBouncesOffIt) {
+  addWalls();
+  engine::Node* ball = addBall({400, 400});
+  ball->physicsBody()->setVelocity({60000, 0});  // 1000 units a step, 50 radii
+  t.frames(1);
+  EXPECT_NEAR(ball->physicsBody()->velocity().x, 20 * 60, 1e-2) << "its radius a step";
+  t.frames(30);
+  EXPECT_GT(ball->position().x, 20);
+  EXPECT_LT(ball->position().x, 480 - 20);
+  EXPECT_LT(ball->physicsBody()->velocity().x, 0) << "back off the wall";
+}
+
+// A disc found outside the area it is kept in (squeezed past a wall) is put back just inside
+// after the step, without the part of its speed that carries it further out.
+TEST_F(PhysicsTest, ADiscOutsideItsAreaIsPutBackJustInsideWithoutItsOutwardSpeed) {
+  struct Case {
+    const char* name;
+    Vec2 start, velocity, endAt, endVelocity;
+  };
+  const Case cases[] = {
+      {"right of it, going on out", {600, 400}, {120, 60}, {460, 401}, {0, 60}},
+      {"above and left, coming back down", {-50, 900}, {-60, -30}, {20, 780}, {0, -30}},
+      {"below, coming back", {240, -40}, {0, 90}, {240, 20}, {0, 90}},
+      {"inside: left alone", {240, 400}, {60, -60}, {241, 399}, {60, -60}},
+  };
+  world->keepDiscsWithin({0, 0, 480, 800});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Node* ball = addBall(c.start);
+    ball->physicsBody()->setVelocity(c.velocity);
+    t.frames(1);
+    EXPECT_NEAR(ball->position().x, c.endAt.x, 1e-3);
+    EXPECT_NEAR(ball->position().y, c.endAt.y, 1e-3);
+    EXPECT_NEAR(ball->physicsBody()->velocity().x, c.endVelocity.x, 1e-3);
+    EXPECT_NEAR(ball->physicsBody()->velocity().y, c.endVelocity.y, 1e-3);
+    ball->removeFromParent();
+  }
 }
 
 TEST_F(PhysicsTest, BallsMeetingHeadOnSwapTheirSpeeds) {

@@ -1,4 +1,4 @@
-// Sound effects: the core's switch and record of what started, and the SDL_mixer player over
+// Sound effects: the core's switch and the recorder of what started, and the SDL_mixer player over
 // SDL's dummy audio driver with the built effects.
 
 #include "engine/sound.h"
@@ -41,29 +41,46 @@ class SoundsTest : public testing::Test {
 
 TEST_F(SoundsTest, WhatStartsIsPlayedAndRecordedOnceAndNothingStartsWhileOff) {
   using Names = std::vector<std::string>;
+  engine::SoundRecorder recorder(app.sounds());
   app.sounds().play("key");
   app.sounds().play("key");
   app.sounds().play("door");
-  EXPECT_EQ(app.sounds().takeStarted(), (Names{"key", "key", "door"}));
-  EXPECT_EQ(app.sounds().takeStarted(), Names{}) << "taken: the next record starts empty";
+  EXPECT_EQ(recorder.takeStarted(), (Names{"key", "key", "door"}));
+  EXPECT_EQ(recorder.takeStarted(), Names{}) << "taken: the next record starts empty";
 
   app.sounds().setOn(false);
   app.sounds().play("stairs");
-  EXPECT_EQ(app.sounds().takeStarted(), Names{});
+  EXPECT_EQ(recorder.takeStarted(), Names{});
   app.sounds().setOn(true);
   app.sounds().play("page");
-  EXPECT_EQ(app.sounds().takeStarted(), Names{"page"});
+  EXPECT_EQ(recorder.takeStarted(), Names{"page"});
   EXPECT_EQ(player.played, (Names{"key", "key", "door", "page"}));
+}
+
+TEST_F(SoundsTest, OnlyAnAttachedRecorderKeepsWhatStarted) {
+  using Names = std::vector<std::string>;
+  app.sounds().play("key");
+  {
+    engine::SoundRecorder recorder(app.sounds());
+    EXPECT_EQ(recorder.takeStarted(), Names{}) << "nothing was kept before it was attached";
+    app.sounds().play("door");
+    EXPECT_EQ(recorder.takeStarted(), Names{"door"});
+  }
+  app.sounds().play("stairs");
+  engine::SoundRecorder next(app.sounds());
+  EXPECT_EQ(next.takeStarted(), Names{}) << "nor after the first recorder went";
+  EXPECT_EQ(player.played, (Names{"key", "door", "stairs"})) << "heard all the same";
 }
 
 TEST_F(SoundsTest, AnEffectThatCannotBeHadIsReportedAsTheAssetProblemItIs) {
   testing_support::CapturedErrors errors;
+  engine::SoundRecorder recorder(app.sounds());
   app.sounds().play("missing");
   app.sounds().play("missing");
   app.textures().get("Image/none.png");
   ASSERT_EQ(errors.lines().size(), 1u) << "one line for a broken install, whatever is missing";
   EXPECT_NE(errors.lines()[0].find("sounds/missing.wav"), std::string::npos) << errors.lines()[0];
-  EXPECT_EQ(app.sounds().takeStarted(), (std::vector<std::string>{"missing", "missing"}))
+  EXPECT_EQ(recorder.takeStarted(), (std::vector<std::string>{"missing", "missing"}))
       << "the game asked for it at its moment all the same";
 }
 

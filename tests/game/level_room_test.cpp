@@ -198,18 +198,20 @@ TEST_F(KeypadVibrationTest, EachKeyTicksAWrongFullEntryAndTheOpeningCodeEachVibr
   type({1, 1, 1, 1, 1, 1});
   EXPECT_EQ(record.take(), Names(6, "key")) << "six digits are not a full entry";
   tapAt(keyCentre(1));
-  EXPECT_EQ(roomcode::dumpRunningScreen(t.app(), &record)["haptics"],
+  EXPECT_EQ(roomcode::dumpRunningScreen(t.app(), nullptr, &record)["haptics"],
             nlohmann::json({"key", "wrong"}));
   tapAt(keyCentre(1));  // an eighth press is not taken
-  EXPECT_EQ(roomcode::dumpRunningScreen(t.app(), &record)["haptics"], nlohmann::json::array());
+  EXPECT_EQ(roomcode::dumpRunningScreen(t.app(), nullptr, &record)["haptics"],
+            nlohmann::json::array());
 
   tapAt(kKeypadIcon);
   t.frames(kSlideFrames + 1);
   openKeypad();
   type({0, 2, 5, 0});
-  EXPECT_EQ(roomcode::dumpRunningScreen(t.app(), &record)["haptics"],
+  EXPECT_EQ(roomcode::dumpRunningScreen(t.app(), nullptr, &record)["haptics"],
             nlohmann::json({"key", "key", "key", "key", "open"}));
-  EXPECT_EQ(roomcode::dumpRunningScreen(t.app(), &record)["haptics"], nlohmann::json::array())
+  EXPECT_EQ(roomcode::dumpRunningScreen(t.app(), nullptr, &record)["haptics"],
+            nlohmann::json::array())
       << "only what started since the previous dump";
 
   Names asked(7, "vibrateKey");
@@ -234,7 +236,7 @@ TEST_F(KeypadVibrationTest, SwitchedOffNothingVibratesAndWithoutARecordTheDumpLi
   openKeypad();
   type({0, 2, 5, 0});
   EXPECT_EQ(vibrationsAsked().size(), 5u);
-  EXPECT_EQ(roomcode::dumpRunningScreen(t.app())["haptics"], nlohmann::json::array())
+  EXPECT_EQ(roomcode::dumpRunningScreen(t.app(), nullptr)["haptics"], nlohmann::json::array())
       << "no record given";
 }
 
@@ -501,7 +503,7 @@ TEST_F(VideoHintTest, TheHintLabelIsDumpedWithItsBoxNotItsTextsWidth) {
     }
     const engine::BitmapLabel& label = *room->hint().label();
     ASSERT_EQ(label.lineCount(), c.lines);
-    const nlohmann::json dump = roomcode::dumpRunningScreen(t.app());
+    const nlohmann::json dump = roomcode::dumpRunningScreen(t.app(), nullptr);
     const nlohmann::json* dumped = findDumped(dump["nodes"], "hint");
     ASSERT_NE(dumped, nullptr);
     EXPECT_FLOAT_EQ((*dumped)["w"].get<float>(),

@@ -384,7 +384,7 @@ TEST_F(PhoneMainTest, TheKeypadsFingersVibrateThePhoneAndTheDumpsListIt) {
       record.emplace(app);
     }
     if (at == afterWrongEntry || at == afterCode) {
-      dumped.push_back(roomcode::dumpRunningScreen(app, &*record)["haptics"]);
+      dumped.push_back(roomcode::dumpRunningScreen(app, nullptr, &*record)["haptics"]);
     }
     if (at == afterCode) {
       record.reset();
