@@ -1,7 +1,8 @@
 // The figures of the game as a player meets it: in a real window, in real time, on SDL's
 // software renderer, started the one way it always starts. Each argument names one
 // measurement, which prints its figures (NAME VALUE UNIT GOAL PASS|MISS; see bench/README.md):
-//   menu_idle_cpu        the idle main menu for 10 s: CPU of the process, start-up left out
+//   menu_idle_cpu        the idle main menu for 10 s: CPU of the process and its wake-ups,
+//                        start-up left out
 //   level16_rest_cpu     level 16 once its balls have come to rest, without tilt: the same
 //   walkthrough_window   the whole walkthrough in the window: the longest wall time from the
 //                        start of one frame to the next
@@ -62,6 +63,14 @@ double processCpuSeconds() {
   getrusage(RUSAGE_SELF, &usage);
   const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// How many times the threads of this process were switched out, waiting or pre-empted: each
+// one is a wake-up.
+long processContextSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw + usage.ru_nivcsw;
 }
 
 // A fresh folder for the game's progress, as a first launch finds it, removed afterwards. The
@@ -161,6 +170,7 @@ double cpuShareOver(Game& game, double seconds) {
 
 constexpr double kCpuSeconds = 10.0;
 constexpr double kIdleCpuGoalPercent = 3.0;
+constexpr double kIdleWakesGoalPerSecond = 2.0;
 
 void measureMenuIdleCpu() {
   Game game(softwareWindow(), engine::Pacing::RealTime);
@@ -169,8 +179,13 @@ void measureMenuIdleCpu() {
     throw std::runtime_error("the main menu is not up after the splash");
   }
   game.run(1.0);
+  const long switchesBefore = processContextSwitches();
+  const auto start = Clock::now();
   bench::recordFigure("menu_idle_cpu", 100.0 * cpuShareOver(game, kCpuSeconds), "%core",
                       bench::atMost(kIdleCpuGoalPercent));
+  const double wakes = static_cast<double>(processContextSwitches() - switchesBefore);
+  bench::recordFigure("menu_idle_wakes", wakes / secondsSince(start), "wakes/s",
+                      bench::atMost(kIdleWakesGoalPerSecond));
 }
 
 // The balls' positions, to tell when they have stopped.

@@ -39,6 +39,9 @@ struct FrameDriverOptions {
 class FrameDriver {
  public:
   static constexpr int kMaxCatchUpFrames = 4;
+  // The longest an idle driver waits without looking again: what bounds the frames it steps
+  // at once when it wakes.
+  static constexpr double kLongestIdleWaitSeconds = 1.0;
 
   explicit FrameDriver(App& app, FrameDriverOptions options = {});
 
@@ -55,13 +58,18 @@ class FrameDriver {
   std::int64_t turnAtMost(std::int64_t limit);
   std::int64_t framesDue(std::int64_t limit);
   void stepFrame();
-  void sleepUntilAFrameIsDue();
+  // Until the next frame is due, or while the app is idle until input or the first frame
+  // that does something (at most `limit` frames ahead).
+  void sleepUntilAFrameIsDue(std::int64_t limit);
+  std::int64_t framesToWaitFor(std::int64_t limit) const;
   bool drawsThisFrame() const;
 
   App& app_;
   FrameDriverOptions options_;
-  double lastClock_ = -1.0;  // the backend's clock at the last turn; < 0 before the first
-  double owed_ = 0.0;        // wall time not yet turned into frames, in seconds
+  double lastClock_ = -1.0;      // the backend's clock at the last turn; < 0 before the first
+  double owed_ = 0.0;            // wall time not yet turned into frames, in seconds
+  std::int64_t idleFrames_ = 0;  // frames of the last wait known to change nothing but time
+  bool wokenByEvent_ = false;    // the last wait for events ended with one
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/node.h"
 
@@ -75,6 +76,21 @@ void Scheduler::tick(double dt) {
   purgeRetired();
   for (auto& entry : pending_) entries_.push_back(std::move(entry));
   pending_.clear();
+}
+
+std::int64_t Scheduler::firstFrameDue(double dt) const {
+  if (!pending_.empty()) return 1;
+  std::int64_t first = kNoFrameDue;
+  for (const Entry& entry : entries_) {
+    if (!entry.alive || !entry.target->isRunning()) continue;
+    if (entry.repeats) return 1;
+    // Rounded towards the earlier frame: waking a frame early costs one more look, a frame
+    // late would show the timer's doing late.
+    const double frames = std::ceil((entry.delay - entry.elapsed) / dt - 1e-3);
+    if (frames < static_cast<double>(first))
+      first = std::max<std::int64_t>(1, std::llround(frames));
+  }
+  return first;
 }
 
 void Scheduler::purgeRetired() {

@@ -13,6 +13,10 @@ class Node;
 
 using TimerId = std::uint64_t;
 
+// "In no frame to come": what the queries of the frame's services answer when nothing of
+// theirs is waiting for a frame.
+inline constexpr std::int64_t kNoFrameDue = INT64_MAX;
+
 class Scheduler {
  public:
   TimerId scheduleOnce(Node* target, double delaySeconds, std::function<void()> callback);
@@ -21,6 +25,10 @@ class Scheduler {
   void unscheduleAllFor(const Node* target);
 
   void tick(double dt);
+  // The first of the coming frames of `dt` seconds (1: the next) in which a timer fires or
+  // a per-frame update runs; kNoFrameDue when none will. Entries whose targets do not run
+  // count no time, and wait for something else to start them.
+  std::int64_t firstFrameDue(double dt) const;
   // Drops entries whose targets were retired; the app calls it before destroying them.
   void purgeRetired();
   std::size_t size() const { return entries_.size() + pending_.size(); }

@@ -107,12 +107,40 @@ bool NullBackend::saveScreenshot(const std::string& /*pngPath*/, std::string* er
   return false;
 }
 
+void NullBackend::takeArrivals() {
+  auto arrived = arriving_.begin();
+  for (; arrived != arriving_.end() && arrived->seconds <= clock_; ++arrived) {
+    if (arrived->event) {
+      queued_.push_back(*arrived->event);
+    } else {
+      exposureToPoll_ = true;
+    }
+  }
+  arriving_.erase(arriving_.begin(), arrived);
+}
+
 void NullBackend::pollEvents(std::vector<InputEvent>& out) {
+  takeArrivals();
+  exposed_ = exposed_ || exposureToPoll_;
+  exposureToPoll_ = false;
   out.insert(out.end(), queued_.begin(), queued_.end());
   queued_.clear();
 }
 
-void NullBackend::sleepUntil(double seconds) { clock_ = std::max(clock_, seconds); }
+void NullBackend::sleepUntil(double seconds) {
+  ++sleeps_;
+  clock_ = std::max(clock_, seconds + wakeLateness_);
+}
+
+bool NullBackend::waitForEventsUntil(double seconds) {
+  takeArrivals();
+  if (hasEventToPoll()) return true;
+  ++sleeps_;
+  const bool arrives = !arriving_.empty() && arriving_.front().seconds <= seconds;
+  clock_ = std::max(clock_, (arrives ? arriving_.front().seconds : seconds) + wakeLateness_);
+  takeArrivals();
+  return hasEventToPoll();
+}
 
 // Tests name their folders; a test that asks for the player's own would touch real progress.
 std::string NullBackend::userDataFolder(const std::string& /*appName*/) { return {}; }

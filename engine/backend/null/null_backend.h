@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,18 @@ class NullBackend final : public Backend {
   // --- what a test controls and reads -------------------------------------------------------
   // Delivered by the next pollEvents, in order.
   void queue(const InputEvent& event) { queued_.push_back(event); }
+  // Arrives when the clock reads `seconds`: it wakes a wait for events then, and is delivered
+  // by the first pollEvents after. Arrivals are queued in the order of their times.
+  void queueAt(double seconds, const InputEvent& event) { arriving_.push_back({seconds, event}); }
+  // The window is uncovered when the clock reads `seconds`: an event of the window system,
+  // none of the game's, which wakes a wait as any event does.
+  void exposeAt(double seconds) { arriving_.push_back({seconds, std::nullopt}); }
+  // Whether waits for events sleep until one arrives (as a window's do) or poll.
+  void setWaitsForEvents(bool waits) { waitsForEvents_ = waits; }
+  // Every sleep and wait returns this much after the time it was asked for: a stall.
+  void setWakeLateness(double seconds) { wakeLateness_ = seconds; }
+  // How many times a sleep or a wait for events put the game to sleep.
+  int sleeps() const { return sleeps_; }
   void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
   void advanceClock(double seconds) { clock_ += seconds; }
   // How long each present takes on the clock: a slow screen.
@@ -68,13 +81,26 @@ class NullBackend final : public Backend {
 
   double clockSeconds() const override { return clock_; }
   void sleepUntil(double seconds) override;
+  bool waitsForEvents() const override { return waitsForEvents_; }
+  bool waitForEventsUntil(double seconds) override;
 
   std::string userDataFolder(const std::string& appName) override;
 
  private:
   bool hasView_ = false;
   Size frameSize_;
+  struct Arrival {
+    double seconds;
+    std::optional<InputEvent> event;  // none: an exposure
+  };
+  void takeArrivals();
+  bool hasEventToPoll() const { return !queued_.empty() || exposureToPoll_; }
   std::vector<InputEvent> queued_;
+  std::vector<Arrival> arriving_;
+  bool exposureToPoll_ = false;  // an exposure arrived that pollEvents has not taken in
+  bool waitsForEvents_ = true;
+  double wakeLateness_ = 0.0;
+  int sleeps_ = 0;
   std::vector<std::string> prefetched_;
   std::vector<Quad> quads_;
   std::vector<Quad> quadsLastFrame_;
