@@ -230,11 +230,16 @@ void measureLevel16RestCpu() {
 }
 
 // Every wait of the frame driver: when it was asked for, until when, and when it returned.
+// The sleeps until the next frame apart from the waits of a driver at rest, which end at an
+// event or at the first frame that does something.
 class SleepLog : public engine::ForwardingBackend {
  public:
   struct Sleep {
     Clock::time_point asked, woke;
     double lateMilliseconds = 0.0;  // past the time asked for
+  };
+  struct IdleWait {
+    Clock::time_point asked, woke;
   };
   using ForwardingBackend::ForwardingBackend;
   void sleepUntil(double seconds) override {
@@ -245,10 +250,18 @@ class SleepLog : public engine::ForwardingBackend {
     const double slept = std::chrono::duration<double>(woke - asked).count();
     sleeps_.push_back({asked, woke, 1000.0 * std::max(0.0, slept - std::max(0.0, wanted))});
   }
+  bool waitForEventsUntil(double seconds) override {
+    const auto asked = Clock::now();
+    const bool event = ForwardingBackend::waitForEventsUntil(seconds);
+    idleWaits_.push_back({asked, Clock::now()});
+    return event;
+  }
   const std::vector<Sleep>& sleeps() const { return sleeps_; }
+  const std::vector<IdleWait>& idleWaits() const { return idleWaits_; }
 
  private:
   std::vector<Sleep> sleeps_;
+  std::vector<IdleWait> idleWaits_;
 };
 
 // The wall clock at the start of every frame the driver steps.
@@ -256,6 +269,16 @@ class FrameStarts {
  public:
   FrameStarts() { starts_.reserve(64 * 1024); }
   void mark() { starts_.push_back(Clock::now()); }
+  // A gap in which the driver waited at rest is no late frame: nothing was due in it, and
+  // the frames it held are stepped together as it ends. Such gaps are left out.
+  void leaveOutIdleWaits(const std::vector<SleepLog::IdleWait>& waits) {
+    idle_.assign(starts_.size(), false);
+    std::size_t i = 1;
+    for (const SleepLog::IdleWait& wait : waits) {
+      while (i < starts_.size() && starts_[i] < wait.asked) ++i;
+      if (i < starts_.size()) idle_[i] = true;
+    }
+  }
 
   struct Gap {
     double milliseconds = 0.0;
@@ -266,6 +289,7 @@ class FrameStarts {
   std::vector<Gap> longest(std::size_t count) const {
     std::vector<Gap> gaps;
     for (std::size_t i = 1; i < starts_.size(); ++i) {
+      if (isIdle(i)) continue;
       gaps.push_back({milliseconds(starts_[i] - starts_[i - 1]), i, starts_[i - 1], starts_[i]});
     }
     count = std::min(count, gaps.size());
@@ -277,7 +301,7 @@ class FrameStarts {
   std::size_t countLongerThan(double limit) const {
     std::size_t longer = 0;
     for (std::size_t i = 1; i < starts_.size(); ++i) {
-      if (milliseconds(starts_[i] - starts_[i - 1]) > limit) ++longer;
+      if (!isIdle(i) && milliseconds(starts_[i] - starts_[i - 1]) > limit) ++longer;
     }
     return longer;
   }
@@ -286,7 +310,10 @@ class FrameStarts {
   }
 
  private:
+  bool isIdle(std::size_t gap) const { return gap < idle_.size() && idle_[gap]; }
+
   std::vector<Clock::time_point> starts_;
+  std::vector<bool> idle_;  // by the index of the frame that ends the gap
 };
 
 // Says, on stderr for whoever looks into a miss, what the longest gaps were made of: the work
@@ -318,6 +345,7 @@ FrameStarts playWalkthrough(const char* run, std::unique_ptr<engine::Backend> ba
   const roomcode::ScriptResult result =
       roomcode::ScriptRunner(game.app(), game.driver(), stderr).run(script);
   starts.mark();
+  if (sleepLog != nullptr) starts.leaveOutIdleWaits(sleepLog->idleWaits());
   if (!result.ok) {
     throw std::runtime_error("walkthrough line " + std::to_string(result.line) + ": " +
                              result.message);
@@ -378,6 +406,8 @@ void measureWalkthroughInWindow() {
     latest = std::max(latest, sleep.lateMilliseconds);
   }
   bench::recordFigure("walkthrough_window_latest_wake", latest, "ms", bench::noGoal());
+  bench::recordFigure("walkthrough_window_idle_waits",
+                      static_cast<double>(sleepLog.idleWaits().size()), "waits", bench::noGoal());
   bench::recordFigure("walkthrough_window_bare_sleeper_latest_wake", machineLatestWake, "ms",
                       bench::noGoal());
 }

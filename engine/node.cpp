@@ -143,8 +143,8 @@ void Node::scheduleOnce(std::function<void()> callback, double delaySeconds) {
   App::current().scheduler().scheduleOnce(this, delaySeconds, std::move(callback));
 }
 
-void Node::scheduleUpdate(std::function<void(float dt)> update) {
-  App::current().scheduler().scheduleUpdate(this, std::move(update));
+void Node::scheduleUpdate(std::function<void(float dt)> update, std::function<bool()> hasWork) {
+  App::current().scheduler().scheduleUpdate(this, std::move(update), std::move(hasWork));
 }
 
 void Node::draw(RenderContext&, const Transform2D&) const {}

@@ -118,7 +118,8 @@ class Node {
   void runAction(std::unique_ptr<Action> action);
   void stopAllActions();
   void scheduleOnce(std::function<void()> callback, double delaySeconds);
-  void scheduleUpdate(std::function<void(float dt)> update);
+  void scheduleUpdate(std::function<void(float dt)> update,
+                      std::function<bool()> hasWork = nullptr);
 
   // --- physics --------------------------------------------------------------------------------
   // The node owns its body; the body joins the scene's world while the node runs there.

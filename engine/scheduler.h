@@ -20,7 +20,11 @@ inline constexpr std::int64_t kNoFrameDue = INT64_MAX;
 class Scheduler {
  public:
   TimerId scheduleOnce(Node* target, double delaySeconds, std::function<void()> callback);
-  TimerId scheduleUpdate(Node* target, std::function<void(float dt)> update);
+  // `hasWork`, where given, says whether the update would do anything in the next frame: an
+  // update that reacts only to requests made by input or timers says so, and lets the game
+  // rest while there is none. It must hold that the update does nothing while it says no.
+  TimerId scheduleUpdate(Node* target, std::function<void(float dt)> update,
+                         std::function<bool()> hasWork = nullptr);
   void unschedule(TimerId id);
   void unscheduleAllFor(const Node* target);
 
@@ -43,6 +47,7 @@ class Scheduler {
     double elapsed = 0.0;
     std::function<void()> once;
     std::function<void(float)> update;
+    std::function<bool()> hasWork;  // none: every frame
   };
   TimerId add(Entry entry);
 

@@ -34,6 +34,8 @@ class CodeKeypad {
   void onTouch(engine::Vec2 location);
   // The keypad's part of the room's frame.
   void update();
+  // Whether update has a slide to start.
+  bool updateHasWork() const { return movingIn_ || movingOut_; }
 
   bool keypadOpen() const { return open_; }
   bool keypadMovingIn() const { return movingIn_; }

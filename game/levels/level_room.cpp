@@ -77,7 +77,7 @@ bool LevelRoom::init() {
     keypad->build();
   }
   if (tilt) listenForTilt();
-  scheduleUpdate([this](float) { update(); });
+  scheduleUpdate([this](float) { update(); }, [this] { return updateHasWork(); });
   return true;
 }
 
@@ -238,6 +238,12 @@ void LevelRoom::update() {
     hintMovingOut = false;
   }
   if (keypad) keypad->update();
+}
+
+// A room without balls does nothing in its update but start what a touch asked for.
+bool LevelRoom::updateHasWork() const {
+  return !balls_.empty() || doorOpening || hintMovingIn || hintMovingOut ||
+         (keypad && keypad->updateHasWork());
 }
 
 bool LevelRoom::onTouchBegan(const engine::Touch& touch) {

@@ -326,12 +326,18 @@ class SdlBackend final : public Backend {
   double clockSeconds() const override { return sdlClockSeconds(); }
   void sleepUntil(double seconds) override { sdlSleepUntil(seconds); }
   bool waitsForEvents() const override { return window_ && sdlWaitSleeps(accelerometer_); }
-  // Leaves the event in SDL's queue for pollEvents. Rounded up to a whole millisecond, as a
-  // sleep is: waking a little late costs nothing, as the frame driver turns the late time
-  // into frames.
+  // Leaves the event in SDL's queue for pollEvents. SDL times the wait by its millisecond
+  // tick and may end it a little early; the rest is slept, as the driver would otherwise wake
+  // a second time for the frame it waited for. Waking a little late costs nothing, as the
+  // frame driver turns the late time into frames.
   bool waitForEventsUntil(double seconds) override {
-    const double remaining = std::max(0.0, seconds - sdlClockSeconds());
-    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(remaining * 1000.0))) == 1;
+    const double remaining = seconds - sdlClockSeconds();
+    if (remaining <= 0.0) return SDL_WaitEventTimeout(nullptr, 0) == 1;
+    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(remaining * 1000.0))) == 1) {
+      return true;
+    }
+    sdlSleepUntil(seconds);
+    return false;
   }
 
   std::string userDataFolder(const std::string& appName) override {
