@@ -75,8 +75,8 @@ void FrameDriver::runFrames(std::int64_t count) {
 
 std::int64_t FrameDriver::framesToWaitFor(std::int64_t limit) const {
   if (wokenByEvent_ || !app_.backend().waitsForEvents()) return 1;
-  const auto longest = std::max<std::int64_t>(
-      1, static_cast<std::int64_t>(kLongestIdleWaitSeconds / app_.frameInterval()));
+  const auto longest =
+      std::max<std::int64_t>(1, std::llround(kLongestIdleWaitSeconds / app_.frameInterval()));
   return std::min({app_.firstFrameDue(), limit, longest});
 }
 

@@ -15,11 +15,11 @@
 // with no frame due does nothing.
 //
 // At rest, in real time, the driver does not wake for every frame. When the app says the
-// coming frames would only count game time (App::firstFrameDue: no per-frame update, action,
-// dynamic body, fade or touch under way, no input since the last frame, and the next timer
-// some frames off), and the backend can wait for events, it waits for an event or until the
-// first frame that does something is due, kLongestIdleWaitSeconds at most. Game time still
-// keeps the wall clock over such a stretch: when the driver wakes, the frames that fell due
+// coming frames would only count game time (App::firstFrameDue: no per-frame update with
+// work, no action, dynamic body, fade or touch under way, no input since the last frame, and
+// the next timer some frames off), and the backend can wait for events, it waits for an event or
+// until the first frame that does something is due, kLongestIdleWaitSeconds at most. Game time
+// still keeps the wall clock over such a stretch: when the driver wakes, the frames that fell due
 // meanwhile are stepped, all of them and before the input that woke it, so each frame is the
 // frame it would have been had the driver woken for it, and a timer fires in its own frame at
 // its own time. Only their pictures, unchanged, are not made. A stall is counted from the time
