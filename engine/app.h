@@ -121,8 +121,7 @@ class App {
   // The first of the coming frames (1: the next) that does anything but count game time: a
   // timer's, or the next one while anything else waits for a frame (input just dispatched, a
   // per-frame update with work, an action, a dynamic body, a fade, a removed node, a touch
-  // under way).
-  // kNoFrameDue while nothing does.
+  // under way). kNoFrameDue while nothing does.
   std::int64_t firstFrameDue() const;
 
   // --- view -----------------------------------------------------------------------------------
