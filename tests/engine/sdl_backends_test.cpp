@@ -668,6 +668,24 @@ TEST_F(SdlWindowInput, LeftButtonActsAsOneFinger) {
   }
 }
 
+TEST_F(SdlWindowInput, AWaitForEventsEndsAtAnEventAndLeavesItToPollOrElseAtItsTime) {
+  // SDL's dummy driver polls while it waits: the frame driver does not wait idle on it.
+  EXPECT_FALSE(backend_->platform().waitsForEvents());
+
+  pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+  const double before = backend_->platform().clockSeconds();
+  EXPECT_TRUE(backend_->platform().waitForEventsUntil(before + 10.0));
+  EXPECT_LT(backend_->platform().clockSeconds() - before, 1.0)
+      << "an event waiting ends the wait at once";
+  const std::vector<InputEvent> events = poll();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, InputType::TouchBegan);
+
+  const double until = backend_->platform().clockSeconds() + 0.05;
+  EXPECT_FALSE(backend_->platform().waitForEventsUntil(until));
+  EXPECT_GE(backend_->platform().clockSeconds(), until);
+}
+
 TEST_F(SdlWindowInput, BackKeysCountWhenReleased) {
   for (SDL_Keycode key : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK}) {
     SCOPED_TRACE(SDL_GetKeyName(key));
