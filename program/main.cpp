@@ -6,8 +6,10 @@
 #include <malloc.h>
 #endif
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -158,7 +160,15 @@ int runGame(const roomcode::Options& options, const char* argv0) {
       driving.afterFrame = [&recorder] { recorder->frame(); };
     }
     engine::FrameDriver(*app, std::move(driving)).run();
-    if (recorder) recorder->finish();
+    if (recorder) {
+      std::string error = recorder->finish();
+      if (std::fclose(recording.release()) != 0 && error.empty()) error = std::strerror(errno);
+      // A session recorded to be replayed is lost when its file is not whole.
+      if (!error.empty()) {
+        complain("cannot write the recording to " + options.recordPath + ": " + error);
+        return kExitUsage;
+      }
+    }
     return 0;
   }
   engine::FrameDriver driver(*app, {.pacing = pacing});
