@@ -185,6 +185,34 @@ TEST(SoundTest, EveryEffectStartsAtItsMomentAndTheDumpListsIt) {
   }
 }
 
+// A script's sounds go to the dummy driver whatever audio driver the environment asks for: a
+// run never plays through the speakers, nor writes the mix into a file.
+TEST(SoundTest, AScriptedRunMixesThroughTheDummyDriverWhateverTheEnvironmentSays) {
+  struct Case {
+    const char* driver;
+    bool mixFileNamed;  // else the disk driver's default, in the working folder
+  };
+  const Case cases[] = {{"disk", true}, {"disk", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + (c.mixFileNamed ? " to a named file" : ""));
+    testing_support::TempFolder folder;
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    if (c.mixFileNamed) setenv("SDL_DISKAUDIOFILE", folder.file("mix.raw").c_str(), 1);
+    const RunResult run =
+        runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/sounds.txt --data-dir " +
+                        folder.file("data"),
+                    folder);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::filesystem::current_path(workingFolder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("mix.raw")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("sdlaudio.raw")));
+  }
+}
+
 // The first node of that name anywhere in a dump's tree, or null.
 const nlohmann::json* findNode(const nlohmann::json& nodes, const std::string& name) {
   for (const nlohmann::json& node : nodes) {

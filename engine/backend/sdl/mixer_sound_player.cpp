@@ -59,7 +59,10 @@ class MixerSoundPlayer : public SoundPlayer {
   bool openOnce() {
     if (tried_) return open_;
     tried_ = true;
-    if (driver_ == AudioDriver::Dummy) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // Over SDL_AUDIODRIVER too: a disk driver would write the mix into the working folder.
+    if (driver_ == AudioDriver::Dummy) {
+      SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       log::debug("sound", std::string("no audio device, playing silently: ") + SDL_GetError());
       return false;
