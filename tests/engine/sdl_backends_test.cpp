@@ -404,6 +404,37 @@ TEST(OffscreenBackendView, UserDataFolderIsTheAppsOwnFolderUnderXdgDataHome) {
   EXPECT_EQ(dataFolder, (folder.path() / "RoomCode/").string());
   EXPECT_TRUE(fs::is_directory(dataFolder));
 }
+
+// An empty or relative XDG_DATA_HOME counts as unset: the folder is under ~/.local/share, never
+// at the root of the disk nor in the working folder.
+TEST(OffscreenBackendView, UserDataFolderIgnoresAnEmptyOrRelativeXdgDataHome) {
+  const std::optional<std::string> savedHome =
+      std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
+  const std::optional<std::string> savedDataHome =
+      std::getenv("XDG_DATA_HOME") ? std::optional<std::string>(std::getenv("XDG_DATA_HOME"))
+                                   : std::nullopt;
+  const fs::path workingFolder = fs::current_path();
+  for (const char* dataHome : {"", "data", "./data", "~/data"}) {
+    SCOPED_TRACE(std::string("XDG_DATA_HOME=") + dataHome);
+    TempFolder home;
+    TempFolder working;
+    fs::current_path(working.path());
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", dataHome, 1);
+    const std::string dataFolder = makeOffscreenBackend()->userDataFolder("RoomCode");
+    fs::current_path(workingFolder);
+    EXPECT_EQ(dataFolder, (home.path() / ".local/share/RoomCode/").string());
+    EXPECT_TRUE(fs::is_empty(working.path())) << "made a folder in the working one";
+  }
+  for (const auto& [name, saved] :
+       {std::pair{"HOME", savedHome}, {"XDG_DATA_HOME", savedDataHome}}) {
+    if (saved) {
+      setenv(name, saved->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+}
 #endif
 
 // --- drawing -------------------------------------------------------------------------------------
