@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "engine/log.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/platform/posix/regular_file.h"
+#include "engine/platform/posix/termination.h"
 #include "game/host/desktop_host.h"
 #include "game/start.h"
 #include "program/contact_sheet.h"
@@ -171,7 +173,14 @@ int runGame(const roomcode::Options& options, const char* argv0) {
     }
     return 0;
   }
-  engine::FrameDriver driver(*app, {.pacing = pacing});
+  // A headless run reads no window's events: a request to end it is looked for every frame.
+  std::function<void()> endOnRequest;
+  if (options.headless) {
+    endOnRequest = [&app] {
+      if (engine::posix::terminationRequested() != 0) app->end();
+    };
+  }
+  engine::FrameDriver driver(*app, {.pacing = pacing, .beforeFrame = std::move(endOnRequest)});
   roomcode::ScriptResult result = roomcode::ScriptRunner(*app, driver, dumpOutput).run(script);
   std::fflush(dumpOutput);
   if (!result.ok) {
@@ -244,5 +253,11 @@ int main(int argc, char** argv) {
     std::fputs(roomcode::makeWalkthroughScript(parsed.options.shotsDir).c_str(), stdout);
     return 0;
   }
-  return runGame(parsed.options, argv[0]);
+  // Caught only where no window's events bring the request.
+  if (parsed.options.headless) engine::posix::catchTerminationRequests();
+  const int status = runGame(parsed.options, argv[0]);
+  // Once the run has ended as at its own end, its save finished.
+  if (const int signal = engine::posix::terminationRequested())
+    engine::posix::endAsRequested(signal);
+  return status;
 }

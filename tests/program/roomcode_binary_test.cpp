@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/key_value_store.h"
@@ -210,6 +214,53 @@ TEST(SoundTest, AScriptedRunMixesThroughTheDummyDriverWhateverTheEnvironmentSays
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(std::filesystem::exists(folder.file("mix.raw")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("sdlaudio.raw")));
+  }
+}
+
+// A headless run asked to end (by kill or by Ctrl-C) once its sounds have started the audio
+// library ends at once, as at its own end: its progress saved, the signal seen by its parent.
+TEST(RoomcodeBinaryTest, AHeadlessRunAskedToEndEndsAtOnceWithItsSaveMade) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    testing_support::TempFolder folder;
+    // The splash's letters sound before the dump; the wait would take minutes.
+    const std::string script =
+        writeScript(folder, "store BestLevel 4\nwait 3\ndump\nwait 86400\nwait 86400\n");
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      const std::string data = folder.file("data");
+      execl(ROOMCODE_BINARY, ROOMCODE_BINARY, "--headless", "--script", script.c_str(),
+            "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    std::string firstLine;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') firstLine.push_back(c);
+    ASSERT_EQ(kill(child, signal), 0);
+    EXPECT_NE(firstLine.find("\"letters\""), std::string::npos) << firstLine;
+
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        close(out[0]);
+        FAIL() << "the run went on after the request to end";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    close(out[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    engine::KeyValueStore store(engine::posix::storeFiles(), folder.file("data"));
+    EXPECT_EQ(store.getInt("BestLevel", 0), 4);
   }
 }
 
