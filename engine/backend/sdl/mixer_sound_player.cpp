@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 
+#include "engine/backend/sdl/sdl_services.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -15,6 +17,10 @@ namespace {
 constexpr int kSampleRate = 22050;  // the rate the effects are made at: no resampling
 constexpr int kChunkSamples = 512;  // about 23 ms: a key's tick is heard with the touch
 constexpr int kChannels = 8;        // effects at once; a ninth start takes the oldest's place
+// Far above any effect (the longest is a second or two); a larger file or mix is no effect.
+constexpr std::size_t kMaxSoundFileBytes = 4 * 1024 * 1024;
+constexpr double kMaxMixedBytes = 16 * 1024 * 1024;
+constexpr double kMixedFrameBytes = 2;  // 16-bit mono
 
 class MixerSoundPlayer : public SoundPlayer {
  public:
@@ -39,10 +45,11 @@ class MixerSoundPlayer : public SoundPlayer {
     auto found = chunks_.find(soundName);
     if (found == chunks_.end()) {
       const std::string file = "sounds/" + std::string(soundName) + ".wav";
-      Mix_Chunk* chunk = load(folder_ + file);
+      std::string why;
+      Mix_Chunk* chunk = load(folder_ + file, why);
       found = chunks_.emplace(std::string(soundName), chunk).first;
       if (chunk == nullptr) {
-        *problem = "roomcode: cannot load sound " + file + ": " + SDL_GetError();
+        *problem = "roomcode: cannot load sound " + file + ": " + why;
         return false;
       }
     }
@@ -78,10 +85,39 @@ class MixerSoundPlayer : public SoundPlayer {
     return true;
   }
 
-  // Opened apart from the decoding, so that a missing file is reported as such.
-  static Mix_Chunk* load(const std::string& path) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    return file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
+  // Read as every other file is (a regular file, its size capped), so that a FIFO or a device
+  // in its place cannot block the game or fill its memory; then decoded from memory, once its
+  // size as mixed is known to be that of an effect.
+  static Mix_Chunk* load(const std::string& path, std::string& why) {
+    std::string bytes;
+    if (!sdlReadFile(path, kMaxSoundFileBytes, bytes, &why)) return nullptr;
+    if (!mixesSmallEnough(bytes, why)) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(fromMemory(bytes), 1);
+    if (chunk == nullptr) why = SDL_GetError();
+    return chunk;
+  }
+
+  static SDL_RWops* fromMemory(const std::string& bytes) {
+    return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  }
+
+  // A few bytes of a slow, narrow sound become many once mixed at our rate and width: a
+  // megabyte of 8-bit samples at 100 Hz would take near a gigabyte.
+  static bool mixesSmallEnough(const std::string& bytes, std::string& why) {
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(fromMemory(bytes), 1, &spec, &samples, &length) == nullptr) {
+      why = SDL_GetError();
+      return false;
+    }
+    SDL_FreeWAV(samples);
+    const double frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8.0 * spec.channels;
+    const double mixedBytes =
+        length / frameBytes * (static_cast<double>(kSampleRate) / spec.freq) * kMixedFrameBytes;
+    if (frameBytes > 0 && spec.freq > 0 && mixedBytes <= kMaxMixedBytes) return true;
+    why = "it takes more than " + std::to_string(kMaxMixedBytes) + " bytes once mixed";
+    return false;
   }
 
   std::string folder_;
