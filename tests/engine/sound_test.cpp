@@ -147,10 +147,14 @@ TEST(MixerSoundPlayerTest, WhatIsNoSoundFileIsRefusedAtOnceAndCheaply) {
          fs::resize_file(p, 1ull << 30);
        },
        "larger than"},
-      // Played as the second it holds.
       {"claims4g",
        [](const fs::path& p) {
          std::ofstream(p, std::ios::binary) << wav(44100, 0xfffffff0u, 22050, 16);
+       },
+       "a chunk of it claims 4294967280 bytes, more than the file holds"},
+      {"whole",
+       [](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << wav(44100, 44100, 22050, 16);
        },
        ""},
       // Small, but eight bits a hundred times a second: 441 times larger once mixed.

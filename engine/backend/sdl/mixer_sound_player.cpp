@@ -3,9 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/backend/sdl/sdl_services.h"
@@ -101,9 +104,32 @@ class MixerSoundPlayer : public SoundPlayer {
     return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   }
 
+  // SDL takes a chunk's length as it is written and makes room for all of it before reading:
+  // a small file that claims gigabytes would take them. The length of the first chunk that
+  // claims more than is left of the file, if any.
+  static std::optional<std::uint32_t> overlongChunk(std::string_view bytes) {
+    constexpr std::size_t kRiffHeader = 12;               // "RIFF", the file's length, "WAVE"
+    constexpr std::size_t kChunkHeader = 8;               // its name and its length
+    if (bytes.size() < kRiffHeader) return std::nullopt;  // SDL says what is wrong with it
+    for (std::size_t at = kRiffHeader; bytes.size() - at >= kChunkHeader;) {
+      const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[at + 4 + i]); };
+      const std::uint32_t length = static_cast<std::uint32_t>(byte(0)) | byte(1) << 8 |
+                                   byte(2) << 16 | static_cast<std::uint32_t>(byte(3)) << 24;
+      at += kChunkHeader;
+      if (length > bytes.size() - at) return length;
+      at += length + (length & 1);  // chunks start at even offsets
+      if (at > bytes.size()) break;
+    }
+    return std::nullopt;
+  }
+
   // A few bytes of a slow, narrow sound become many once mixed at our rate and width: a
   // megabyte of 8-bit samples at 100 Hz would take near a gigabyte.
   static bool mixesSmallEnough(const std::string& bytes, std::string& why) {
+    if (const std::optional<std::uint32_t> claimed = overlongChunk(bytes)) {
+      why = "a chunk of it claims " + std::to_string(*claimed) + " bytes, more than the file holds";
+      return false;
+    }
     SDL_AudioSpec spec{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
