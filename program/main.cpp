@@ -90,21 +90,24 @@ std::FILE* takeOverStdout() {
 }
 
 int runGame(const roomcode::Options& options, const char* argv0) {
-  roomcode::ParsedScript script;
+  // Checked whole before the game starts, then read again command by command as it plays.
+  std::string scriptText;
   if (!options.scriptPath.empty()) {
     engine::posix::ReadFailure failure;
-    const std::optional<std::string> text =
+    std::optional<std::string> text =
         engine::posix::readRegularFile(options.scriptPath, kMaxScriptBytes, &failure);
     if (!text) {
       complain("cannot read script " + options.scriptPath + ": " + failure.reason);
       return kExitUsage;
     }
-    script = roomcode::parseScript(*text);
-    if (script.error) {
-      std::fprintf(stderr, "script:%lld: %s\n", static_cast<long long>(script.error->line),
-                   script.error->message.c_str());
+    const std::optional<roomcode::ScriptError> error =
+        roomcode::forEachScriptCommand(*text, [](const roomcode::ScriptCommand&) { return true; });
+    if (error) {
+      std::fprintf(stderr, "script:%lld: %s\n", static_cast<long long>(error->line),
+                   error->message.c_str());
       return kExitUsage;
     }
+    scriptText = std::move(*text);
   }
   std::FILE* dumpOutput = takeOverStdout();
 
@@ -181,7 +184,7 @@ int runGame(const roomcode::Options& options, const char* argv0) {
     };
   }
   engine::FrameDriver driver(*app, {.pacing = pacing, .beforeFrame = std::move(endOnRequest)});
-  roomcode::ScriptResult result = roomcode::ScriptRunner(*app, driver, dumpOutput).run(script);
+  roomcode::ScriptResult result = roomcode::ScriptRunner(*app, driver, dumpOutput).run(scriptText);
   std::fflush(dumpOutput);
   if (!result.ok) {
     std::fprintf(stderr, "script:%lld: %s\n", static_cast<long long>(result.line),

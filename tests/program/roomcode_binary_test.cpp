@@ -1,6 +1,7 @@
 // Runs the real program the way scripts and CI do, and reads what it prints.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -261,6 +262,33 @@ TEST(RoomcodeBinaryTest, AHeadlessRunAskedToEndEndsAtOnceWithItsSaveMade) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
     engine::KeyValueStore store(engine::posix::storeFiles(), folder.file("data"));
     EXPECT_EQ(store.getInt("BestLevel", 0), 4);
+  }
+}
+
+// The largest peak of memory of any child waited for so far, in kilobytes.
+long childrensPeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
+}
+
+// A script is played as it is read: a long one takes about its text in memory, not the many
+// times more its commands would take held all at once.
+TEST(RoomcodeBinaryTest, ALongScriptTakesNoMoreMemoryThanItsText) {
+  testing_support::TempFolder folder;
+  const std::string data = " --data-dir " + folder.file("data");
+  const RunResult small =
+      runRoomcode("--headless --script " + writeScript(folder, "wait 0\n") + data, folder);
+  ASSERT_EQ(small.status, 0) << small.err;
+  const long smallPeak = childrensPeakKilobytes();
+  for (const std::string& line : {std::string("wait 0\n"), std::string("move 10 10\n")}) {
+    SCOPED_TRACE(line);
+    std::string text;
+    while (text.size() < 8 * 1024 * 1024 - line.size()) text += line;
+    const RunResult run =
+        runRoomcode("--headless --script " + writeScript(folder, text) + data, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(childrensPeakKilobytes() - smallPeak, 40 * 1024) << "kilobytes more at the peak";
   }
 }
 
