@@ -484,6 +484,30 @@ TEST_F(KeyValueStoreFiles, ASaveIsNeverTooLargeToReadBack) {
   }
 }
 
+// Whatever a folder's name holds, each message about its file is one line a terminal shows as
+// it is.
+TEST_F(KeyValueStoreFiles, AMessageShowsAPathOfAnyBytesOnOneLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"two\nlines", "two\\x0alines"},
+      {"a\ttab", "a\\x09tab"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+  };
+  for (const auto& [name, shown] : cases) {
+    SCOPED_TRACE(shown);
+    const fs::path folder = root_ / name;
+    fs::create_directories(folder);
+    writeBytes(folder / "store.txt", "not a store");
+    errors_.clear();
+    KeyValueStore store(posix::storeFiles(), folder.string());
+    ASSERT_EQ(errors_.lines().size(), 1u);
+    const std::string& line = errors_.lines()[0];
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20;
+    })) << line;
+    EXPECT_TRUE(contains(line, (root_ / shown).string() + "/store.txt is damaged")) << line;
+  }
+}
+
 void setAge(const fs::path& path, std::chrono::seconds age) {
   const auto then = std::chrono::system_clock::now() - age;
   timespec times[2];
