@@ -90,6 +90,12 @@ std::FILE* takeOverStdout() {
 }
 
 int runGame(const roomcode::Options& options, const char* argv0) {
+  // Nothing to draw with: a window of black, said only as a missing picture, helps nobody.
+  std::error_code unknown;
+  if (!options.assetsDir.empty() && !std::filesystem::is_directory(options.assetsDir, unknown)) {
+    complain("--assets: " + options.assetsDir + " is no folder of the game's pictures and fonts");
+    return kExitUsage;
+  }
   // Checked whole before the game starts, then read again command by command as it plays.
   std::string scriptText;
   if (!options.scriptPath.empty()) {

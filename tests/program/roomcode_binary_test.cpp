@@ -265,6 +265,23 @@ TEST(RoomcodeBinaryTest, AHeadlessRunAskedToEndEndsAtOnceWithItsSaveMade) {
   }
 }
 
+// An asset folder that is not there ends the run at once with one line, before any window.
+TEST(RoomcodeBinaryTest, AssetsThatAreNoFolderEndTheRunWithOneLine) {
+  testing_support::TempFolder folder;
+  std::ofstream(folder.file("file")) << "not a folder";
+  const std::string script = writeScript(folder, "wait 1\ndump\n");
+  for (const std::string& assets : {folder.file("missing"), folder.file("file")}) {
+    SCOPED_TRACE(assets);
+    const RunResult run = runRoomcode("--headless --script " + script + " --assets " + assets +
+                                          " --data-dir " + folder.file("data"),
+                                      folder);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "roomcode: --assets: " + assets + " is no folder of the game's pictures and fonts\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
 // The largest peak of memory of any child waited for so far, in kilobytes.
 long childrensPeakKilobytes() {
   rusage usage{};
