@@ -63,6 +63,7 @@ std::string writeScript(const testing_support::TempFolder& folder, const std::st
 
 TEST(RoomcodeBinaryTest, HeadlessScriptDumpsOneJsonLineNamingTheScreen) {
   testing_support::TempFolder folder;
+  std::filesystem::create_directories(folder.file("assets"));  // with no pictures in it
   const std::string script = writeScript(folder, "wait 1\ndump\n");
   const RunResult run = runRoomcode("--headless --script " + script + " --data-dir " +
                                         folder.file("data") + " --assets " + folder.file("assets"),
@@ -103,6 +104,7 @@ TEST(RoomcodeBinaryTest, AScriptPlaysFromLaunchThroughTheMenuIntoALevel) {
 
 TEST(RoomcodeBinaryTest, StoreCommandSavesLikeTheGameAndTheDumpShowsIt) {
   testing_support::TempFolder folder;
+  std::filesystem::create_directories(folder.file("assets"));  // with no pictures in it
   const std::string script = writeScript(folder, "store BestLevel 16\ndump\n");
   const RunResult run = runRoomcode("--headless --script " + script + " --data-dir " +
                                         folder.file("data") + " --assets " + folder.file("assets"),
