@@ -1,7 +1,8 @@
 // The figures of the game as a player meets it: in a real window, in real time, on SDL's
 // software renderer, started the one way it always starts. Each argument names one
 // measurement, which prints its figures (NAME VALUE UNIT GOAL PASS|MISS; see bench/README.md):
-//   menu_idle_cpu        the idle main menu for 10 s: CPU of the process, start-up left out
+//   menu_idle_cpu        the idle main menu for 10 s: CPU of the process and its wake-ups,
+//                        start-up left out
 //   level16_rest_cpu     level 16 once its balls have come to rest, without tilt: the same
 //   walkthrough_window   the whole walkthrough in the window: the longest wall time from the
 //                        start of one frame to the next
@@ -63,6 +64,14 @@ double processCpuSeconds() {
   getrusage(RUSAGE_SELF, &usage);
   const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// How many times the threads of this process were switched out, waiting or pre-empted: each
+// one is a wake-up.
+long processContextSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw + usage.ru_nivcsw;
 }
 
 // A fresh folder for the game's progress, as a first launch finds it, removed afterwards. The
@@ -179,6 +188,7 @@ double cpuShareOver(Game& game, double seconds) {
 
 constexpr double kCpuSeconds = 10.0;
 constexpr double kIdleCpuGoalPercent = 3.0;
+constexpr double kIdleWakesGoalPerSecond = 2.0;
 
 void measureMenuIdleCpu() {
   Game game(softwareWindow(), engine::Pacing::RealTime);
@@ -187,8 +197,13 @@ void measureMenuIdleCpu() {
     throw std::runtime_error("the main menu is not up after the splash");
   }
   game.run(1.0);
+  const long switchesBefore = processContextSwitches();
+  const auto start = Clock::now();
   bench::recordFigure("menu_idle_cpu", 100.0 * cpuShareOver(game, kCpuSeconds), "%core",
                       bench::atMost(kIdleCpuGoalPercent));
+  const double wakes = static_cast<double>(processContextSwitches() - switchesBefore);
+  bench::recordFigure("menu_idle_wakes", wakes / secondsSince(start), "wakes/s",
+                      bench::atMost(kIdleWakesGoalPerSecond));
 }
 
 // The balls' positions, to tell when they have stopped.
@@ -233,11 +248,16 @@ void measureLevel16RestCpu() {
 }
 
 // Every wait of the frame driver: when it was asked for, until when, and when it returned.
+// The sleeps until the next frame apart from the waits of a driver at rest, which end at an
+// event or at the first frame that does something.
 class SleepLog final : public engine::SdlBackend, public engine::ForwardingPlatform {
  public:
   struct Sleep {
     Clock::time_point asked, woke;
     double lateMilliseconds = 0.0;  // past the time asked for
+  };
+  struct IdleWait {
+    Clock::time_point asked, woke;
   };
   explicit SleepLog(std::unique_ptr<engine::SdlBackend> inner)
       : ForwardingPlatform(inner->platform()), inner_(std::move(inner)) {}
@@ -251,11 +271,19 @@ class SleepLog final : public engine::SdlBackend, public engine::ForwardingPlatf
     const double slept = std::chrono::duration<double>(woke - asked).count();
     sleeps_.push_back({asked, woke, 1000.0 * std::max(0.0, slept - std::max(0.0, wanted))});
   }
+  bool waitForEventsUntil(double seconds) override {
+    const auto asked = Clock::now();
+    const bool event = ForwardingPlatform::waitForEventsUntil(seconds);
+    idleWaits_.push_back({asked, Clock::now()});
+    return event;
+  }
   const std::vector<Sleep>& sleeps() const { return sleeps_; }
+  const std::vector<IdleWait>& idleWaits() const { return idleWaits_; }
 
  private:
   std::unique_ptr<engine::SdlBackend> inner_;
   std::vector<Sleep> sleeps_;
+  std::vector<IdleWait> idleWaits_;
 };
 
 // The wall clock at the start of every frame the driver steps.
@@ -263,6 +291,16 @@ class FrameStarts {
  public:
   FrameStarts() { starts_.reserve(64 * 1024); }
   void mark() { starts_.push_back(Clock::now()); }
+  // A gap in which the driver waited at rest is no late frame: nothing was due in it, and
+  // the frames it held are stepped together as it ends. Such gaps are left out.
+  void leaveOutIdleWaits(const std::vector<SleepLog::IdleWait>& waits) {
+    idle_.assign(starts_.size(), false);
+    std::size_t i = 1;
+    for (const SleepLog::IdleWait& wait : waits) {
+      while (i < starts_.size() && starts_[i] < wait.asked) ++i;
+      if (i < starts_.size()) idle_[i] = true;
+    }
+  }
 
   struct Gap {
     double milliseconds = 0.0;
@@ -273,6 +311,7 @@ class FrameStarts {
   std::vector<Gap> longest(std::size_t count) const {
     std::vector<Gap> gaps;
     for (std::size_t i = 1; i < starts_.size(); ++i) {
+      if (isIdle(i)) continue;
       gaps.push_back({milliseconds(starts_[i] - starts_[i - 1]), i, starts_[i - 1], starts_[i]});
     }
     count = std::min(count, gaps.size());
@@ -284,7 +323,7 @@ class FrameStarts {
   std::size_t countLongerThan(double limit) const {
     std::size_t longer = 0;
     for (std::size_t i = 1; i < starts_.size(); ++i) {
-      if (milliseconds(starts_[i] - starts_[i - 1]) > limit) ++longer;
+      if (!isIdle(i) && milliseconds(starts_[i] - starts_[i - 1]) > limit) ++longer;
     }
     return longer;
   }
@@ -293,7 +332,10 @@ class FrameStarts {
   }
 
  private:
+  bool isIdle(std::size_t gap) const { return gap < idle_.size() && idle_[gap]; }
+
   std::vector<Clock::time_point> starts_;
+  std::vector<bool> idle_;  // by the index of the frame that ends the gap
 };
 
 // Says, on stderr for whoever looks into a miss, what the longest gaps were made of: the work
@@ -325,6 +367,7 @@ FrameStarts playWalkthrough(const char* run, std::unique_ptr<engine::SdlBackend>
   const roomcode::ScriptResult result =
       roomcode::ScriptRunner(game.app(), game.driver(), stderr).run(script);
   starts.mark();
+  if (sleepLog != nullptr) starts.leaveOutIdleWaits(sleepLog->idleWaits());
   if (!result.ok) {
     throw std::runtime_error("walkthrough line " + std::to_string(result.line) + ": " +
                              result.message);
@@ -385,6 +428,8 @@ void measureWalkthroughInWindow() {
     latest = std::max(latest, sleep.lateMilliseconds);
   }
   bench::recordFigure("walkthrough_window_latest_wake", latest, "ms", bench::noGoal());
+  bench::recordFigure("walkthrough_window_idle_waits",
+                      static_cast<double>(sleepLog.idleWaits().size()), "waits", bench::noGoal());
   bench::recordFigure("walkthrough_window_bare_sleeper_latest_wake", machineLatestWake, "ms",
                       bench::noGoal());
 }

@@ -197,6 +197,12 @@ void ActionManager::tick(double dt) {
   pending_.clear();
 }
 
+bool ActionManager::hasActionToStep() const {
+  return !pending_.empty() || std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) {
+    return !e.stopped && e.target->isRunning();
+  });
+}
+
 void ActionManager::purgeRetired() {
   auto retired = [](const Entry& e) { return e.stopped || e.target->isRetired(); };
   std::erase_if(entries_, retired);

@@ -8,6 +8,7 @@
 #include "engine/bitmap_font.h"
 #include "engine/damage.h"
 #include "engine/node.h"
+#include "engine/physics_world.h"
 #include "engine/render_context.h"
 #include "engine/scene.h"
 
@@ -109,6 +110,16 @@ void App::stepFrame() {
   if (fadeRanBefore) advanceFade();
   collectRetired();
   ++frameCount_;
+  inputSinceFrame_ = false;
+}
+
+std::int64_t App::firstFrameDue() const {
+  if (!animating_) return kNoFrameDue;
+  const PhysicsWorld* world = running_ && !incoming_ ? running_->physicsWorld() : nullptr;
+  const bool nextFrameDue = inputSinceFrame_ || isFading() || !retired_.empty() ||
+                            actions_.hasActionToStep() || events_.hasTouchUnderWay() ||
+                            (world && world->hasDynamicBodies());
+  return nextFrameDue ? 1 : scheduler_.firstFrameDue(frameInterval_);
 }
 
 void App::stepPhysics() {
@@ -159,6 +170,7 @@ void App::forget(const Node* node) {
 bool App::acceptsInput() const { return running_ && !incoming_ && animating_; }
 
 void App::dispatch(const InputEvent& event) {
+  inputSinceFrame_ = true;
   switch (event.type) {
     case InputType::Background:
       enterBackground();

@@ -155,6 +155,12 @@ void EventDispatcher::cancelClaims() {
   for (auto& entry : listeners_) entry->claimedTouches.clear();
 }
 
+bool EventDispatcher::hasTouchUnderWay() const {
+  return std::any_of(listeners_.begin(), listeners_.end(), [](const std::unique_ptr<Entry>& e) {
+    return e->alive && !e->claimedTouches.empty();
+  });
+}
+
 void EventDispatcher::purgeRetired() {
   std::erase_if(listeners_,
                 [](const std::unique_ptr<Entry>& e) { return !e->alive || e->owner->isRetired(); });

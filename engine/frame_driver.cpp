@@ -19,11 +19,18 @@ FrameDriver::FrameDriver(App& app, FrameDriverOptions options)
     : app_(app), options_(std::move(options)) {}
 
 std::int64_t FrameDriver::turnAtMost(std::int64_t limit) {
-  app_.pumpEvents();
   if (app_.hasEnded()) return -1;
   const std::int64_t due = framesDue(limit);
-  for (std::int64_t i = 0; i < due && !app_.hasEnded(); ++i) stepFrame();
-  if (due > 0 && app_.isAnimating() && drawsThisFrame()) app_.render(options_.redraw);
+  // The frames that fell due while the driver waited idle come before the input that woke
+  // it, as they would have had it woken for each of them.
+  const std::int64_t beforeInput = std::min(due, idleFrames_);
+  idleFrames_ = 0;
+  for (std::int64_t i = 0; i < beforeInput && !app_.hasEnded(); ++i) stepFrame();
+  app_.pumpEvents();
+  if (app_.hasEnded()) return -1;
+  for (std::int64_t i = beforeInput; i < due && !app_.hasEnded(); ++i) stepFrame();
+  // A picture is made after a frame, as ever: never of input that no frame has followed yet.
+  if (due > beforeInput && app_.isAnimating() && drawsThisFrame()) app_.render(options_.redraw);
   return due;
 }
 
@@ -34,7 +41,8 @@ std::int64_t FrameDriver::framesDue(std::int64_t limit) {
   // The first turn makes its frame at once.
   owed_ += lastClock_ < 0.0 ? interval : now - lastClock_;
   lastClock_ = now;
-  owed_ = std::min(owed_, kMaxCatchUpFrames * interval);
+  // Frames known to be idle are owed in full; past them, a stall makes up only a few.
+  owed_ = std::min(owed_, static_cast<double>(idleFrames_ + kMaxCatchUpFrames) * interval);
   const auto due = std::min(limit, static_cast<std::int64_t>((owed_ + kDueTolerance) / interval));
   owed_ = std::max(0.0, owed_ - static_cast<double>(due) * interval);
   return due;
@@ -53,7 +61,7 @@ bool FrameDriver::drawsThisFrame() const {
 }
 
 void FrameDriver::run() {
-  while (turn()) sleepUntilAFrameIsDue();
+  while (turn()) sleepUntilAFrameIsDue(INT64_MAX);
 }
 
 void FrameDriver::runFrames(std::int64_t count) {
@@ -61,14 +69,30 @@ void FrameDriver::runFrames(std::int64_t count) {
     const std::int64_t stepped = turnAtMost(left);
     if (stepped < 0) return;
     left -= stepped;
-    if (left > 0) sleepUntilAFrameIsDue();
+    if (left > 0) sleepUntilAFrameIsDue(left);
   }
 }
 
-void FrameDriver::sleepUntilAFrameIsDue() {
+std::int64_t FrameDriver::framesToWaitFor(std::int64_t limit) const {
+  if (wokenByEvent_ || !app_.platform().waitsForEvents()) return 1;
+  const auto longest =
+      std::max<std::int64_t>(1, std::llround(kLongestIdleWaitSeconds / app_.frameInterval()));
+  return std::min({app_.firstFrameDue(), limit, longest});
+}
+
+void FrameDriver::sleepUntilAFrameIsDue(std::int64_t limit) {
   if (options_.pacing != Pacing::RealTime || lastClock_ < 0.0) return;
-  const double wait = app_.frameInterval() - owed_;
-  if (wait > 0.0) app_.platform().sleepUntil(lastClock_ + wait);
+  const std::int64_t frames = framesToWaitFor(limit);
+  const double wait = static_cast<double>(frames) * app_.frameInterval() - owed_;
+  wokenByEvent_ = false;
+  if (frames == 1) {
+    if (wait > 0.0) app_.platform().sleepUntil(lastClock_ + wait);
+    return;
+  }
+  idleFrames_ = frames - 1;
+  // An event that woke the wait may change what is shown without anything else falling due
+  // (the window uncovered): the frame after it comes on time and is drawn.
+  wokenByEvent_ = app_.platform().waitForEventsUntil(lastClock_ + wait);
 }
 
 }  // namespace engine

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -21,6 +23,29 @@ constexpr std::string_view kHeader = "roomcode-store 1\n";
 constexpr std::size_t kMaxKeyLength = 64;
 // Far more than the game's few keys take; a longer file is not one a save wrote.
 constexpr std::size_t kMaxFileBytes = 64 * 1024;
+// Kept free of keys set plainly, so that a raise (the player's progress) always finds room.
+constexpr std::size_t kRoomForRaisedKeys = 4 * 1024;
+
+// A key's line with the longest value there is: "key -2147483648\n".
+std::size_t longestLineBytes(std::string_view key) {
+  return key.size() + 1 + std::to_string(std::numeric_limits<int>::min()).size() + 1;
+}
+
+// A path as a message shows it: one line, whatever bytes a folder's name holds.
+std::string shown(std::string_view path) {
+  std::string text;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      text += c;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    text += escaped;
+  }
+  return text;
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -53,9 +78,10 @@ void requireValidKey(std::string_view key) {
 
 }  // namespace
 
-// One thread that writes the newest contents it was given, one save after another.
+// One thread that saves the newest values it was given, one save after another.
 class KeyValueStore::BackgroundSaver {
  public:
+  // Throws std::system_error when no thread can be made.
   explicit BackgroundSaver(KeyValueStore& store) : store_(store), thread_([this] { work(); }) {}
   ~BackgroundSaver() {
     waitUntilSaved();
@@ -67,10 +93,13 @@ class KeyValueStore::BackgroundSaver {
     thread_.join();
   }
 
-  void save(std::string text) {
+  void save(Values values, const Keys& raised) {
     {
       std::lock_guard lock(mutex_);
-      pending_ = std::move(text);
+      if (!pending_) pending_.emplace();
+      pending_->values = std::move(values);
+      // A save that was asked to raise a key and is now made as one with this must still do.
+      pending_->raised.insert(raised.begin(), raised.end());
       ++asked_;
     }
     changed_.notify_all();
@@ -82,18 +111,34 @@ class KeyValueStore::BackgroundSaver {
     return std::exchange(failedSinceWait_, false) == false;
   }
 
+  // The raised keys' values the saves made so far found in (or put in) the file.
+  Values takeRaisedFromFile() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(raisedFromFile_, {});
+  }
+
  private:
+  struct Job {
+    Values values;
+    Keys raised;
+  };
+
   void work() {
     std::unique_lock lock(mutex_);
     while (true) {
       changed_.wait(lock, [this] { return stopping_ || pending_.has_value(); });
       if (!pending_) return;  // stopping, and nothing left to save
-      const std::string text = std::move(*pending_);
+      Job job = std::move(*pending_);
       pending_.reset();
       const std::uint64_t covers = asked_;  // every save asked for so far holds these values
       lock.unlock();
-      const bool saved = store_.write(text);
+      const bool saved = store_.save(job.values, job.raised);
       lock.lock();
+      for (const std::string& key : job.raised) {
+        if (const auto found = job.values.find(key); found != job.values.end()) {
+          raisedFromFile_[key] = found->second;
+        }
+      }
       done_ = covers;
       failedSinceWait_ = failedSinceWait_ || !saved;
       changed_.notify_all();
@@ -103,7 +148,8 @@ class KeyValueStore::BackgroundSaver {
   KeyValueStore& store_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::optional<std::string> pending_;
+  std::optional<Job> pending_;
+  Values raisedFromFile_;
   std::uint64_t asked_ = 0;
   std::uint64_t done_ = 0;
   bool failedSinceWait_ = false;
@@ -111,7 +157,7 @@ class KeyValueStore::BackgroundSaver {
   std::thread thread_;  // last: it starts working once everything above is there
 };
 
-KeyValueStore::KeyValueStore() = default;
+KeyValueStore::KeyValueStore() { load(); }
 
 KeyValueStore::KeyValueStore(StoreFiles& files, std::string folder, std::string fileName)
     : files_(folder.empty() ? nullptr : &files),
@@ -123,18 +169,42 @@ KeyValueStore::KeyValueStore(StoreFiles& files, std::string folder, std::string 
 KeyValueStore::~KeyValueStore() = default;
 
 void KeyValueStore::saveInBackground() {
-  if (files_ != nullptr && !saver_) saver_ = std::make_unique<BackgroundSaver>(*this);
+  if (files_ == nullptr || saver_ || noThreadToSaveOn_) return;
+  try {
+    saver_ = std::make_unique<BackgroundSaver>(*this);
+  } catch (const std::system_error& error) {
+    noThreadToSaveOn_ = true;
+    // A machine out of threads can still save, only with the game waiting for the disk.
+    log::error(std::string("roomcode: could not start a thread to save progress on (") +
+               error.what() + "); saving on the game's thread instead");
+  }
 }
 
-bool KeyValueStore::waitUntilSaved() { return saver_ ? saver_->waitUntilSaved() : true; }
+bool KeyValueStore::waitUntilSaved() {
+  if (!saver_) return true;
+  const bool saved = saver_->waitUntilSaved();
+  takeRaisedFromFile(saver_->takeRaisedFromFile());
+  return saved;
+}
+
+void KeyValueStore::takeRaisedFromFile(const Values& fromFile) {
+  for (const auto& [key, stored] : fromFile) {
+    const auto mine = values_.find(key);
+    if (raised_.contains(key) && mine != values_.end())
+      mine->second = std::max(mine->second, stored);
+  }
+}
 
 void KeyValueStore::load() {
   values_.clear();
+  raised_.clear();
   quarantinedPath_.clear();
   keepsToMemory_ = false;
+  longestFileBytes_ = kHeader.size();
   if (files_ == nullptr) return;
   files_->removeStaleTemporaryFiles(folder_, filePath_);
   if (auto stored = readFile()) values_ = std::move(*stored);
+  for (const auto& entry : values_) longestFileBytes_ += longestLineBytes(entry.first);
 }
 
 std::optional<KeyValueStore::Values> KeyValueStore::readFile() {
@@ -161,17 +231,17 @@ void KeyValueStore::quarantine(const std::string& problem,
   std::string asidePath;
   const std::string error = files_->keepAside(filePath_, bytes, asidePath);
   if (!error.empty()) {
-    keepToMemory(problem + "; could not keep it aside as " + asidePath + " (" + error + ")");
+    keepToMemory(problem + "; could not keep it aside as " + shown(asidePath) + " (" + error + ")");
     return;
   }
   quarantinedPath_ = asidePath;
-  log::error("roomcode: progress file " + filePath_ + " " + problem + "; kept it as " + asidePath +
-             "; starting with no progress");
+  log::error("roomcode: progress file " + shown(filePath_) + " " + problem + "; kept it as " +
+             shown(asidePath) + "; starting with no progress");
 }
 
 void KeyValueStore::keepToMemory(const std::string& problem) {
   keepsToMemory_ = true;
-  log::error("roomcode: progress file " + filePath_ + " " + problem +
+  log::error("roomcode: progress file " + shown(filePath_) + " " + problem +
              "; leaving it as it is and keeping progress in memory only for this run");
 }
 
@@ -185,9 +255,28 @@ int KeyValueStore::getInt(std::string_view key, int defaultValue) const {
   return findInt(key).value_or(defaultValue);
 }
 
-void KeyValueStore::setInt(std::string_view key, int value) {
+bool KeyValueStore::setInt(std::string_view key, int value) {
   requireValidKey(key);
-  values_[std::string(key)] = value;
+  if (const auto raised = raised_.find(key); raised != raised_.end()) raised_.erase(raised);
+  return keep(key, value, kMaxFileBytes - kRoomForRaisedKeys);
+}
+
+bool KeyValueStore::keep(std::string_view key, int value, std::size_t maxFileBytes) {
+  if (const auto found = values_.find(key); found != values_.end()) {
+    found->second = value;
+    return true;
+  }
+  if (longestFileBytes_ + longestLineBytes(key) > maxFileBytes) {
+    if (!std::exchange(toldFileFull_, true)) {
+      log::error("roomcode: not keeping '" + std::string(key) + "' or any other new key: the " +
+                 "progress file would grow past the " + std::to_string(kMaxFileBytes) +
+                 " bytes a start reads back");
+    }
+    return false;
+  }
+  values_.emplace(key, value);
+  longestFileBytes_ += longestLineBytes(key);
+  return true;
 }
 
 bool KeyValueStore::flush() {
@@ -195,12 +284,15 @@ bool KeyValueStore::flush() {
   // Said once already, when the file was found.
   if (keepsToMemory_) return false;
   try {
-    std::string text = serialize(values_);
     if (saver_) {
-      saver_->save(std::move(text));
+      takeRaisedFromFile(saver_->takeRaisedFromFile());
+      saver_->save(values_, raised_);
       return true;
     }
-    return write(text);
+    Values values = values_;
+    const bool saved = save(values, raised_);
+    takeRaisedFromFile(values);
+    return saved;
   } catch (const std::bad_alloc&) {
     // Saving is called from the game loop; running out of memory here must not end the game.
     log::error("roomcode: could not save progress: out of memory");
@@ -208,10 +300,38 @@ bool KeyValueStore::flush() {
   }
 }
 
+bool KeyValueStore::save(Values& values, const Keys& raised) {
+  if (!raised.empty()) {
+    if (const auto stored = readFile()) {
+      for (const std::string& key : raised) {
+        const auto theirs = stored->find(key);
+        const auto mine = values.find(key);
+        if (theirs != stored->end() && mine != values.end()) {
+          mine->second = std::max(mine->second, theirs->second);
+        }
+      }
+    }
+    if (keepsToMemory_) return false;  // said by readFile()
+  }
+  try {
+    return write(serialize(values));
+  } catch (const std::bad_alloc&) {
+    log::error("roomcode: could not save progress: out of memory");
+    return false;
+  }
+}
+
 bool KeyValueStore::write(const std::string& text) {
+  if (text.size() > kMaxFileBytes) {
+    // Only a file loaded near the limit can get here; the old file is still one a start reads.
+    log::error("roomcode: could not save progress to " + shown(filePath_) + ": it would take " +
+               std::to_string(text.size()) + " bytes, more than the " +
+               std::to_string(kMaxFileBytes) + " a start reads back");
+    return false;
+  }
   const std::string error = files_->replace(folder_, filePath_, text);
   if (!error.empty()) {
-    log::error("roomcode: could not save progress to " + filePath_ + ": " + error);
+    log::error("roomcode: could not save progress to " + shown(filePath_) + ": " + error);
     return false;
   }
   if (onSaved_) onSaved_();
@@ -220,15 +340,8 @@ bool KeyValueStore::write(const std::string& text) {
 
 bool KeyValueStore::raiseInt(std::string_view key, int value) {
   requireValidKey(key);
-  value = std::max(value, getInt(key, value));
-  if (files_ != nullptr && !keepsToMemory_) {
-    if (const auto stored = readFile()) {
-      if (const auto found = stored->find(key); found != stored->end()) {
-        value = std::max(value, found->second);
-      }
-    }
-  }
-  values_[std::string(key)] = value;
+  if (!keep(key, std::max(value, getInt(key, value)), kMaxFileBytes)) return false;
+  raised_.emplace(key);
   return flush();
 }
 

@@ -46,7 +46,9 @@ void Node::registerPending() {
   for (auto& timer : pendingTimers_) {
     app_->scheduler().scheduleOnce(this, timer.delaySeconds, std::move(timer.callback));
   }
-  for (auto& update : pendingUpdates_) app_->scheduler().scheduleUpdate(this, std::move(update));
+  for (auto& pending : pendingUpdates_) {
+    app_->scheduler().scheduleUpdate(this, std::move(pending.update), std::move(pending.hasWork));
+  }
   pendingActions_.clear();
   pendingTimers_.clear();
   pendingUpdates_.clear();
@@ -173,12 +175,12 @@ void Node::scheduleOnce(std::function<void()> callback, double delaySeconds) {
   app_->scheduler().scheduleOnce(this, delaySeconds, std::move(callback));
 }
 
-void Node::scheduleUpdate(std::function<void(float dt)> update) {
+void Node::scheduleUpdate(std::function<void(float dt)> update, std::function<bool()> hasWork) {
   if (app_ == nullptr) {
-    pendingUpdates_.push_back(std::move(update));
+    pendingUpdates_.push_back({std::move(update), std::move(hasWork)});
     return;
   }
-  app_->scheduler().scheduleUpdate(this, std::move(update));
+  app_->scheduler().scheduleUpdate(this, std::move(update), std::move(hasWork));
 }
 
 void Node::draw(RenderContext&, const Transform2D&) const {}

@@ -82,6 +82,11 @@ void PhysicsWorld::returnStrayDiscs() {
   }
 }
 
+bool PhysicsWorld::hasDynamicBodies() const {
+  return std::any_of(bodies_.begin(), bodies_.end(),
+                     [](const PhysicsBody* body) { return body->isDynamic(); });
+}
+
 void PhysicsWorld::step(double seconds) {
   limitSpeeds(seconds);
   cpSpaceStep(space_.get(), seconds);

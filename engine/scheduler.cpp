@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/node.h"
 
@@ -31,11 +32,13 @@ TimerId Scheduler::scheduleOnce(Node* target, double delaySeconds, std::function
   return add(std::move(entry));
 }
 
-TimerId Scheduler::scheduleUpdate(Node* target, std::function<void(float dt)> update) {
+TimerId Scheduler::scheduleUpdate(Node* target, std::function<void(float dt)> update,
+                                  std::function<bool()> hasWork) {
   Entry entry;
   entry.target = target;
   entry.repeats = true;
   entry.update = std::move(update);
+  entry.hasWork = std::move(hasWork);
   return add(std::move(entry));
 }
 
@@ -75,6 +78,24 @@ void Scheduler::tick(double dt) {
   purgeRetired();
   for (auto& entry : pending_) entries_.push_back(std::move(entry));
   pending_.clear();
+}
+
+std::int64_t Scheduler::firstFrameDue(double dt) const {
+  if (!pending_.empty()) return 1;
+  std::int64_t first = kNoFrameDue;
+  for (const Entry& entry : entries_) {
+    if (!entry.alive || !entry.target->isRunning()) continue;
+    if (entry.repeats) {
+      if (!entry.hasWork || entry.hasWork()) return 1;
+      continue;
+    }
+    // Rounded towards the earlier frame: waking a frame early costs one more look, a frame
+    // late would show the timer's doing late.
+    const double frames = std::ceil((entry.delay - entry.elapsed) / dt - 1e-3);
+    if (frames < static_cast<double>(first))
+      first = std::max<std::int64_t>(1, std::llround(frames));
+  }
+  return first;
 }
 
 void Scheduler::purgeRetired() {

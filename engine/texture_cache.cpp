@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "engine/log.h"
@@ -39,11 +41,30 @@ void TextureCache::setDensitySource(std::function<int()> wantedDensity) {
 void TextureCache::followDensity() {
   if (!wantedDensity_ || assetRoot_.empty()) return;
   const int wanted = std::clamp(wantedDensity_(), 1, kMaxDensity);
-  if (wanted == density_) return;
-  density_ = wanted;
+  // Looked for once per change of what is wanted, not on every frame.
+  if (wanted == lastWanted_) return;
+  lastWanted_ = wanted;
+  const int there = densestSetUpTo(wanted);
+  if (there == density_) return;
+  density_ = there;
   setRoot_ = densityRoot(assetRoot_, density_);
-  log::debug("assets", "pictures and fonts now come from " + setRoot_);
+  log::debug("assets",
+             "pictures and fonts now come from " + setRoot_ +
+                 (there < wanted ? " (there is no " + densityRoot(assetRoot_, wanted) + ")" : ""));
   reloadAll();
+}
+
+// A set that is missing would leave every picture undrawn: the densest one below it that is
+// there draws them, only less sharp.
+int TextureCache::densestSetUpTo(int wanted) const {
+  std::error_code unknown;
+  // Sets packed in an app's archive are not in the file system; they are taken as there.
+  if (!std::filesystem::is_directory(assetRoot_, unknown)) return wanted;
+  int density = wanted;
+  while (density > 1 && !std::filesystem::is_directory(densityRoot(assetRoot_, density), unknown)) {
+    --density;
+  }
+  return density;
 }
 
 // Each old picture goes before its new one is decoded, so that two sets are never held at once.

@@ -1,6 +1,8 @@
 #include "program/input_recorder.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "engine/view.h"
 
@@ -65,7 +67,10 @@ void InputRecorder::event(const engine::InputEvent& event) {
   }
 }
 
-void InputRecorder::finish() { writeWait(); }
+std::string InputRecorder::finish() {
+  writeWait();
+  return failure_;
+}
 
 void InputRecorder::writeWait() {
   if (framesSinceLastLine_ == 0) return;
@@ -75,9 +80,9 @@ void InputRecorder::writeWait() {
 }
 
 void InputRecorder::writeLine(const std::string& line) {
-  std::fputs(line.c_str(), out_);
-  std::fputc('\n', out_);
-  std::fflush(out_);
+  const bool written = std::fputs(line.c_str(), out_) >= 0 && std::fputc('\n', out_) != EOF &&
+                       std::fflush(out_) == 0;
+  if (!written && failure_.empty()) failure_ = std::strerror(errno);
 }
 
 void RecordingPlatform::pollEvents(std::vector<engine::InputEvent>& out) {

@@ -6,9 +6,12 @@
 #include <malloc.h>
 #endif
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +26,7 @@
 #include "engine/log.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/platform/posix/regular_file.h"
+#include "engine/platform/posix/termination.h"
 #include "game/host/desktop_host.h"
 #include "game/launch.h"
 #include "program/contact_sheet.h"
@@ -86,21 +90,30 @@ std::FILE* takeOverStdout() {
 }
 
 int runGame(const roomcode::Options& options, const char* argv0) {
-  roomcode::ParsedScript script;
+  // Nothing to draw with: a window of black, said only as a missing picture, helps nobody.
+  std::error_code unknown;
+  if (!options.assetsDir.empty() && !std::filesystem::is_directory(options.assetsDir, unknown)) {
+    complain("--assets: " + options.assetsDir + " is no folder of the game's pictures and fonts");
+    return kExitUsage;
+  }
+  // Checked whole before the game starts, then read again command by command as it plays.
+  std::string scriptText;
   if (!options.scriptPath.empty()) {
     engine::posix::ReadFailure failure;
-    const std::optional<std::string> text =
+    std::optional<std::string> text =
         engine::posix::readRegularFile(options.scriptPath, kMaxScriptBytes, &failure);
     if (!text) {
       complain("cannot read script " + options.scriptPath + ": " + failure.reason);
       return kExitUsage;
     }
-    script = roomcode::parseScript(*text);
-    if (script.error) {
-      std::fprintf(stderr, "script:%lld: %s\n", static_cast<long long>(script.error->line),
-                   script.error->message.c_str());
+    const std::optional<roomcode::ScriptError> error =
+        roomcode::forEachScriptCommand(*text, [](const roomcode::ScriptCommand&) { return true; });
+    if (error) {
+      std::fprintf(stderr, "script:%lld: %s\n", static_cast<long long>(error->line),
+                   error->message.c_str());
       return kExitUsage;
     }
+    scriptText = std::move(*text);
   }
   std::FILE* dumpOutput = takeOverStdout();
 
@@ -159,11 +172,26 @@ int runGame(const roomcode::Options& options, const char* argv0) {
       driving.afterFrame = [&recorder] { recorder->frame(); };
     }
     engine::FrameDriver(*app, std::move(driving)).run();
-    if (recorder) recorder->finish();
+    if (recorder) {
+      std::string error = recorder->finish();
+      if (std::fclose(recording.release()) != 0 && error.empty()) error = std::strerror(errno);
+      // A session recorded to be replayed is lost when its file is not whole.
+      if (!error.empty()) {
+        complain("cannot write the recording to " + options.recordPath + ": " + error);
+        return kExitUsage;
+      }
+    }
     return 0;
   }
-  engine::FrameDriver driver(*app, {.pacing = pacing});
-  roomcode::ScriptResult result = roomcode::ScriptRunner(*app, driver, dumpOutput).run(script);
+  // A headless run reads no window's events: a request to end it is looked for every frame.
+  std::function<void()> endOnRequest;
+  if (options.headless) {
+    endOnRequest = [&app] {
+      if (engine::posix::terminationRequested() != 0) app->end();
+    };
+  }
+  engine::FrameDriver driver(*app, {.pacing = pacing, .beforeFrame = std::move(endOnRequest)});
+  roomcode::ScriptResult result = roomcode::ScriptRunner(*app, driver, dumpOutput).run(scriptText);
   std::fflush(dumpOutput);
   if (!result.ok) {
     std::fprintf(stderr, "script:%lld: %s\n", static_cast<long long>(result.line),
@@ -236,5 +264,11 @@ int main(int argc, char** argv) {
     std::fputs(roomcode::makeWalkthroughScript(parsed.options.shotsDir).c_str(), stdout);
     return 0;
   }
-  return runGame(parsed.options, argv[0]);
+  // Caught only where no window's events bring the request.
+  if (parsed.options.headless) engine::posix::catchTerminationRequests();
+  const int status = runGame(parsed.options, argv[0]);
+  // Once the run has ended as at its own end, its save finished.
+  if (const int signal = engine::posix::terminationRequested())
+    engine::posix::endAsRequested(signal);
+  return status;
 }

@@ -200,12 +200,28 @@ class CommandLine {
     if (!viewSizeText_.empty()) std::tie(o.viewWidth, o.viewHeight) = *parseViewSize(viewSizeText_);
     if (monkey_->count() > 0) o.monkeySeed = monkeySeed_;
     o.monkeyEvents = static_cast<long>(monkeyEvents_);
+    if (!o.shotsDir.empty() && !fitsAScriptLine(o.shotsDir)) {
+      return "--shots: the walkthrough's screenshot lines cannot carry a folder that starts "
+             "with a blank, holds a control character or has a '#' after a blank";
+    }
     // Which of these makes a headless run is more than CLI11's needs and excludes can say.
     if (o.headless && o.scriptPath.empty() && o.contactSheetPath.empty() && !o.walkthrough &&
         !o.monkeySeed) {
       return "--headless needs --script FILE (there is nobody to play)";
     }
     return "";
+  }
+
+  // A script's line ends at a control character and its comment starts at a '#' that begins a
+  // word; a screenshot's file name starts after the blanks that follow the command.
+  static bool fitsAScriptLine(std::string_view folder) {
+    if (folder.front() == ' ' || folder.front() == '\t' || folder.front() == '#') return false;
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+      const auto c = static_cast<unsigned char>(folder[i]);
+      if (c < 0x20 || c == 0x7f) return false;
+      if (c == '#' && (folder[i - 1] == ' ' || folder[i - 1] == '\t')) return false;
+    }
+    return true;
   }
 
   // The monkey counts its events in a long.

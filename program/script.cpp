@@ -190,12 +190,13 @@ class LineParser {
 
 }  // namespace
 
-ParsedScript parseScript(std::string_view text) {
-  ParsedScript script;
+std::optional<ScriptError> forEachScriptCommand(
+    std::string_view text, const std::function<bool(const ScriptCommand&)>& take) {
   // Editors on Windows like to start a text file with a byte order mark.
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::int64_t lineNumber = 0;
   std::size_t pos = 0;
+  ScriptCommand command;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
@@ -206,14 +207,22 @@ ParsedScript parseScript(std::string_view text) {
     line = withoutComment(line);
     if (line.find_first_not_of(" \t") == std::string_view::npos) continue;
 
-    ScriptCommand command;
+    command = ScriptCommand{};
     command.line = lineNumber;
     if (std::string message = LineParser(line, command).parse(); !message.empty()) {
-      script.error = ScriptError{lineNumber, std::move(message)};
-      return script;
+      return ScriptError{lineNumber, std::move(message)};
     }
-    script.commands.push_back(std::move(command));
+    if (!take(command)) break;
   }
+  return std::nullopt;
+}
+
+ParsedScript parseScript(std::string_view text) {
+  ParsedScript script;
+  script.error = forEachScriptCommand(text, [&script](const ScriptCommand& command) {
+    script.commands.push_back(command);
+    return true;
+  });
   return script;
 }
 

@@ -28,6 +28,21 @@ ScriptResult ScriptRunner::run(const ParsedScript& script) {
   return {};
 }
 
+ScriptResult ScriptRunner::run(std::string_view scriptText) {
+  ScriptResult result;
+  const std::optional<ScriptError> error =
+      forEachScriptCommand(scriptText, [&](const ScriptCommand& command) {
+        if (app_.hasEnded()) return false;
+        if (std::string message = runCommand(command); !message.empty()) {
+          result = ScriptResult{false, command.line, std::move(message)};
+          return false;
+        }
+        return true;
+      });
+  if (error && result.ok) return ScriptResult{false, error->line, error->message};
+  return result;
+}
+
 std::string ScriptRunner::runCommand(const ScriptCommand& command) {
   using engine::InputEvent;
   using engine::InputType;

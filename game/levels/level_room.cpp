@@ -77,7 +77,7 @@ bool LevelRoom::init() {
     keypad->build();
   }
   if (tilt) listenForTilt();
-  scheduleUpdate([this](float) { update(); });
+  scheduleUpdate([this](float) { update(); }, [this] { return updateHasWork(); });
   return true;
 }
 
@@ -233,6 +233,12 @@ void LevelRoom::update() {
   }
   hintSlide_.update(*hintPanel);
   if (keypad) keypad->update();
+}
+
+// A room without balls does nothing in its update but start what a touch asked for.
+bool LevelRoom::updateHasWork() const {
+  return !balls_.empty() || doorOpening || hintSlide_.movingIn() || hintSlide_.movingOut() ||
+         (keypad && keypad->updateHasWork());
 }
 
 bool LevelRoom::onTouchBegan(const engine::Touch& touch) {

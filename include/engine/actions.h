@@ -149,6 +149,8 @@ class ActionManager {
   std::size_t countFor(const Node* target) const;
 
   void tick(double dt);
+  // Whether the next frame steps an action: one whose target runs.
+  bool hasActionToStep() const;
   void purgeRetired();
   std::size_t size() const { return entries_.size() + pending_.size(); }
 

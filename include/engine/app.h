@@ -112,6 +112,11 @@ class App {
   bool saveScreenshot(const std::string& pngPath, std::string* error);
   std::uint64_t frameCount() const { return frameCount_; }
   double gameTime() const { return static_cast<double>(frameCount_) * frameInterval_; }
+  // The first of the coming frames (1: the next) that does anything but count game time: a
+  // timer's, or the next one while anything else waits for a frame (input just dispatched, a
+  // per-frame update with work, an action, a dynamic body, a fade, a removed node, a touch
+  // under way). kNoFrameDue while nothing does.
+  std::int64_t firstFrameDue() const;
 
   // --- view -----------------------------------------------------------------------------------
   View* view() const { return view_.get(); }
@@ -187,6 +192,8 @@ class App {
   bool animating_ = true;
   bool ended_ = false;
   bool accelerometerEnabled_ = false;
+  // An event was dispatched since the last frame stepped.
+  bool inputSinceFrame_ = false;
 };
 
 }  // namespace engine

@@ -68,6 +68,8 @@ class EventDispatcher {
   void dispatch(const InputEvent& event, const Node& root);
   // Forgets every claimed touch (the screen changed).
   void cancelClaims();
+  // Whether a listener holds a touch that has not ended yet.
+  bool hasTouchUnderWay() const;
   void purgeRetired();
   std::size_t size() const { return listeners_.size(); }
 

@@ -13,6 +13,20 @@
 //                     down rather than jumping ahead.
 // A browser, which calls back on each display refresh itself, calls turn() there: a refresh
 // with no frame due does nothing.
+//
+// At rest, in real time, the driver does not wake for every frame. When the app says the
+// coming frames would only count game time (App::firstFrameDue: no per-frame update with
+// work, no action, dynamic body, fade or touch under way, no input since the last frame, and
+// the next timer some frames off), and the backend can wait for events, it waits for an event or
+// until the first frame that does something is due, kLongestIdleWaitSeconds at most. Game time
+// still keeps the wall clock over such a stretch: when the driver wakes, the frames that fell due
+// meanwhile are stepped, all of them and before the input that woke it, so each frame is the
+// frame it would have been had the driver woken for it, and a timer fires in its own frame at
+// its own time. Only their pictures, unchanged, are not made. A stall is counted from the time
+// the wait was to end: the frames waited for are made up in full, and past them at most
+// kMaxCatchUpFrames. An event that woke the driver (a touch, the window uncovered) gets the
+// next frame on time, drawn, as does input a script dispatches itself. turn(), as a browser
+// calls it, never waits and is as before.
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +53,9 @@ struct FrameDriverOptions {
 class FrameDriver {
  public:
   static constexpr int kMaxCatchUpFrames = 4;
+  // The longest an idle driver waits without looking again: what bounds the frames it steps
+  // at once when it wakes.
+  static constexpr double kLongestIdleWaitSeconds = 1.0;
 
   explicit FrameDriver(App& app, FrameDriverOptions options = {});
 
@@ -55,13 +72,18 @@ class FrameDriver {
   std::int64_t turnAtMost(std::int64_t limit);
   std::int64_t framesDue(std::int64_t limit);
   void stepFrame();
-  void sleepUntilAFrameIsDue();
+  // Until the next frame is due, or while the app is idle until input or the first frame
+  // that does something (at most `limit` frames ahead).
+  void sleepUntilAFrameIsDue(std::int64_t limit);
+  std::int64_t framesToWaitFor(std::int64_t limit) const;
   bool drawsThisFrame() const;
 
   App& app_;
   FrameDriverOptions options_;
-  double lastClock_ = -1.0;  // the backend's clock at the last turn; < 0 before the first
-  double owed_ = 0.0;        // wall time not yet turned into frames, in seconds
+  double lastClock_ = -1.0;      // the backend's clock at the last turn; < 0 before the first
+  double owed_ = 0.0;            // wall time not yet turned into frames, in seconds
+  std::int64_t idleFrames_ = 0;  // frames of the last wait known to change nothing but time
+  bool wokenByEvent_ = false;    // the last wait for events ended with one
 };
 
 }  // namespace engine

@@ -126,7 +126,8 @@ class Node {
   void runAction(std::unique_ptr<Action> action);
   void stopAllActions();
   void scheduleOnce(std::function<void()> callback, double delaySeconds);
-  void scheduleUpdate(std::function<void(float dt)> update);
+  void scheduleUpdate(std::function<void(float dt)> update,
+                      std::function<bool()> hasWork = nullptr);
 
   // --- physics --------------------------------------------------------------------------------
   // The node owns its body; the body joins the scene's world while the node runs there.
@@ -193,7 +194,11 @@ class Node {
   };
   std::vector<std::unique_ptr<Action>> pendingActions_;
   std::vector<PendingTimer> pendingTimers_;
-  std::vector<std::function<void(float dt)>> pendingUpdates_;
+  struct PendingUpdate {
+    std::function<void(float dt)> update;
+    std::function<bool()> hasWork;
+  };
+  std::vector<PendingUpdate> pendingUpdates_;
 
   bool running_ = false;
   bool retired_ = false;

@@ -29,6 +29,9 @@ class PhysicsWorld {
   void add(PhysicsBody& body, Vec2 worldPosition);
   void remove(PhysicsBody& body);
   std::size_t bodyCount() const { return bodies_.size(); }
+  // Whether a step may move anything: there is a dynamic body. A body at rest is counted
+  // too: whether a step leaves it where it is depends on its contacts.
+  bool hasDynamicBodies() const;
 
   // Advances the world, then moves each dynamic body's node to where the body is.
   void step(double seconds);

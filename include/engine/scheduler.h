@@ -13,14 +13,26 @@ class Node;
 
 using TimerId = std::uint64_t;
 
+// "In no frame to come": what the queries of the frame's services answer when nothing of
+// theirs is waiting for a frame.
+inline constexpr std::int64_t kNoFrameDue = INT64_MAX;
+
 class Scheduler {
  public:
   TimerId scheduleOnce(Node* target, double delaySeconds, std::function<void()> callback);
-  TimerId scheduleUpdate(Node* target, std::function<void(float dt)> update);
+  // `hasWork`, where given, says whether the update would do anything in the next frame: an
+  // update that reacts only to requests made by input or timers says so, and lets the game
+  // rest while there is none. It must hold that the update does nothing while it says no.
+  TimerId scheduleUpdate(Node* target, std::function<void(float dt)> update,
+                         std::function<bool()> hasWork = nullptr);
   void unschedule(TimerId id);
   void unscheduleAllFor(const Node* target);
 
   void tick(double dt);
+  // The first of the coming frames of `dt` seconds (1: the next) in which a timer fires or
+  // a per-frame update runs; kNoFrameDue when none will. Entries whose targets do not run
+  // count no time, and wait for something else to start them.
+  std::int64_t firstFrameDue(double dt) const;
   // Drops entries whose targets were retired; the app calls it before destroying them.
   void purgeRetired();
   std::size_t size() const { return entries_.size() + pending_.size(); }
@@ -35,6 +47,7 @@ class Scheduler {
     double elapsed = 0.0;
     std::function<void()> once;
     std::function<void(float)> update;
+    std::function<bool()> hasWork;  // none: every frame
   };
   TimerId add(Entry entry);
 

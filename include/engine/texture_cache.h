@@ -82,12 +82,15 @@ class TextureCache {
   Entry& entry(std::string_view assetPath);
   void load(const std::string& assetPath, Entry& entry);
   void reloadAll();
+  // The densest set there is from `wanted` down.
+  int densestSetUpTo(int wanted) const;
 
   Renderer& renderer_;
   Platform& platform_;
   std::string assetRoot_;
   std::string setRoot_;  // the root of the set in use
   int density_ = 1;
+  int lastWanted_ = 1;
   std::function<int()> wantedDensity_;
   std::unordered_map<std::string, Entry> textures_;
   bool reportedFailure_ = false;

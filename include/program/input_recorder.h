@@ -25,8 +25,9 @@ class InputRecorder {
   void event(const engine::InputEvent& event);
   // One frame has been stepped (the frame driver's afterFrame).
   void frame() { ++framesSinceLastLine_; }
-  // Writes the wait up to the end of the session.
-  void finish();
+  // Writes the wait up to the end of the session; returns "" or why some of the recording
+  // could not be written (the first failure: a full disk fails every line after it).
+  std::string finish();
 
  private:
   void writeWait();
@@ -34,6 +35,7 @@ class InputRecorder {
 
   std::FILE* out_;
   long framesSinceLastLine_ = 0;
+  std::string failure_;
 };
 
 // Sits between the app and its platform and tells the recorder what events pass.

@@ -12,6 +12,7 @@
 //   screenshot FILE     save the current frame as a PNG file
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,5 +56,11 @@ struct ParsedScript {
 };
 
 ParsedScript parseScript(std::string_view text);
+
+// Parses the commands one at a time, handing each to `take` as it is read, and stops at the
+// first bad line (returned) or when `take` says false. Nothing is kept, so a long script takes
+// no more memory than its text.
+std::optional<ScriptError> forEachScriptCommand(
+    std::string_view text, const std::function<bool(const ScriptCommand&)>& take);
 
 }  // namespace roomcode

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "engine/sound.h"
 #include "program/dump.h"
@@ -32,6 +33,9 @@ class ScriptRunner {
 
   // Stops early, with success, when the app ends (the host closed it or the window was closed).
   ScriptResult run(const ParsedScript& script);
+  // The same for a script's text, read command by command as it plays: however long the
+  // script, only one of its commands is held at a time.
+  ScriptResult run(std::string_view scriptText);
 
  private:
   std::string runCommand(const ScriptCommand& command);

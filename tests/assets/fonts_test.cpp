@@ -469,6 +469,12 @@ std::string describedWith(std::string_view pointer, std::string_view value) {
   return description.dump();
 }
 
+std::string manyTimes(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
 TEST(FontDescriptionTest, RejectsAFaultNamingItsField) {
   struct Case {
     std::string text;
@@ -528,6 +534,16 @@ TEST(FontDescriptionTest, RejectsAFaultNamingItsField) {
        "\"characters[0]\" must be a whole number from 0 to 1114111, not 1114112"},
       {describedWith("/characters", R"([32, [48, "57"]])"),
        "\"characters[1][1]\" must be a whole number from 0 to 1114111, not \"57\""},
+      {describedWith("/characters", "[[60, 70], [40, 65], 62]"), "character 60 is listed twice"},
+      {describedWith("/characters", "[" + manyTimes("[0, 1114111], ", 299) + "[0, 1114111]]"),
+       "character 0 is listed twice"},
+      {describedWith("/characters", "[[0, 65535], 70000]"),
+       "\"characters\" names 65537 characters, more than 65536"},
+      {R"({"face": "f.ttf", "size": 1e400})",
+       "\"size\" is not JSON this baker reads: number overflow parsing '1e400'"},
+      {manyTimes("[", 100000), "nests deeper than 8 levels"},
+      {manyTimes("{\"a\":", 100000), "\"a.a.a.a.a.a.a.a\" nests deeper than 8 levels"},
+      {R"({"page": {"file": [[[[[[[[1]]]]]]]]}})", "\"page.file\" nests deeper than 8 levels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -655,6 +671,8 @@ TEST(FontBakingTest, RefusesWhatItCannotBake) {
   const Case cases[] = {
       {"no face file", digitsOnAPage(256, 128), "/no/such/face.ttf",
        "the face file /no/such/face.ttf does not exist"},
+      {"a device for a face", digitsOnAPage(256, 128), "/dev/zero",
+       "the face file /dev/zero is not a regular file"},
       {"a file that is no face", digitsOnAPage(256, 128), notAFace, "cannot read " + notAFace},
       {"a character the face lacks", lacking, kFace,
        std::string(kFace) + " has no glyph for char 1114111"},

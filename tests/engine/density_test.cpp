@@ -156,6 +156,37 @@ TEST_F(DensityTest, AnAppThatFollowsItsFrameReadsTheSetItNeedsAndSwitchesInPlace
   }
 }
 
+// A denser set that is not there gives way to the densest one that is: a dense screen still
+// shows every picture, only less sharp.
+TEST_F(DensityTest, AMissingDenserSetGivesWayToTheDensestThatIsThere) {
+  struct Case {
+    std::vector<int> missing;
+    int density;
+  };
+  const Case cases[] = {{{3}, 2}, {{2, 3}, 1}, {{2}, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.missing));
+    for (const int density : c.missing)
+      std::filesystem::rename(engine::TextureCache::densityRoot(root(), density),
+                              root() + "-aside-" + std::to_string(density));
+    {
+      std::unique_ptr<engine::App> app = start(0);
+      auto scene = engine::Scene::create(*app);
+      scene->addChild(engine::Sprite::create(app->textures(), "pic.png"));
+      app->runWithScene(std::move(scene));
+      resize(*app, 1170, 2532);
+      EXPECT_EQ(app->textures().density(), c.density);
+      const std::vector<engine::Quad> quads = drawn(*app);
+      ASSERT_EQ(quads.size(), 1u) << "the picture is drawn";
+      EXPECT_EQ(quads[0].source, (PixelRect{0, 0, float(kPictureWidth * c.density),
+                                            float(kPictureHeight * c.density)}));
+    }
+    for (const int density : c.missing)
+      std::filesystem::rename(root() + "-aside-" + std::to_string(density),
+                              engine::TextureCache::densityRoot(root(), density));
+  }
+}
+
 TEST_F(DensityTest, AFixedDensityReadsItsSetWhateverTheFrame) {
   for (const int density : {1, 3}) {
     std::unique_ptr<engine::App> app = start(density);

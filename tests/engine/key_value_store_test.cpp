@@ -429,6 +429,70 @@ TEST_F(KeyValueStoreFiles, ARaiseNeverWritesLessThanTheFileHoldsNow) {
   EXPECT_TRUE(errors_.lines().empty());
 }
 
+// However many keys a run sets, what it saves is a file the next start reads, and the keys
+// already there, the best level first, keep being saved.
+TEST_F(KeyValueStoreFiles, ASaveIsNeverTooLargeToReadBack) {
+  struct Case {
+    std::string name;
+    int keys;
+    std::size_t keyLength;
+    bool bestLevelFirst;
+  };
+  const std::vector<Case> cases = {
+      {"4,000 short keys after the best level", 4000, 10, true},
+      {"4,000 short keys before the best level", 4000, 10, false},
+      {"1,200 of the longest keys", 1200, 64, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    errors_.clear();
+    {
+      KeyValueStore store(posix::storeFiles(), folder_);
+      if (c.bestLevelFirst) {
+        ASSERT_TRUE(store.raiseInt("BestLevel", 2));
+      }
+      for (int key = 0; key < c.keys; ++key) {
+        std::string name = "k" + std::to_string(key);
+        name.resize(c.keyLength, 'x');
+        store.setInt(name, -1000000000);
+      }
+      store.raiseInt("BestLevel", 7);
+      store.flush();
+    }
+    EXPECT_LE(fs::file_size(file_), 64u * 1024);
+    KeyValueStore next(posix::storeFiles(), folder_);
+    EXPECT_TRUE(next.quarantinedPath().empty());
+    EXPECT_EQ(next.getInt("BestLevel", 0), 7);
+    ASSERT_EQ(errors_.lines().size(), 1u);
+    EXPECT_TRUE(contains(errors_.lines()[0], "bytes a start reads back")) << errors_.lines()[0];
+  }
+}
+
+// Whatever a folder's name holds, each message about its file is one line a terminal shows as
+// it is.
+TEST_F(KeyValueStoreFiles, AMessageShowsAPathOfAnyBytesOnOneLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"two\nlines", "two\\x0alines"},
+      {"a\ttab", "a\\x09tab"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+  };
+  for (const auto& [name, shown] : cases) {
+    SCOPED_TRACE(shown);
+    const fs::path folder = root_ / name;
+    fs::create_directories(folder);
+    writeBytes(folder / "store.txt", "not a store");
+    errors_.clear();
+    KeyValueStore store(posix::storeFiles(), folder.string());
+    ASSERT_EQ(errors_.lines().size(), 1u);
+    const std::string& line = errors_.lines()[0];
+    EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20;
+    })) << line;
+    EXPECT_TRUE(contains(line, (root_ / shown).string() + "/store.txt is damaged")) << line;
+  }
+}
+
 void setAge(const fs::path& path, std::chrono::seconds age) {
   const auto then = std::chrono::system_clock::now() - age;
   timespec times[2];
@@ -622,7 +686,8 @@ TEST_F(KeyValueStoreFiles, KillingASaveAtAnyMomentKeepsTheFileWholeAndEveryFinis
 
 // --- saving in the background ------------------------------------------------------------------
 
-// Files whose replace waits at a gate the test opens: a disk that takes its time.
+// Files whose replace waits at a gate the test opens: a disk that takes its time. They hold
+// `stored` as the file, and note where each write went and which thread read.
 class GatedFiles final : public StoreFiles {
  public:
   void open() {
@@ -636,13 +701,29 @@ class GatedFiles final : public StoreFiles {
     std::lock_guard lock(mutex_);
     return written_;
   }
+  std::vector<std::string> writtenTo() {
+    std::lock_guard lock(mutex_);
+    return writtenTo_;
+  }
+  std::vector<std::thread::id> readers() {
+    std::lock_guard lock(mutex_);
+    return readers_;
+  }
   std::string failWith;
+  std::optional<std::string> stored;
 
-  StoredFile read(const std::string&, std::size_t) override { return {}; }
-  std::string replace(const std::string&, const std::string&, std::string_view bytes) override {
+  StoredFile read(const std::string&, std::size_t) override {
+    std::lock_guard lock(mutex_);
+    readers_.push_back(std::this_thread::get_id());
+    if (!stored) return {};
+    return {StoredFile::Status::Read, *stored, ""};
+  }
+  std::string replace(const std::string& folder, const std::string& path,
+                      std::string_view bytes) override {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return open_; });
     written_.emplace_back(bytes);
+    writtenTo_.push_back(folder + " " + path);
     return failWith;
   }
   std::string keepAside(const std::string&, const std::optional<std::string>&,
@@ -656,6 +737,8 @@ class GatedFiles final : public StoreFiles {
   std::condition_variable changed_;
   bool open_ = false;
   std::vector<std::string> written_;
+  std::vector<std::string> writtenTo_;
+  std::vector<std::thread::id> readers_;
 };
 
 TEST(KeyValueStoreInBackground, AFlushReturnsAtOnceAndTheNewestValuesReachTheDisk) {
@@ -689,22 +772,140 @@ TEST(KeyValueStoreInBackground, AFailedSaveIsReportedOnStderrAndByTheWait) {
   EXPECT_NE(errors.lines()[0].find("the disk is full"), std::string::npos);
 }
 
+// The save still under way when the store goes is made with the store's folder and path,
+// not with what is left of them: folders too long to sit inside a string show a freed one.
 TEST(KeyValueStoreInBackground, ASaveUnderWayIsFinishedWhenTheStoreGoes) {
-  GatedFiles files;
-  std::thread opener;
-  {
+  struct Case {
+    std::string folder;
+    int flushes;
+  };
+  const std::vector<Case> cases = {
+      {"/nowhere", 1},
+      {"/home/player/.local/share/RoomCode", 1},
+      {"/home/player/.local/share/RoomCode", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " after " + std::to_string(c.flushes) + " saves");
+    GatedFiles files;
+    std::thread opener;
+    {
+      KeyValueStore store(files, c.folder);
+      store.saveInBackground();
+      for (int level = 1; level <= c.flushes; ++level) {
+        store.setInt("BestLevel", 8 + level);
+        store.flush();
+      }
+      // The disk answers a moment after the store has begun to go.
+      opener = std::thread([&files] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        files.open();
+      });
+    }
+    opener.join();
+    const std::vector<std::string> written = files.written();
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(),
+              "roomcode-store 1\nBestLevel " + std::to_string(8 + c.flushes) + "\n");
+    for (const std::string& where : files.writtenTo()) {
+      EXPECT_EQ(where, c.folder + " " + c.folder + "/store.txt");
+    }
+  }
+}
+
+// The game's thread never waits on a read of the file: a raise reads it on the saving thread,
+// never writes less than it found there, and what it found is in memory once waited for.
+TEST(KeyValueStoreInBackground, ARaiseReadsTheFileOnTheSavingThread) {
+  struct Case {
+    std::string name;
+    std::optional<std::string> stored;
+    int raisedTo;
+    int expected;
+  };
+  const std::vector<Case> cases = {
+      {"another run went further", "roomcode-store 1\nBestLevel 30\n", 2, 30},
+      {"this run went further", "roomcode-store 1\nBestLevel 3\n", 7, 7},
+      {"no file", std::nullopt, 4, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GatedFiles files;
+    files.open();
     KeyValueStore store(files, "/nowhere");
     store.saveInBackground();
-    store.setInt("BestLevel", 9);
-    store.flush();
-    // The disk answers a moment after the store has begun to go.
-    opener = std::thread([&files] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      files.open();
-    });
+    files.stored = c.stored;  // written by another run since this one started
+    ASSERT_EQ(files.readers().size(), 1u) << "the start reads the file once";
+
+    EXPECT_TRUE(store.raiseInt("BestLevel", c.raisedTo));
+    EXPECT_TRUE(store.waitUntilSaved());
+
+    const std::vector<std::thread::id> readers = files.readers();
+    ASSERT_EQ(readers.size(), 2u);
+    EXPECT_NE(readers[1], std::this_thread::get_id()) << "the raise read on the game's thread";
+    EXPECT_EQ(files.written(), (std::vector<std::string>{"roomcode-store 1\nBestLevel " +
+                                                         std::to_string(c.expected) + "\n"}));
+    EXPECT_EQ(store.getInt("BestLevel", 0), c.expected);
   }
-  opener.join();
-  EXPECT_EQ(files.written(), (std::vector<std::string>{"roomcode-store 1\nBestLevel 9\n"}));
+}
+
+// Another run's higher value found by a raise still under way is not saved over by the next
+// save, nor by a key set meanwhile; a value set on purpose after the raise is saved as it is.
+TEST(KeyValueStoreInBackground, SavesAfterARaiseKeepWhatTheFileHeld) {
+  GatedFiles files;
+  files.stored = "roomcode-store 1\nBestLevel 30\n";
+  KeyValueStore store(files, "/nowhere");
+  files.stored = "roomcode-store 1\nBestLevel 31\n";
+  store.saveInBackground();
+  store.raiseInt("BestLevel", 2);
+  store.setInt("Sound", 0);
+  store.flush();
+  files.open();
+  ASSERT_TRUE(store.waitUntilSaved());
+  EXPECT_EQ(files.written().back(), "roomcode-store 1\nBestLevel 31\nSound 0\n");
+
+  store.setInt("BestLevel", 1);
+  store.flush();
+  ASSERT_TRUE(store.waitUntilSaved());
+  EXPECT_EQ(files.written().back(), "roomcode-store 1\nBestLevel 1\nSound 0\n");
+}
+
+// Saves with threads ruled out for this process; exits 0 when the save was made at once.
+[[noreturn]] void saveWithNoThreadToBeMade() {
+  // The limit binds only a user without the right to pass it: not root.
+  rlimit none{0, 0};
+  if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+  if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(11);
+  try {
+    std::vector<std::string> errors;
+    log::setSink([&errors](log::Level, std::string_view, std::string_view message) {
+      errors.emplace_back(message);
+    });
+    GatedFiles files;
+    files.open();
+    KeyValueStore store(files, "/nowhere");
+    store.saveInBackground();
+    store.saveInBackground();
+    store.setInt("BestLevel", 3);
+    if (!store.flush()) _exit(12);
+    if (files.written().size() != 1) _exit(13);  // saved before the flush returned
+    if (errors.size() != 1 || !contains(errors[0], "saving on the game's thread instead"))
+      _exit(14);
+  } catch (...) {
+    _exit(15);
+  }
+  _exit(0);
+}
+
+// Where the process may make no more threads, saves are made on the caller's thread.
+TEST(KeyValueStoreInBackground, NoThreadToSaveOnSavesOnTheCallersThread) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0) << std::strerror(errno);
+  if (child == 0) {
+    saveWithNoThreadToBeMade();
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10, 11: threads could not be limited; 12-15: see there";
 }
 
 // The next screen shows only once what was saved is on disk: a player who quits on it has kept

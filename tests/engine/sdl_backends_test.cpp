@@ -8,6 +8,8 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -249,6 +251,60 @@ TEST(PictureDecoderTest, KeepsOnlyTheNewestResultsNobodyTook) {
   EXPECT_TRUE(decoder.take(files[files.size() - 2]));
 }
 
+// The JPEG at `from` with its one scan given `scans` times over: what a progressive picture of
+// that many scans holds.
+std::string jpegOfScans(const std::string& from, int scans, const fs::path& to) {
+  std::ifstream in(from, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t scan = bytes.find("\xFF\xDA");
+  const std::size_t end = bytes.rfind("\xFF\xD9");
+  std::string out = bytes.substr(0, end);
+  for (int i = 1; i < scans; ++i) out += bytes.substr(scan, end - scan);
+  std::ofstream(to, std::ios::binary) << out << "\xFF\xD9";
+  return to.string();
+}
+
+// Where no thread can be made, what was asked for is not waited for: the caller decodes it.
+TEST(PictureDecoderTest, NoThreadToDecodeOnLeavesTheDecodingToTheCaller) {
+  TempFolder folder;
+  const std::string picture = savePng(solidPicture(3, 5, kRed), folder / "p.png");
+  // Readable by the user the child becomes.
+  fs::permissions(folder.path(), fs::perms::others_read | fs::perms::others_exec,
+                  fs::perm_options::add);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The limit binds only a user without the right to pass it: not root.
+    rlimit none{0, 0};
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(11);
+    try {
+      std::vector<std::string> errors;
+      log::setSink([&errors](log::Level, std::string_view, std::string_view message) {
+        errors.emplace_back(message);
+      });
+      PictureDecoder decoder;
+      decoder.request(picture);
+      decoder.request(picture + ".2");
+      if (decoder.take(picture)) _exit(12);
+      if (const DecodedPicture decoded = decodePicture(picture); !decoded.surface) {
+        std::fprintf(stderr, "%s\n", decoded.error.c_str());
+        _exit(13);
+      }
+      if (errors.size() != 1 ||
+          errors[0].find("decoding them on the game's thread") == std::string::npos)
+        _exit(14);
+    } catch (...) {
+      _exit(15);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10, 11: threads could not be limited; 12-15: see there";
+}
+
 // Only regular files are opened (a FIFO would block the load for good), and a picture's size is
 // read from its header before anything is decoded: a small file may claim gigabytes.
 TEST(OffscreenBackendLoading, HostileFilesAndOversizedPicturesAreRefusedBeforeDecoding) {
@@ -257,12 +313,18 @@ TEST(OffscreenBackendLoading, HostileFilesAndOversizedPicturesAreRefusedBeforeDe
   ASSERT_EQ(mkfifo((folder / "fifo.png").c_str(), 0600), 0);
   const std::string wideJpeg = folder / "wide.jpg";
   ASSERT_EQ(IMG_SaveJPG(solidPicture(4097, 1, kBlue).get(), wideJpeg.c_str(), 90), 0);
+  const std::string oneScan = folder / "one_scan.jpg";
+  ASSERT_EQ(IMG_SaveJPG(solidPicture(8, 8, kBlue).get(), oneScan.c_str(), 90), 0);
   struct Case {
     std::string path;
     int width;  // 0: refused
     const char* reason;
   };
   const std::vector<Case> cases = {
+      {oneScan, 8, ""},
+      {jpegOfScans(oneScan, 101, folder / "scans101.jpg"), 0,
+       "a JPEG of 101 scans, more than the 100 a picture has"},
+      {jpegOfScans(oneScan, 10000, folder / "scans10000.jpg"), 0, "a JPEG of 10000 scans"},
       {savePng(solidPicture(4096, 1, kRed), folder / "widest.png"), 4096, ""},
       {savePng(solidPicture(1, 4096, kRed), folder / "tallest.png"), 1, ""},
       {savePng(solidPicture(4097, 1, kRed), folder / "too_wide.png"), 0,
@@ -388,6 +450,37 @@ TEST(OffscreenBackendView, UserDataFolderIsTheAppsOwnFolderUnderXdgDataHome) {
   }
   EXPECT_EQ(dataFolder, (folder.path() / "RoomCode/").string());
   EXPECT_TRUE(fs::is_directory(dataFolder));
+}
+
+// An empty or relative XDG_DATA_HOME counts as unset: the folder is under ~/.local/share, never
+// at the root of the disk nor in the working folder.
+TEST(OffscreenBackendView, UserDataFolderIgnoresAnEmptyOrRelativeXdgDataHome) {
+  const std::optional<std::string> savedHome =
+      std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
+  const std::optional<std::string> savedDataHome =
+      std::getenv("XDG_DATA_HOME") ? std::optional<std::string>(std::getenv("XDG_DATA_HOME"))
+                                   : std::nullopt;
+  const fs::path workingFolder = fs::current_path();
+  for (const char* dataHome : {"", "data", "./data", "~/data"}) {
+    SCOPED_TRACE(std::string("XDG_DATA_HOME=") + dataHome);
+    TempFolder home;
+    TempFolder working;
+    fs::current_path(working.path());
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", dataHome, 1);
+    const std::string dataFolder = makeOffscreenBackend()->platform().userDataFolder("RoomCode");
+    fs::current_path(workingFolder);
+    EXPECT_EQ(dataFolder, (home.path() / ".local/share/RoomCode/").string());
+    EXPECT_TRUE(fs::is_empty(working.path())) << "made a folder in the working one";
+  }
+  for (const auto& [name, saved] :
+       {std::pair{"HOME", savedHome}, {"XDG_DATA_HOME", savedDataHome}}) {
+    if (saved) {
+      setenv(name, saved->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
 }
 #endif
 
@@ -666,6 +759,24 @@ TEST_F(SdlWindowInput, LeftButtonActsAsOneFinger) {
     EXPECT_EQ(events[i].location, expected[i].second) << i;
     EXPECT_EQ(events[i].touchId, 0) << i;
   }
+}
+
+TEST_F(SdlWindowInput, AWaitForEventsEndsAtAnEventAndLeavesItToPollOrElseAtItsTime) {
+  // SDL's dummy driver polls while it waits: the frame driver does not wait idle on it.
+  EXPECT_FALSE(backend_->platform().waitsForEvents());
+
+  pushMouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+  const double before = backend_->platform().clockSeconds();
+  EXPECT_TRUE(backend_->platform().waitForEventsUntil(before + 10.0));
+  EXPECT_LT(backend_->platform().clockSeconds() - before, 1.0)
+      << "an event waiting ends the wait at once";
+  const std::vector<InputEvent> events = poll();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, InputType::TouchBegan);
+
+  const double until = backend_->platform().clockSeconds() + 0.05;
+  EXPECT_FALSE(backend_->platform().waitForEventsUntil(until));
+  EXPECT_GE(backend_->platform().clockSeconds(), until);
 }
 
 TEST_F(SdlWindowInput, BackKeysCountWhenReleased) {

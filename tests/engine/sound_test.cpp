@@ -4,7 +4,13 @@
 #include "engine/sound.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +19,13 @@
 #include "engine/backend/sdl/mixer_sound_player.h"
 #include "engine/host.h"
 #include "engine/key_value_store.h"
+#include "engine/log.h"
 #include "support/captured_errors.h"
+#include "support/test_app.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // Hears every start; effects named "missing" cannot be had.
 class RecordingPlayer : public engine::SoundPlayer {
@@ -98,6 +108,81 @@ TEST(MixerSoundPlayerTest, PlaysTheBuiltEffectsAndNamesAMissingFileOnce) {
   problem.clear();
   EXPECT_TRUE(player->play("nosuch", &problem)) << "reported once";
   EXPECT_EQ(problem, "");
+}
+
+// A mono PCM WAV of `bytes` of silence whose data chunk says it holds `claimedBytes`.
+std::string wav(std::uint32_t bytes, std::uint32_t claimedBytes, std::uint32_t rate,
+                std::uint16_t bitsPerSample) {
+  const auto u32 = [](std::uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
+  const auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  const std::uint16_t frameBytes = bitsPerSample / 8;
+  const std::string format =
+      u16(1) + u16(1) + u32(rate) + u32(rate * frameBytes) + u16(frameBytes) + u16(bitsPerSample);
+  const std::string body = "WAVEfmt " + u32(16) + format + "data" + u32(claimedBytes) +
+                           std::string(bytes, bitsPerSample == 8 ? '\x80' : '\0');
+  return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+long peakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Whatever lies in place of an effect is read as a file is, capped, and never blocks the game
+// or fills its memory: each is reported as a sound that cannot be had.
+TEST(MixerSoundPlayerTest, WhatIsNoSoundFileIsRefusedAtOnceAndCheaply) {
+  testing_support::TempFolder folder;
+  const fs::path sounds = folder.path() / "sounds";
+  fs::create_directories(sounds);
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> make;
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+      {"folder", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file"},
+      {"huge",
+       [](const fs::path& p) {
+         std::ofstream(p).close();
+         fs::resize_file(p, 1ull << 30);
+       },
+       "larger than"},
+      {"claims4g",
+       [](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << wav(44100, 0xfffffff0u, 22050, 16);
+       },
+       "a chunk of it claims 4294967280 bytes, more than the file holds"},
+      {"whole",
+       [](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << wav(44100, 44100, 22050, 16);
+       },
+       ""},
+      // Small, but eight bits a hundred times a second: 441 times larger once mixed.
+      {"stretched",
+       [](const fs::path& p) {
+         std::ofstream(p, std::ios::binary) << wav(1000000, 1000000, 100, 8);
+       },
+       "it takes more than"},
+  };
+  auto player = engine::makeMixerSoundPlayer(folder.path().string(), engine::AudioDriver::Dummy);
+  const long peakBefore = peakResidentKilobytes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.make(sounds / (c.name + ".wav"));
+    std::string problem;
+    EXPECT_EQ(player->play(c.name, &problem), c.problem.empty()) << problem;
+    if (!c.problem.empty()) {
+      EXPECT_NE(problem.find("sounds/" + c.name + ".wav: " + c.problem), std::string::npos)
+          << problem << " (" << c.name << ")";
+    }
+  }
+  EXPECT_LT(peakResidentKilobytes() - peakBefore, 100 * 1024) << "kilobytes more at the peak";
 }
 
 }  // namespace

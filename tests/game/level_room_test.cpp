@@ -323,6 +323,32 @@ TEST_F(LevelRoomTest, PanelsToggleOnlyAtRest) {
   EXPECT_TRUE(room->codeKeypad()->keypadOpen());
 }
 
+// A room with nothing asked of it needs no frame, so a window showing it rests; whatever its
+// update has to start (a slide, the door) makes the next frame due, however it was asked for.
+TEST_F(LevelRoomTest, ARoomRestsUntilItsUpdateHasSomethingToStart) {
+  open(4);
+  t.frames(2);
+  EXPECT_EQ(t.app().firstFrameDue(), engine::kNoFrameDue) << "nothing asked of it";
+  tapAt(kHintButton);
+  t.frames(1);
+  EXPECT_EQ(t.app().firstFrameDue(), 1) << "the hint slides in";
+  t.frames(kSlideFrames - 1);
+  EXPECT_EQ(t.app().firstFrameDue(), engine::kNoFrameDue) << "the hint is open";
+  tapAt(kHintButton);
+  t.frames(kSlideFrames);
+  openKeypad();
+  EXPECT_EQ(t.app().firstFrameDue(), engine::kNoFrameDue) << "the keypad is open";
+  // Asked for without a touch of the player's: by the keypad, say.
+  room->requestDoor();
+  EXPECT_EQ(t.app().firstFrameDue(), 1) << "the door is to slide";
+}
+
+TEST_F(LevelRoomTest, ARoomWithBallsNeverRests) {
+  open(16);
+  t.frames(120);
+  EXPECT_EQ(t.app().firstFrameDue(), 1);
+}
+
 TEST_F(LevelRoomTest, DuringTheSlideInADigitCountsOnlyWhereThePanelAlreadyIs) {
   open(4);
   tapAt(kKeypadIcon);

@@ -89,6 +89,16 @@ TEST_F(LevelSelectTest, ASwipeTurnsThePageWhenTheTruncatedXDifferMoreThan69) {
   EXPECT_EQ(pageLeft(3), 960.0f);
 }
 
+TEST_F(LevelSelectTest, AtRestItNeedsNoFrameAndWhileThePagesSlideEveryOne) {
+  open(20);
+  EXPECT_EQ(t.app().firstFrameDue(), engine::kNoFrameDue);
+  swipe(400, 100);
+  t.frames(1);
+  EXPECT_EQ(t.app().firstFrameDue(), 1) << "the pages slide";
+  t.seconds(1.0);
+  EXPECT_EQ(t.app().firstFrameDue(), engine::kNoFrameDue) << "the next page shows";
+}
+
 TEST_F(LevelSelectTest, NoPageBeforeTheFirstOrAfterTheLast) {
   open(1);
   swipe(100, 300);

@@ -124,6 +124,14 @@ TEST_F(MainMenuTest, PlayLeadsToLevelSelectOnlyWhenTheTouchEndsOnIt) {
   EXPECT_EQ(running(), "LevelScene");
 }
 
+// Left alone the menu needs no frame: a window showing it rests until the player acts.
+TEST_F(MainMenuTest, AtRestItNeedsNoFrameUntilAPressOfPlay) {
+  EXPECT_EQ(t.app().firstFrameDue(), engine::kNoFrameDue);
+  t.down(340, 280);
+  t.frames(1);
+  EXPECT_EQ(t.app().firstFrameDue(), 1) << "a touch under way";
+}
+
 TEST_F(MainMenuTest, LikeAndMoreCallTheHostOncePerTapAndStay) {
   for (int i = 0; i < 3; ++i) {
     t.tap(144, 200);

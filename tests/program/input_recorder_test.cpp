@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +61,36 @@ struct Session {
 
 InputEvent touch(InputType type, float x, float yDown) {
   return InputEvent::touch(type, {x, yDown});
+}
+
+// A recording that does not reach its file is told, with why, rather than lost in silence.
+TEST(InputRecorderTest, ARecordingThatCannotBeWrittenSaysWhy) {
+  struct Case {
+    const char* path;
+    const char* mode;
+    int error;
+  };
+  const Case cases[] = {
+      {"/dev/full", "w", ENOSPC},  // a full disk
+      {"/dev/null", "r", EBADF},   // a file open for reading only
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::FILE* file = std::fopen(c.path, c.mode);
+    ASSERT_NE(file, nullptr);
+    roomcode::InputRecorder recorder(file);
+    recorder.event(touch(InputType::TouchBegan, 240, 480));
+    recorder.frame();
+    recorder.event(touch(InputType::TouchEnded, 240, 480));
+    EXPECT_EQ(recorder.finish(), std::strerror(c.error));
+    std::fclose(file);
+  }
+  std::FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  roomcode::InputRecorder recorder(file);
+  recorder.event(touch(InputType::TouchBegan, 240, 480));
+  EXPECT_EQ(recorder.finish(), "");
+  std::fclose(file);
 }
 
 TEST(InputRecorderTest, ARecordedSessionReplaysToTheSameScene) {

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "program/script.h"
+#include "program/walkthrough.h"
 
 namespace {
 
@@ -161,6 +165,35 @@ TEST(OptionsTest, OptionsThatCannotGoTogetherAreRefused) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(roomcode::parseOptions(words(c.commandLine)).error, c.error) << c.commandLine;
+  }
+}
+
+// The walkthrough writes each screenshot as a script line: a folder that such a line cannot
+// carry whole is refused, one that it can is taken as it is.
+TEST(OptionsTest, AShotsFolderIsOneAScriptLineCarries) {
+  const std::string refused =
+      "--shots: the walkthrough's screenshot lines cannot carry a folder that starts with a "
+      "blank, holds a control character or has a '#' after a blank";
+  const std::pair<std::string, std::string> cases[] = {
+      {"my #shots", refused}, {"my\t#shots", refused}, {"#shots", refused},
+      {"a\nb", refused},      {" shots", refused},     {"my\x7fshots", refused},
+      {"my#shots", ""},       {"my shots #", refused}, {"my shots", ""},
+  };
+  for (const auto& [folder, error] : cases) {
+    const roomcode::ParsedOptions parsed =
+        roomcode::parseOptions({"--walkthrough", "--shots", folder});
+    EXPECT_EQ(parsed.error, error) << folder;
+    if (!error.empty()) continue;
+    const roomcode::ParsedScript script =
+        roomcode::parseScript(roomcode::makeWalkthroughScript(folder));
+    ASSERT_FALSE(script.error) << folder << ": " << script.error->message;
+    std::set<std::string> shots;
+    for (const roomcode::ScriptCommand& command : script.commands) {
+      if (command.op != roomcode::ScriptOp::Screenshot) continue;
+      EXPECT_EQ(command.path.rfind(folder + "/level", 0), 0u) << command.path;
+      EXPECT_TRUE(shots.insert(command.path).second) << "two shots in " << command.path;
+    }
+    EXPECT_GE(shots.size(), 60u) << folder;
   }
 }
 

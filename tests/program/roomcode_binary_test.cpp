@@ -1,10 +1,14 @@
 // Runs the real program the way scripts and CI do, and reads what it prints.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +18,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/key_value_store.h"
@@ -58,6 +63,7 @@ std::string writeScript(const testing_support::TempFolder& folder, const std::st
 
 TEST(RoomcodeBinaryTest, HeadlessScriptDumpsOneJsonLineNamingTheScreen) {
   testing_support::TempFolder folder;
+  std::filesystem::create_directories(folder.file("assets"));  // with no pictures in it
   const std::string script = writeScript(folder, "wait 1\ndump\n");
   const RunResult run = runRoomcode("--headless --script " + script + " --data-dir " +
                                         folder.file("data") + " --assets " + folder.file("assets"),
@@ -98,6 +104,7 @@ TEST(RoomcodeBinaryTest, AScriptPlaysFromLaunchThroughTheMenuIntoALevel) {
 
 TEST(RoomcodeBinaryTest, StoreCommandSavesLikeTheGameAndTheDumpShowsIt) {
   testing_support::TempFolder folder;
+  std::filesystem::create_directories(folder.file("assets"));  // with no pictures in it
   const std::string script = writeScript(folder, "store BestLevel 16\ndump\n");
   const RunResult run = runRoomcode("--headless --script " + script + " --data-dir " +
                                         folder.file("data") + " --assets " + folder.file("assets"),
@@ -183,6 +190,135 @@ TEST(SoundTest, EveryEffectStartsAtItsMomentAndTheDumpListsIt) {
     EXPECT_EQ(dumps[i]["scene"], expected[i].first) << "dump " << i;
     EXPECT_EQ(dumps[i]["sounds"].get<Names>(), expected[i].second) << "dump " << i;
     EXPECT_EQ(dumps[i]["haptics"], nlohmann::json::array()) << "nothing vibrates on the desktop";
+  }
+}
+
+// A script's sounds go to the dummy driver whatever audio driver the environment asks for: a
+// run never plays through the speakers, nor writes the mix into a file.
+TEST(SoundTest, AScriptedRunMixesThroughTheDummyDriverWhateverTheEnvironmentSays) {
+  struct Case {
+    const char* driver;
+    bool mixFileNamed;  // else the disk driver's default, in the working folder
+  };
+  const Case cases[] = {{"disk", true}, {"disk", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.driver) + (c.mixFileNamed ? " to a named file" : ""));
+    testing_support::TempFolder folder;
+    const std::filesystem::path workingFolder = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    setenv("SDL_AUDIODRIVER", c.driver, 1);
+    if (c.mixFileNamed) setenv("SDL_DISKAUDIOFILE", folder.file("mix.raw").c_str(), 1);
+    const RunResult run =
+        runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/sounds.txt --data-dir " +
+                        folder.file("data"),
+                    folder);
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::filesystem::current_path(workingFolder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("mix.raw")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("sdlaudio.raw")));
+  }
+}
+
+// A headless run asked to end (by kill or by Ctrl-C) once its sounds have started the audio
+// library ends at once, as at its own end: its progress saved, the signal seen by its parent.
+TEST(RoomcodeBinaryTest, AHeadlessRunAskedToEndEndsAtOnceWithItsSaveMade) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    testing_support::TempFolder folder;
+    // The splash's letters sound before the dump; the wait would take minutes.
+    const std::string script =
+        writeScript(folder, "store BestLevel 4\nwait 3\ndump\nwait 86400\nwait 86400\n");
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      const std::string data = folder.file("data");
+      execl(ROOMCODE_BINARY, ROOMCODE_BINARY, "--headless", "--script", script.c_str(),
+            "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    std::string firstLine;
+    char c = 0;
+    while (read(out[0], &c, 1) == 1 && c != '\n') firstLine.push_back(c);
+    ASSERT_EQ(kill(child, signal), 0);
+    EXPECT_NE(firstLine.find("\"letters\""), std::string::npos) << firstLine;
+
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        close(out[0]);
+        FAIL() << "the run went on after the request to end";
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    close(out[0]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    engine::KeyValueStore store(engine::posix::storeFiles(), folder.file("data"));
+    EXPECT_EQ(store.getInt("BestLevel", 0), 4);
+  }
+}
+
+// An asset folder that is not there ends the run at once with one line, before any window.
+TEST(RoomcodeBinaryTest, AssetsThatAreNoFolderEndTheRunWithOneLine) {
+  testing_support::TempFolder folder;
+  std::ofstream(folder.file("file")) << "not a folder";
+  const std::string script = writeScript(folder, "wait 1\ndump\n");
+  for (const std::string& assets : {folder.file("missing"), folder.file("file")}) {
+    SCOPED_TRACE(assets);
+    const RunResult run = runRoomcode("--headless --script " + script + " --assets " + assets +
+                                          " --data-dir " + folder.file("data"),
+                                      folder);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err,
+              "roomcode: --assets: " + assets + " is no folder of the game's pictures and fonts\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// The largest peak of memory of any child waited for so far, in kilobytes.
+long childrensPeakKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_maxrss;
+}
+
+// A script is played as it is read: a long one takes about its text in memory, not the many
+// times more its commands would take held all at once.
+TEST(RoomcodeBinaryTest, ALongScriptTakesNoMoreMemoryThanItsText) {
+  // AddressSanitizer would keep a quarter of a gigabyte of freed blocks aside: the program's
+  // own memory is what is measured here.
+  const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+  const std::string savedOptions = sanitizerOptions != nullptr ? sanitizerOptions : "";
+  setenv("ASAN_OPTIONS", (savedOptions + ":quarantine_size_mb=1").c_str(), 1);
+  testing_support::TempFolder folder;
+  const std::string data = " --data-dir " + folder.file("data");
+  const RunResult small =
+      runRoomcode("--headless --script " + writeScript(folder, "wait 0\n") + data, folder);
+  ASSERT_EQ(small.status, 0) << small.err;
+  const long smallPeak = childrensPeakKilobytes();
+  for (const std::string& line : {std::string("wait 0\n"), std::string("move 10 10\n")}) {
+    SCOPED_TRACE(line);
+    std::string text;
+    while (text.size() < 8 * 1024 * 1024 - line.size()) text += line;
+    const RunResult run =
+        runRoomcode("--headless --script " + writeScript(folder, text) + data, folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_LT(childrensPeakKilobytes() - smallPeak, 64 * 1024) << "kilobytes more at the peak";
+  }
+  if (sanitizerOptions != nullptr) {
+    setenv("ASAN_OPTIONS", savedOptions.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
   }
 }
 

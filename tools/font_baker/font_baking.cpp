@@ -82,8 +82,14 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD
 class FaceRenderer {
  public:
   FaceRenderer(const std::string& facePath, int pixelSize) : path_(facePath) {
-    if (!std::filesystem::is_regular_file(facePath)) {
+    std::error_code unknown;
+    const std::filesystem::file_status status = std::filesystem::status(facePath, unknown);
+    if (!std::filesystem::exists(status)) {
       throw BakeError("the face file " + facePath + " does not exist");
+    }
+    // A device or a FIFO would be read for ever.
+    if (!std::filesystem::is_regular_file(status)) {
+      throw BakeError("the face file " + facePath + " is not a regular file");
     }
     FT_Library library = nullptr;
     check(FT_Init_FreeType(&library), "cannot start FreeType");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -18,6 +19,11 @@ using Json = nlohmann::json;
 constexpr std::uint64_t kLargestPixelSize = 1024;
 constexpr std::uint64_t kLargestPageSide = 8192;
 constexpr std::uint64_t kLastCodePoint = 0x10FFFF;
+// A description is three levels deep; deeper is no description, and the library's own dump of
+// a deep value would recurse once per level.
+constexpr int kDeepestNesting = 8;
+// Far more than a page holds; more would be expanded and baked one by one for minutes.
+constexpr std::uint64_t kMostCharacters = 65536;
 
 std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
@@ -27,7 +33,13 @@ class DuplicateKeyCheck {
  public:
   explicit DuplicateKeyCheck(std::string_view sourceName) : sourceName_(sourceName) {}
 
-  bool operator()(int /*depth*/, Json::parse_event_t event, Json& parsed) {
+  bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+    const bool opens =
+        event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    if (opens && depth >= kDeepestNesting) {
+      throw BakeError(std::string(sourceName_) + ": " + where() + "nests deeper than " +
+                      std::to_string(kDeepestNesting) + " levels");
+    }
     if (event == Json::parse_event_t::object_start) {
       objects_.push_back({objects_.empty() ? "" : pathTo(objects_.back().lastKey), {}, {}});
     } else if (event == Json::parse_event_t::object_end) {
@@ -41,6 +53,12 @@ class DuplicateKeyCheck {
       }
     }
     return true;
+  }
+
+  // Where the parse is: "\"page.width\" " after that key, or "".
+  std::string where() const {
+    if (objects_.empty() || objects_.back().lastKey.empty()) return "";
+    return inQuotes(pathTo(objects_.back().lastKey)) + " ";
   }
 
  private:
@@ -82,15 +100,23 @@ class DescriptionReader {
 
  private:
   Json parsed(std::string_view text) const {
+    DuplicateKeyCheck check(sourceName_);
     try {
-      return Json::parse(text, DuplicateKeyCheck(sourceName_));
+      return Json::parse(text, std::ref(check));
     } catch (const Json::parse_error& error) {
-      // The library's message starts with its own error number, which tells a reader nothing.
-      std::string_view reason = error.what();
-      const std::size_t numberEnd = reason.find("] ");
-      if (numberEnd != std::string_view::npos) reason.remove_prefix(numberEnd + 2);
-      fail("not JSON: " + std::string(reason));
+      fail("not JSON: " + reasonOf(error));
+    } catch (const Json::out_of_range& error) {
+      // A number too large for a double, such as 1e400: after the key it is the value of.
+      fail(check.where() + "is not JSON this baker reads: " + reasonOf(error));
     }
+  }
+
+  // The library's message starts with its own error number, which tells a reader nothing.
+  static std::string reasonOf(const Json::exception& error) {
+    std::string_view reason = error.what();
+    const std::size_t numberEnd = reason.find("] ");
+    if (numberEnd != std::string_view::npos) reason.remove_prefix(numberEnd + 2);
+    return std::string(reason);
   }
 
   void checkFields(const Json& object, const std::string& path,
@@ -167,16 +193,28 @@ class DescriptionReader {
       fail(inQuotes("characters") +
            " must be a list of code points and [first, last] ranges, not " + value.dump());
     }
-    std::vector<char32_t> characters;
+    // Checked as ranges before any is expanded: a few ranges can name a million characters.
+    std::vector<std::pair<char32_t, char32_t>> ranges;
+    std::uint64_t count = 0;
     for (std::size_t i = 0; i < value.size(); ++i) {
-      const std::string path = "characters[" + std::to_string(i) + "]";
-      const auto [first, last] = characterRange(value[i], path);
-      for (char32_t code = first; code <= last; ++code) characters.push_back(code);
+      ranges.push_back(characterRange(value[i], "characters[" + std::to_string(i) + "]"));
+      count += ranges.back().second - ranges.back().first + 1;
     }
-    std::sort(characters.begin(), characters.end());
-    const auto twice = std::adjacent_find(characters.begin(), characters.end());
-    if (twice != characters.end()) {
-      fail("character " + std::to_string(*twice) + " is listed twice");
+    std::sort(ranges.begin(), ranges.end());
+    for (std::size_t i = 1; i < ranges.size(); ++i) {
+      // Sorted by their first: the first to start inside one before it holds the lowest twice.
+      if (ranges[i].first <= ranges[i - 1].second) {
+        fail("character " + std::to_string(ranges[i].first) + " is listed twice");
+      }
+    }
+    if (count > kMostCharacters) {
+      fail(inQuotes("characters") + " names " + std::to_string(count) + " characters, more than " +
+           std::to_string(kMostCharacters));
+    }
+    std::vector<char32_t> characters;
+    characters.reserve(count);
+    for (const auto& [first, last] : ranges) {
+      for (char32_t code = first; code <= last; ++code) characters.push_back(code);
     }
     return characters;
   }

@@ -55,12 +55,40 @@ bool NullPlatform::readAsset(const std::string& filePath, std::size_t maxBytes, 
   return readWholeFile(filePath, maxBytes, bytes, error);
 }
 
+void NullPlatform::takeArrivals() {
+  auto arrived = arriving_.begin();
+  for (; arrived != arriving_.end() && arrived->seconds <= clock_; ++arrived) {
+    if (arrived->event) {
+      queued_.push_back(*arrived->event);
+    } else {
+      exposuresToPoll_.push_back(arrived->exposed);
+    }
+  }
+  arriving_.erase(arriving_.begin(), arrived);
+}
+
 void NullPlatform::pollEvents(std::vector<InputEvent>& out) {
+  takeArrivals();
+  for (NullRenderer* renderer : exposuresToPoll_) renderer->expose();
+  exposuresToPoll_.clear();
   out.insert(out.end(), queued_.begin(), queued_.end());
   queued_.clear();
 }
 
-void NullPlatform::sleepUntil(double seconds) { clock_ = std::max(clock_, seconds); }
+void NullPlatform::sleepUntil(double seconds) {
+  ++sleeps_;
+  clock_ = std::max(clock_, seconds + wakeLateness_);
+}
+
+bool NullPlatform::waitForEventsUntil(double seconds) {
+  takeArrivals();
+  if (hasEventToPoll()) return true;
+  ++sleeps_;
+  const bool arrives = !arriving_.empty() && arriving_.front().seconds <= seconds;
+  clock_ = std::max(clock_, (arrives ? arriving_.front().seconds : seconds) + wakeLateness_);
+  takeArrivals();
+  return hasEventToPoll();
+}
 
 // Tests name their folders; a test that asks for the player's own would touch real progress.
 std::string NullPlatform::userDataFolder(const std::string& /*appName*/) { return {}; }

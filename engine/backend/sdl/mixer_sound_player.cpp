@@ -3,10 +3,15 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "engine/backend/sdl/sdl_services.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -15,6 +20,10 @@ namespace {
 constexpr int kSampleRate = 22050;  // the rate the effects are made at: no resampling
 constexpr int kChunkSamples = 512;  // about 23 ms: a key's tick is heard with the touch
 constexpr int kChannels = 8;        // effects at once; a ninth start takes the oldest's place
+// Far above any effect (the longest is a second or two); a larger file or mix is no effect.
+constexpr std::size_t kMaxSoundFileBytes = 4 * 1024 * 1024;
+constexpr double kMaxMixedBytes = 16 * 1024 * 1024;
+constexpr double kMixedFrameBytes = 2;  // 16-bit mono
 
 class MixerSoundPlayer : public SoundPlayer {
  public:
@@ -39,10 +48,11 @@ class MixerSoundPlayer : public SoundPlayer {
     auto found = chunks_.find(soundName);
     if (found == chunks_.end()) {
       const std::string file = "sounds/" + std::string(soundName) + ".wav";
-      Mix_Chunk* chunk = load(folder_ + file);
+      std::string why;
+      Mix_Chunk* chunk = load(folder_ + file, why);
       found = chunks_.emplace(std::string(soundName), chunk).first;
       if (chunk == nullptr) {
-        *problem = "roomcode: cannot load sound " + file + ": " + SDL_GetError();
+        *problem = "roomcode: cannot load sound " + file + ": " + why;
         return false;
       }
     }
@@ -59,7 +69,10 @@ class MixerSoundPlayer : public SoundPlayer {
   bool openOnce() {
     if (tried_) return open_;
     tried_ = true;
-    if (driver_ == AudioDriver::Dummy) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    // Over SDL_AUDIODRIVER too: a disk driver would write the mix into the working folder.
+    if (driver_ == AudioDriver::Dummy) {
+      SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       log::debug("sound", std::string("no audio device, playing silently: ") + SDL_GetError());
       return false;
@@ -75,10 +88,62 @@ class MixerSoundPlayer : public SoundPlayer {
     return true;
   }
 
-  // Opened apart from the decoding, so that a missing file is reported as such.
-  static Mix_Chunk* load(const std::string& path) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    return file != nullptr ? Mix_LoadWAV_RW(file, 1) : nullptr;
+  // Read as every other file is (a regular file, its size capped), so that a FIFO or a device
+  // in its place cannot block the game or fill its memory; then decoded from memory, once its
+  // size as mixed is known to be that of an effect.
+  static Mix_Chunk* load(const std::string& path, std::string& why) {
+    std::string bytes;
+    if (!sdlReadFile(path, kMaxSoundFileBytes, bytes, &why)) return nullptr;
+    if (!mixesSmallEnough(bytes, why)) return nullptr;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(fromMemory(bytes), 1);
+    if (chunk == nullptr) why = SDL_GetError();
+    return chunk;
+  }
+
+  static SDL_RWops* fromMemory(const std::string& bytes) {
+    return SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  }
+
+  // SDL takes a chunk's length as it is written and makes room for all of it before reading:
+  // a small file that claims gigabytes would take them. The length of the first chunk that
+  // claims more than is left of the file, if any.
+  static std::optional<std::uint32_t> overlongChunk(std::string_view bytes) {
+    constexpr std::size_t kRiffHeader = 12;               // "RIFF", the file's length, "WAVE"
+    constexpr std::size_t kChunkHeader = 8;               // its name and its length
+    if (bytes.size() < kRiffHeader) return std::nullopt;  // SDL says what is wrong with it
+    for (std::size_t at = kRiffHeader; bytes.size() - at >= kChunkHeader;) {
+      const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[at + 4 + i]); };
+      const std::uint32_t length = static_cast<std::uint32_t>(byte(0)) | byte(1) << 8 |
+                                   byte(2) << 16 | static_cast<std::uint32_t>(byte(3)) << 24;
+      at += kChunkHeader;
+      if (length > bytes.size() - at) return length;
+      at += length + (length & 1);  // chunks start at even offsets
+      if (at > bytes.size()) break;
+    }
+    return std::nullopt;
+  }
+
+  // A few bytes of a slow, narrow sound become many once mixed at our rate and width: a
+  // megabyte of 8-bit samples at 100 Hz would take near a gigabyte.
+  static bool mixesSmallEnough(const std::string& bytes, std::string& why) {
+    if (const std::optional<std::uint32_t> claimed = overlongChunk(bytes)) {
+      why = "a chunk of it claims " + std::to_string(*claimed) + " bytes, more than the file holds";
+      return false;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* samples = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(fromMemory(bytes), 1, &spec, &samples, &length) == nullptr) {
+      why = SDL_GetError();
+      return false;
+    }
+    SDL_FreeWAV(samples);
+    const double frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8.0 * spec.channels;
+    const double mixedBytes =
+        length / frameBytes * (static_cast<double>(kSampleRate) / spec.freq) * kMixedFrameBytes;
+    if (frameBytes > 0 && spec.freq > 0 && mixedBytes <= kMaxMixedBytes) return true;
+    why = "it takes more than " + std::to_string(kMaxMixedBytes) + " bytes once mixed";
+    return false;
   }
 
   std::string folder_;

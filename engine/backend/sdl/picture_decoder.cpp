@@ -3,10 +3,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
+#include <string>
+#include <system_error>
 #include <utility>
 
 #include "engine/backend/sdl/picture_file.h"
+#include "engine/log.h"
 
 namespace engine {
 
@@ -44,11 +48,29 @@ void PictureDecoder::request(const std::string& filePath) {
     std::lock_guard lock(mutex_);
     if (isKnown(filePath)) return;
     queue_.push_back(filePath);
-    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    if (!worker_.joinable() && !startWorker())
+      queue_.clear();  // asked for, each is decoded where it is taken
   }
   changed_.notify_all();
 #endif
 }
+
+#ifndef __EMSCRIPTEN__
+bool PictureDecoder::startWorker() {
+  try {
+    worker_ = std::thread([this] { work(); });
+    return true;
+  } catch (const std::system_error& error) {
+    // Pictures are then decoded on the game's thread, only later than they could have been.
+    static std::atomic<bool> told = false;
+    if (!told.exchange(true)) {
+      log::error(std::string("roomcode: could not start a thread to decode pictures on (") +
+                 error.what() + "); decoding them on the game's thread instead");
+    }
+    return false;
+  }
+}
+#endif
 
 std::optional<DecodedPicture> PictureDecoder::take(const std::string& filePath) {
   std::unique_lock lock(mutex_);

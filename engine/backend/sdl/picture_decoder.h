@@ -43,6 +43,8 @@ class PictureDecoder {
 
  private:
   void work();
+  // False (said once a run) when no thread can be made.
+  bool startWorker();
   bool isKnown(const std::string& filePath) const;
 
   std::mutex mutex_;

@@ -65,6 +65,21 @@ std::optional<PictureSize> pictureSizeFromHeader(std::string_view bytes, std::st
 // The game's largest picture is far smaller; past this a picture is a mistake or an attack.
 constexpr int kLargestPictureSide = 4096;
 constexpr std::size_t kMaxPictureFileBytes = 32 * 1024 * 1024;
+// A progressive JPEG has a dozen scans or so; each one more is decoded over the whole picture
+// again, so thousands of them keep the decoder busy for minutes.
+constexpr std::size_t kMostJpegScans = 100;
+
+// A JPEG's scans, each begun by a start-of-scan marker. Inside a scan's coded data a 0xFF byte
+// is always followed by 0x00 or a restart marker, so the marker's two bytes mean nothing else.
+std::size_t jpegScans(std::string_view bytes) {
+  constexpr std::string_view kStartOfScan = "\xFF\xDA";
+  std::size_t scans = 0;
+  for (std::size_t at = bytes.find(kStartOfScan); at != std::string_view::npos;
+       at = bytes.find(kStartOfScan, at + kStartOfScan.size())) {
+    ++scans;
+  }
+  return scans;
+}
 
 }  // namespace
 
@@ -81,6 +96,13 @@ std::optional<std::string> readPictureFile(const std::string& path, std::string&
              " pixels, more than the " + std::to_string(kLargestPictureSide) + " x " +
              std::to_string(kLargestPictureSide) + " a picture may have";
     return std::nullopt;
+  }
+  if (bytes.starts_with("\xFF\xD8")) {
+    if (const std::size_t scans = jpegScans(bytes); scans > kMostJpegScans) {
+      reason = "a JPEG of " + std::to_string(scans) + " scans, more than the " +
+               std::to_string(kMostJpegScans) + " a picture has";
+      return std::nullopt;
+    }
   }
   return bytes;
 }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/backend/sdl/sdl_accelerometer.h"
@@ -212,6 +213,23 @@ void fitToDisplay(SDL_Window* window, int width, int height) {
 #endif
 }
 
+// SDL's wait for events sleeps until the window system has one only on these video drivers,
+// and only while no joystick or sensor needs polling; otherwise it polls every millisecond,
+// which would cost more than waking for every frame. A page and the phone wake every frame.
+bool sdlWaitSleeps(const SdlAccelerometer& accelerometer) {
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+  (void)accelerometer;
+  return false;
+#else
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const std::string_view name(driver);
+  if (name != "x11" && name != "wayland" && name != "windows" && name != "cocoa") return false;
+  const bool joysticksPolled = SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0;
+  return !joysticksPolled && !accelerometer.isOpen();
+#endif
+}
+
 class SdlWindow final : public SdlBackend, public Platform {
  public:
   explicit SdlWindow(RendererChoice choice) : rendererChoice_(pickable(choice)) {
@@ -279,6 +297,20 @@ class SdlWindow final : public SdlBackend, public Platform {
 
   double clockSeconds() const override { return sdlClockSeconds(); }
   void sleepUntil(double seconds) override { sdlSleepUntil(seconds); }
+  bool waitsForEvents() const override { return window_ && sdlWaitSleeps(accelerometer_); }
+  // Leaves the event in SDL's queue for pollEvents. SDL times the wait by its millisecond
+  // tick and may end it a little early; the rest is slept, as the driver would otherwise wake
+  // a second time for the frame it waited for. Waking a little late costs nothing, as the
+  // frame driver turns the late time into frames.
+  bool waitForEventsUntil(double seconds) override {
+    const double remaining = seconds - sdlClockSeconds();
+    if (remaining <= 0.0) return SDL_WaitEventTimeout(nullptr, 0) == 1;
+    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(remaining * 1000.0))) == 1) {
+      return true;
+    }
+    sdlSleepUntil(seconds);
+    return false;
+  }
 
   std::string userDataFolder(const std::string& appName) override {
     return sdlUserDataFolder(appName);

@@ -3,11 +3,19 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <utility>
 
 namespace engine {
 std::string sdlUserDataFolder(const std::string& appName) {
+#if defined(__linux__) && !defined(__ANDROID__)
+  // The data folder's standard takes an empty or relative XDG_DATA_HOME for an unset one (the
+  // default, ~/.local/share), where SDL would put the folder at the root or in the working one.
+  if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && dataHome[0] != '/') {
+    unsetenv("XDG_DATA_HOME");
+  }
+#endif
   // An empty organisation is left out of the path: ~/.local/share/<app>/ on Linux.
   char* path = SDL_GetPrefPath("", appName.c_str());
   if (!path) return {};

@@ -53,6 +53,8 @@ class ForwardingPlatform : public Platform {
   void setAccelerometerEnabled(bool enabled) override { inner_.setAccelerometerEnabled(enabled); }
   double clockSeconds() const override { return inner_.clockSeconds(); }
   void sleepUntil(double seconds) override { inner_.sleepUntil(seconds); }
+  bool waitsForEvents() const override { return inner_.waitsForEvents(); }
+  bool waitForEventsUntil(double seconds) override { return inner_.waitForEventsUntil(seconds); }
   std::string userDataFolder(const std::string& appName) override {
     return inner_.userDataFolder(appName);
   }

@@ -48,6 +48,15 @@ class Platform {
   // (returning at once when that has passed): what the frame driver paces real time with.
   virtual double clockSeconds() const = 0;
   virtual void sleepUntil(double seconds) = 0;
+  // Whether waitForEventsUntil sleeps until an event arrives. Where it cannot (a platform
+  // whose wait would poll), the frame driver wakes for every frame, idle or not.
+  virtual bool waitsForEvents() const { return false; }
+  // Waits until an event is there for pollEvents, or the clock reads `seconds`, whichever
+  // comes first; returns whether an event is there.
+  virtual bool waitForEventsUntil(double seconds) {
+    sleepUntil(seconds);
+    return false;
+  }
 
   // The folder where an app of this name keeps its files for this user (created if missing).
   // Empty when the platform has none.

@@ -36,6 +36,8 @@ class CodeKeypad {
   void onTouch(engine::Vec2 location);
   // The keypad's part of the room's frame.
   void update();
+  // Whether update has a slide to start.
+  bool updateHasWork() const { return slide_.movingIn() || slide_.movingOut(); }
 
   bool keypadOpen() const { return open_; }
   bool keypadMovingIn() const { return slide_.movingIn(); }

@@ -75,6 +75,7 @@ class LevelRoom : public engine::Layer {
   void onVideoButtonTapped();
 
   void update();
+  bool updateHasWork() const;
   bool onTouchBegan(const engine::Touch& touch);
   void handleKeypadTouch(engine::Vec2 location);
   void handlePushDoorTouch(engine::Vec2 location);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,30 @@
 
 namespace engine {
 
+class NullRenderer;
+
 class NullPlatform final : public Platform {
  public:
   // --- what a test controls and reads -------------------------------------------------------
   // Delivered by the next pollEvents, in order.
   void queue(const InputEvent& event) { queued_.push_back(event); }
+  // Arrives when the clock reads `seconds`: it wakes a wait for events then, and is delivered
+  // by the first pollEvents after. Arrivals are queued in the order of their times.
+  void queueAt(double seconds, const InputEvent& event) {
+    arriving_.push_back({seconds, event, nullptr});
+  }
+  // The window is uncovered when the clock reads `seconds`: an event of the window system,
+  // none of the game's, which wakes a wait as any event does and tells `renderer` its picture
+  // is lost when it is polled.
+  void exposeAt(double seconds, NullRenderer& renderer) {
+    arriving_.push_back({seconds, std::nullopt, &renderer});
+  }
+  // Whether waits for events sleep until one arrives (as a window's do) or poll.
+  void setWaitsForEvents(bool waits) { waitsForEvents_ = waits; }
+  // Every sleep and wait returns this much after the time it was asked for: a stall.
+  void setWakeLateness(double seconds) { wakeLateness_ = seconds; }
+  // How many times a sleep or a wait for events put the game to sleep.
+  int sleeps() const { return sleeps_; }
   void setDrawsEveryFrame(bool draws) { drawsEveryFrame_ = draws; }
   void advanceClock(double seconds) { clock_ += seconds; }
   // Also what a window resize looks like to the engine.
@@ -41,13 +61,29 @@ class NullPlatform final : public Platform {
 
   double clockSeconds() const override { return clock_; }
   void sleepUntil(double seconds) override;
+  bool waitsForEvents() const override { return waitsForEvents_; }
+  bool waitForEventsUntil(double seconds) override;
 
   std::string userDataFolder(const std::string& appName) override;
 
  private:
+  struct Arrival {
+    double seconds;
+    std::optional<InputEvent> event;  // none: an exposure of `exposed`'s picture
+    NullRenderer* exposed;
+  };
+  void takeArrivals();
+  bool hasEventToPoll() const { return !queued_.empty() || !exposuresToPoll_.empty(); }
+
   bool hasView_ = false;
   Size frameSize_;
   std::vector<InputEvent> queued_;
+  std::vector<Arrival> arriving_;
+  // Exposures that arrived and that pollEvents has not taken in.
+  std::vector<NullRenderer*> exposuresToPoll_;
+  bool waitsForEvents_ = true;
+  double wakeLateness_ = 0.0;
+  int sleeps_ = 0;
   bool drawsEveryFrame_ = false;
   bool accelerometerEnabled_ = false;
   double clock_ = 0.0;
