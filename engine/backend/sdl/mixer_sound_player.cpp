@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "engine/log.h"
@@ -16,26 +19,31 @@ constexpr int kSampleRate = 22050;  // the rate the effects are made at: no resa
 constexpr int kChunkSamples = 512;  // about 23 ms: a key's tick is heard with the touch
 constexpr int kChannels = 8;        // effects at once; a ninth start takes the oldest's place
 
-class MixerSoundPlayer : public SoundPlayer {
+class MixerPlayer : public MixerSoundPlayer {
  public:
-  MixerSoundPlayer(std::string soundFolder, AudioDriver driver)
-      : folder_(std::move(soundFolder)), driver_(driver) {
+  MixerPlayer(std::string soundFolder, AudioDriver driver, std::chrono::milliseconds quietTime)
+      : folder_(std::move(soundFolder)), driver_(driver), quietTime_(quietTime) {
     if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
   }
 
-  ~MixerSoundPlayer() override {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
+  ~MixerPlayer() override {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    restWatch_.notify_all();
+    if (watcher_.joinable()) watcher_.join();
+    if (open_) Mix_HaltChannel(-1);
     for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    closeDevice();
   }
 
-  MixerSoundPlayer(const MixerSoundPlayer&) = delete;
-  MixerSoundPlayer& operator=(const MixerSoundPlayer&) = delete;
+  MixerPlayer(const MixerPlayer&) = delete;
+  MixerPlayer& operator=(const MixerPlayer&) = delete;
 
   bool play(std::string_view soundName, std::string* problem) override {
-    if (!openOnce()) return true;
+    std::lock_guard lock(mutex_);
+    if (!wakeDevice()) return true;
     auto found = chunks_.find(soundName);
     if (found == chunks_.end()) {
       const std::string file = "sounds/" + std::string(soundName) + ".wav";
@@ -55,10 +63,30 @@ class MixerSoundPlayer : public SoundPlayer {
     return true;
   }
 
+  bool deviceIsOpen() override {
+    std::lock_guard lock(mutex_);
+    return open_;
+  }
+
  private:
-  bool openOnce() {
-    if (tried_) return open_;
-    tried_ = true;
+  using Clock = std::chrono::steady_clock;
+
+  // Opens the device for an effect: the first time, or after a rest. A device that could not be
+  // opened the first time is not asked again on every key.
+  bool wakeDevice() {
+    lastAsked_ = Clock::now();
+    if (open_) return true;
+    if (unavailable_) return false;
+    if (!openDevice()) {
+      unavailable_ = true;
+      return false;
+    }
+    startWatching();
+    restWatch_.notify_all();
+    return true;
+  }
+
+  bool openDevice() {
     if (driver_ == AudioDriver::Dummy) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       log::debug("sound", std::string("no audio device, playing silently: ") + SDL_GetError());
@@ -75,6 +103,41 @@ class MixerSoundPlayer : public SoundPlayer {
     return true;
   }
 
+  // The whole audio subsystem goes: some drivers keep a thread of their own awake while it lives.
+  void closeDevice() {
+    if (!open_) return;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
+  }
+
+  // A page has no threads to spare, and its audio may only start again from a touch.
+  void startWatching() {
+#ifndef __EMSCRIPTEN__
+    if (!watcher_.joinable()) watcher_ = std::thread([this] { watchForRest(); });
+#endif
+  }
+
+  // Sleeps while the device is closed; closes it once nothing was asked for a quiet time and
+  // nothing plays any more.
+  void watchForRest() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+      if (!open_) {
+        restWatch_.wait(lock);
+        continue;
+      }
+      const Clock::time_point quietFrom = lastAsked_ + quietTime_;
+      if (Clock::now() < quietFrom) {
+        restWatch_.wait_until(lock, quietFrom);
+      } else if (Mix_Playing(-1) > 0) {
+        lastAsked_ = Clock::now();  // an effect longer than the quiet time is heard to its end
+      } else {
+        closeDevice();
+      }
+    }
+  }
+
   // Opened apart from the decoding, so that a missing file is reported as such.
   static Mix_Chunk* load(const std::string& path) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
@@ -83,15 +146,24 @@ class MixerSoundPlayer : public SoundPlayer {
 
   std::string folder_;
   AudioDriver driver_;
-  bool tried_ = false;
-  bool open_ = false;
+  std::chrono::milliseconds quietTime_;
   std::map<std::string, Mix_Chunk*, std::less<>> chunks_;  // null: its file failed to load
+
+  // Between the game's thread, which plays, and the watcher, which closes the device.
+  std::mutex mutex_;
+  std::condition_variable restWatch_;
+  bool open_ = false;
+  bool unavailable_ = false;
+  bool stopping_ = false;
+  Clock::time_point lastAsked_;
+  std::thread watcher_;  // started with the first opening
 };
 
 }  // namespace
 
-std::unique_ptr<SoundPlayer> makeMixerSoundPlayer(std::string soundFolder, AudioDriver driver) {
-  return std::make_unique<MixerSoundPlayer>(std::move(soundFolder), driver);
+std::unique_ptr<MixerSoundPlayer> makeMixerSoundPlayer(std::string soundFolder, AudioDriver driver,
+                                                       std::chrono::milliseconds quietTime) {
+  return std::make_unique<MixerPlayer>(std::move(soundFolder), driver, quietTime);
 }
 
 }  // namespace engine
