@@ -109,6 +109,7 @@ void App::stepFrame() {
   stepPhysics();
   if (fadeRanBefore) advanceFade();
   collectRetired();
+  sounds_.restIfQuiet();
   ++frameCount_;
   inputSinceFrame_ = false;
 }

@@ -20,6 +20,9 @@ class SoundPlayer {
   // without a working audio device plays nothing and reports nothing: that is no fault of
   // the game's.
   virtual bool play(std::string_view soundName, std::string* problem) = 0;
+  // Called on the game's thread with every frame: a player may let its device rest once
+  // nothing has played for a while, so that a game at rest wakes no mixing thread.
+  virtual void restIfQuiet() {}
 };
 
 // Plays nothing: the default where a platform has no sound, and in tests.
@@ -35,6 +38,7 @@ class Sounds {
 
   // Starts the effect, unless sound is off, and tells the attached recorder.
   void play(std::string_view soundName);
+  void restIfQuiet() { player_->restIfQuiet(); }
   void setOn(bool on) { on_ = on; }
   bool isOn() const { return on_; }
 

@@ -3,15 +3,19 @@
 
 #include "engine/sound.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/app.h"
@@ -183,6 +187,51 @@ TEST(MixerSoundPlayerTest, WhatIsNoSoundFileIsRefusedAtOnceAndCheaply) {
     }
   }
   EXPECT_LT(peakResidentKilobytes() - peakBefore, 100 * 1024) << "kilobytes more at the peak";
+}
+
+// Asks the device to rest, frame by frame, as long as a slow machine may take; false if it
+// never does.
+bool restsWithin(engine::MixerSoundPlayer& player, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (player.deviceIsOpen()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    player.restIfQuiet();
+    if (!player.deviceIsOpen()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+TEST(MixerSoundPlayerTest, TheDeviceRestsAfterTheQuietTimeAndTheNextEffectIsHeard) {
+  using std::chrono::milliseconds;
+  const milliseconds quietTime(300);
+  auto player =
+      engine::makeMixerSoundPlayer(ROOMCODE_BUILT_ASSETS, engine::AudioDriver::Dummy, quietTime);
+  std::string problem;
+  EXPECT_FALSE(player->deviceIsOpen()) << "nothing opens before the first effect";
+  ASSERT_TRUE(player->play("key", &problem)) << problem;
+  EXPECT_TRUE(player->deviceIsOpen());
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  ASSERT_TRUE(restsWithin(*player, milliseconds(5000)));
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "nothing is mixed, no audio thread stays awake";
+
+  // The door's second is longer than this quiet time: it is heard to its end all the same.
+  ASSERT_TRUE(player->play("door", &problem)) << problem;
+  EXPECT_TRUE(player->deviceIsOpen());
+  EXPECT_EQ(Mix_Playing(-1), 1) << "the effect that wakes the device is the one heard";
+  std::this_thread::sleep_for(quietTime * 2);
+  player->restIfQuiet();
+  EXPECT_TRUE(player->deviceIsOpen()) << "closed under a playing effect";
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  ASSERT_TRUE(restsWithin(*player, milliseconds(5000)));
+
+  // A missing file still opens the device (the effects are decoded for it) and lets it rest.
+  EXPECT_FALSE(player->play("nosuch", &problem));
+  EXPECT_TRUE(player->deviceIsOpen());
+  EXPECT_TRUE(restsWithin(*player, milliseconds(5000)));
+  ASSERT_TRUE(player->play("key", &problem)) << problem;
+  EXPECT_EQ(Mix_Playing(-1), 1) << "a kept effect plays on the reopened device";
+  EXPECT_TRUE(restsWithin(*player, milliseconds(5000))) << "and the player goes with it closed";
 }
 
 }  // namespace

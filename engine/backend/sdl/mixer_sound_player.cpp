@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,26 +26,24 @@ constexpr std::size_t kMaxSoundFileBytes = 4 * 1024 * 1024;
 constexpr double kMaxMixedBytes = 16 * 1024 * 1024;
 constexpr double kMixedFrameBytes = 2;  // 16-bit mono
 
-class MixerSoundPlayer : public SoundPlayer {
+class MixerPlayer final : public MixerSoundPlayer {
  public:
-  MixerSoundPlayer(std::string soundFolder, AudioDriver driver)
-      : folder_(std::move(soundFolder)), driver_(driver) {
+  MixerPlayer(std::string soundFolder, AudioDriver driver, std::chrono::milliseconds quietTime)
+      : folder_(std::move(soundFolder)), driver_(driver), quietTime_(quietTime) {
     if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
   }
 
-  ~MixerSoundPlayer() override {
-    if (!open_) return;
-    Mix_HaltChannel(-1);
+  ~MixerPlayer() override {
+    if (open_) Mix_HaltChannel(-1);
     for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    closeDevice();
   }
 
-  MixerSoundPlayer(const MixerSoundPlayer&) = delete;
-  MixerSoundPlayer& operator=(const MixerSoundPlayer&) = delete;
+  MixerPlayer(const MixerPlayer&) = delete;
+  MixerPlayer& operator=(const MixerPlayer&) = delete;
 
   bool play(std::string_view soundName, std::string* problem) override {
-    if (!openOnce()) return true;
+    if (!wakeDevice()) return true;
     auto found = chunks_.find(soundName);
     if (found == chunks_.end()) {
       const std::string file = "sounds/" + std::string(soundName) + ".wav";
@@ -65,10 +64,31 @@ class MixerSoundPlayer : public SoundPlayer {
     return true;
   }
 
+  // Closes the device once nothing was asked for the quiet time and nothing plays any more:
+  // an effect longer than the quiet time is heard to its end.
+  void restIfQuiet() override {
+#ifndef __EMSCRIPTEN__
+    if (!open_ || Clock::now() - lastAsked_ < quietTime_ || Mix_Playing(-1) > 0) return;
+    closeDevice();
+#endif
+  }
+
+  bool deviceIsOpen() const override { return open_; }
+
  private:
-  bool openOnce() {
-    if (tried_) return open_;
-    tried_ = true;
+  using Clock = std::chrono::steady_clock;
+
+  // Opens the device for an effect: the first time, or after a rest. A device that could not be
+  // opened the first time is not asked again on every key.
+  bool wakeDevice() {
+    lastAsked_ = Clock::now();
+    if (open_) return true;
+    if (unavailable_) return false;
+    unavailable_ = !openDevice();
+    return open_;
+  }
+
+  bool openDevice() {
     // Over SDL_AUDIODRIVER too: a disk driver would write the mix into the working folder.
     if (driver_ == AudioDriver::Dummy) {
       SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -86,6 +106,15 @@ class MixerSoundPlayer : public SoundPlayer {
     Mix_AllocateChannels(kChannels);
     open_ = true;
     return true;
+  }
+
+  // The whole audio subsystem goes: some drivers keep a thread of their own awake while it lives
+  // (SDL's, even paused, mixes silence about 43 times a second).
+  void closeDevice() {
+    if (!open_) return;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    open_ = false;
   }
 
   // Read as every other file is (a regular file, its size capped), so that a FIFO or a device
@@ -148,15 +177,18 @@ class MixerSoundPlayer : public SoundPlayer {
 
   std::string folder_;
   AudioDriver driver_;
-  bool tried_ = false;
+  std::chrono::milliseconds quietTime_;
   bool open_ = false;
+  bool unavailable_ = false;
+  Clock::time_point lastAsked_;
   std::map<std::string, Mix_Chunk*, std::less<>> chunks_;  // null: its file failed to load
 };
 
 }  // namespace
 
-std::unique_ptr<SoundPlayer> makeMixerSoundPlayer(std::string soundFolder, AudioDriver driver) {
-  return std::make_unique<MixerSoundPlayer>(std::move(soundFolder), driver);
+std::unique_ptr<MixerSoundPlayer> makeMixerSoundPlayer(std::string soundFolder, AudioDriver driver,
+                                                       std::chrono::milliseconds quietTime) {
+  return std::make_unique<MixerPlayer>(std::move(soundFolder), driver, quietTime);
 }
 
 }  // namespace engine
