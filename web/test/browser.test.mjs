@@ -152,7 +152,7 @@ test('a tab left behind finishing a level never takes back what another tab reac
 });
 
 // Replaces whatever the browser keeps of the progress folder with `records` (path: a file's
-// size in bytes, or 'folder'), in the form the page's storage keeps them.
+// text, its size in bytes, or 'folder'), in the form the page's storage keeps them.
 function storeProgressRecords(game, records) {
   return game.page.evaluate((records) => new Promise((resolve, reject) => {
     const request = indexedDB.open('/progress');
@@ -163,9 +163,11 @@ function storeProgressRecords(game, records) {
       const files = transaction.objectStore('FILE_DATA');
       files.clear();
       for (const [path, record] of Object.entries(records)) {
+        const contents = typeof record === 'string' ? new TextEncoder().encode(record)
+          : new Uint8Array(record).fill(0x78);
         const kept = record === 'folder'
           ? { timestamp: new Date(), mode: 0o40755 }
-          : { timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(record).fill(0x78) };
+          : { timestamp: new Date(), mode: 0o100644, contents };
         files.put(kept, path);
       }
       transaction.oncomplete = () => {
@@ -192,6 +194,31 @@ function storedProgressPaths(game) {
     };
   }));
 }
+
+test("a save keeps the stored best level where it is higher, and the rest as the tab has it", async () => {
+  const header = 'roomcode-store 1\n';
+  const cases = [
+    { stored: 'BestLevel 5\nSound 1\n', saved: 'Sound 0\n', kept: 'BestLevel 5\nSound 0\n' },
+    { stored: 'BestLevel 5\n', saved: 'BestLevel 2\nVibration 0\n',
+      kept: 'BestLevel 5\nVibration 0\n' },
+    { stored: 'BestLevel 5\n', saved: 'BestLevel 7\n', kept: 'BestLevel 7\n' },
+    { stored: 'Sound 1\n', saved: 'BestLevel 2\n', kept: 'BestLevel 2\n' },
+    { stored: 'BestLevel 9', saved: 'BestLevel 2\n', kept: 'BestLevel 2\n' },  // not a save's
+  ];
+  await withGame(kTouchPage, async (game) => {
+    await game.waitForLoad();
+    for (const { stored, saved, kept } of cases) {
+      await storeProgressRecords(game, { '/progress/store.txt': header + stored });
+      // As the game's store saves: the file in the tab's folder, then the copy.
+      await game.page.evaluate((text) => {
+        FS.writeFile('/progress/store.txt', text);
+        persistProgressFolder();
+      }, header + saved);
+      await game.waitUntilProgressCopied();
+      assert.equal(await game.storedProgress(), header + kept, `${stored} saved over by ${saved}`);
+    }
+  });
+});
 
 test('a stored progress file no start can read is kept aside, and the next save is kept', async () => {
   const aside = '/progress/store.txt.damaged-';
