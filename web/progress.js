@@ -8,8 +8,7 @@
 
 var kProgressFolder = '/progress';  // main.cpp saves there
 var kProgressFile = kProgressFolder + '/store.txt';
-// engine/key_value_store.cpp: a start reads no longer file, and the one saved under the same
-// name must be readable back.
+// The file as engine/key_value_store.cpp writes it, and the most of it a start reads.
 var kProgressHeader = 'roomcode-store 1\n';
 var kMaxProgressBytes = 64 * 1024;
 var kRaisedKey = 'BestLevel';
@@ -53,10 +52,10 @@ function progressText(values) {
   return text;
 }
 
-// The copy to IndexedDB runs in one read-write transaction, which the browser never runs
-// alongside another tab's on the same storage; the progress file's record is read and raised
-// inside it, so no other tab's save can come between the read and the write. The raised value
-// goes into this tab's folder too, where the game's next save finds it.
+// Emscripten's IDBFS copies the changed files to IndexedDB in one read-write transaction, which
+// the browser never runs alongside another tab's on the same storage, putting each through
+// storeRemoteEntry; the progress file's record is read and raised there, inside it, so no other
+// tab's save can come between the read and the write.
 function raiseStoredProgressOnSave() {
   var storeRemoteEntry = IDBFS.storeRemoteEntry;
   IDBFS.storeRemoteEntry = function (store, path, entry, callback) {
@@ -74,6 +73,9 @@ function raiseStoredProgressOnSave() {
   };
 }
 
+// This tab's record of the progress file with the stored BestLevel where that is higher; the
+// raised value goes into this tab's folder too, where the game's next save finds it. A record
+// that is not one a save writes is left to the store's own rules.
 function raisedEntry(entry, stored) {
   var mine = progressValues(entry.contents);
   var theirs = stored && stored.contents ? progressValues(stored.contents) : null;
