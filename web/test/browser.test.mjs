@@ -109,6 +109,151 @@ test('levels 1 and 2 played by mouse keep their progress over a reload', async (
   });
 });
 
+// A page on a touch screen at the scale of the design's pictures.
+const kTouchPage = { viewport: { width: 540, height: 960 }, hasTouch: true };
+
+async function touchThroughLevel2(game) {
+  await game.touch(...kKeypadIcon);
+  await game.waitGameSeconds(1);
+  for (const digit of '0250') {
+    await game.touch(...kKeys[digit]);
+    await game.waitGameSeconds(0.2);
+  }
+  await game.waitGameSeconds(1);
+  await game.tapUntilLeaving(...kStairs, 'Level2', { by: 'touch' });
+  await game.waitForScreen('Level3');
+}
+
+test('a tab left behind finishing a level never takes back what another tab reached', async () => {
+  await withGame(kTouchPage, async (ahead) => {
+    await ahead.waitForLoad();
+    const behind = await GamePage.open(ahead.page.context(), server.url, shots, { newTab: true });
+    await behind.waitForLoad();
+
+    await ahead.page.bringToFront();
+    await touchThroughLevel1(ahead);
+    await touchThroughLevel2(ahead);
+    await ahead.waitForStoredProgress('roomcode-store 1\nBestLevel 3\n');
+
+    // It read its progress before the other tab got anywhere.
+    await behind.page.bringToFront();
+    await touchThroughLevel1(behind);
+    await behind.waitUntilProgressCopied();
+    assert.equal(await behind.storedProgress(), 'roomcode-store 1\nBestLevel 3\n');
+
+    await behind.page.reload();
+    await behind.waitForLoad();
+    await behind.touch(...kPlay);
+    await behind.waitForScreen('LevelScene');
+    await behind.touch(...cell(3));
+    await behind.waitForScreen('Level3');
+    assert.deepEqual(behind.errors, [], 'the second tab reported errors');
+  });
+});
+
+// Replaces whatever the browser keeps of the progress folder with `records` (path: a file's
+// text, its size in bytes, or 'folder'), in the form the page's storage keeps them.
+function storeProgressRecords(game, records) {
+  return game.page.evaluate((records) => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/progress');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const transaction = db.transaction('FILE_DATA', 'readwrite');
+      const files = transaction.objectStore('FILE_DATA');
+      files.clear();
+      for (const [path, record] of Object.entries(records)) {
+        const contents = typeof record === 'string' ? new TextEncoder().encode(record)
+          : new Uint8Array(record).fill(0x78);
+        const kept = record === 'folder'
+          ? { timestamp: new Date(), mode: 0o40755 }
+          : { timestamp: new Date(), mode: 0o100644, contents };
+        files.put(kept, path);
+      }
+      transaction.oncomplete = () => {
+        db.close();
+        resolve();
+      };
+      transaction.onerror = () => reject(transaction.error);
+    };
+  }), records);
+}
+
+function storedProgressPaths(game) {
+  return game.page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('/progress');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const keys = db.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+      keys.onerror = () => reject(keys.error);
+      keys.onsuccess = () => {
+        db.close();
+        resolve(keys.result.sort());
+      };
+    };
+  }));
+}
+
+test("a save keeps the stored best level where it is higher, and the rest as the tab has it", async () => {
+  const header = 'roomcode-store 1\n';
+  const cases = [
+    { stored: 'BestLevel 5\nSound 1\n', saved: 'Sound 0\n', kept: 'BestLevel 5\nSound 0\n' },
+    { stored: 'BestLevel 5\n', saved: 'BestLevel 2\nVibration 0\n',
+      kept: 'BestLevel 5\nVibration 0\n' },
+    { stored: 'BestLevel 5\n', saved: 'BestLevel 7\n', kept: 'BestLevel 7\n' },
+    { stored: 'Sound 1\n', saved: 'BestLevel 2\n', kept: 'BestLevel 2\n' },
+    { stored: 'BestLevel 9', saved: 'BestLevel 2\n', kept: 'BestLevel 2\n' },  // not a save's
+  ];
+  await withGame(kTouchPage, async (game) => {
+    await game.waitForLoad();
+    for (const { stored, saved, kept } of cases) {
+      await storeProgressRecords(game, { '/progress/store.txt': header + stored });
+      // As the game's store saves: the file in the tab's folder, then the copy.
+      await game.page.evaluate((text) => {
+        FS.writeFile('/progress/store.txt', text);
+        persistProgressFolder();
+      }, header + saved);
+      await game.waitUntilProgressCopied();
+      assert.equal(await game.storedProgress(), header + kept, `${stored} saved over by ${saved}`);
+    }
+  });
+});
+
+test('a stored progress file no start can read is kept aside, and the next save is kept', async () => {
+  const aside = '/progress/store.txt.damaged-';
+  const cases = [
+    { records: { '/progress/store.txt': 70 * 1024 }, problem: 'is larger than 65536 bytes',
+      keptAside: [''] },
+    { records: { '/progress/store.txt': 'folder', '/progress/store.txt/inside': 10 },
+      problem: 'is a folder, not a regular file', keptAside: ['', '/inside'] },
+  ];
+  await withGame(kTouchPage, async (game) => {
+    const warnings = [];
+    game.page.on('console', (message) => {
+      if (message.type() === 'warning') warnings.push(message.text());
+    });
+    await game.waitForLoad();
+    for (const { records, problem, keptAside } of cases) {
+      warnings.length = 0;
+      await storeProgressRecords(game, records);
+      await game.page.reload();
+      await game.waitForLoad();
+      await touchThroughLevel1(game);
+      await game.waitForStoredProgress('roomcode-store 1\nBestLevel 2\n');
+
+      const paths = await storedProgressPaths(game);
+      const stamp = paths.find((path) => path.startsWith(aside))?.slice(aside.length, aside.length + 15);
+      assert.match(stamp ?? '', /^\d{8}-\d{6}$/, `kept aside: ${paths}`);
+      assert.deepEqual(paths.filter((path) => path.startsWith(aside)),
+        keptAside.map((inside) => aside + stamp + inside), problem);
+      const said = warnings.filter((text) => text.startsWith('roomcode: progress file'));
+      assert.deepEqual(said, [`roomcode: progress file /progress/store.txt ${problem}; ` +
+        `kept it as ${aside}${stamp}; starting with no progress`]);
+    }
+  });
+});
+
 test('on a dense touch screen a touch is the finger; Escape, Backspace the back key', async () => {
   const viewport = { width: 360, height: 640 };
   const phone = { viewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true };

@@ -60,8 +60,9 @@ export class GamePage {
     this.errors = errors;  // what the page threw or logged as an error
   }
 
-  static async open(context, url, shotsFolder) {
-    const page = context.pages()[0] ?? (await context.newPage());
+  // In the context's first tab, or in a new one beside the tabs open with `newTab`.
+  static async open(context, url, shotsFolder, { newTab = false } = {}) {
+    const page = (newTab ? null : context.pages()[0]) ?? (await context.newPage());
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     // A file the page asks for and does not get is logged as an error, not thrown.
@@ -179,13 +180,30 @@ export class GamePage {
     }));
   }
 
+  // This tab's own copy of the progress file, which the game saves to.
+  localProgress() {
+    return this.page.evaluate(() => FS.readFile('/progress/store.txt', { encoding: 'utf8' }));
+  }
+
+  // Until what the browser keeps is what this tab saved last (after a save of its own, the
+  // copy has been made).
+  async waitUntilProgressCopied() {
+    for (let attempt = 0; attempt < 50; ++attempt) {
+      if ((await this.storedProgress()) === (await this.localProgress())) return;
+      await this.waitGameSeconds(0.1);
+    }
+    throw new Error(`this tab's progress ${JSON.stringify(await this.localProgress())} never ` +
+      `matched the stored ${JSON.stringify(await this.storedProgress())}`);
+  }
+
   async waitForStoredProgress(expected) {
     for (let attempt = 0; attempt < 50; ++attempt) {
       if ((await this.storedProgress()) === expected) return;
       await this.waitGameSeconds(0.1);
     }
+    // Cut short: a damaged record may be long.
     throw new Error(`the stored progress never became ${JSON.stringify(expected)}: ` +
-      JSON.stringify(await this.storedProgress()));
+      JSON.stringify(await this.storedProgress())?.slice(0, 200));
   }
 
   // What the service worker keeps for offline play: each cache's name and the paths in it.
