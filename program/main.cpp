@@ -43,7 +43,7 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 void complain(const std::string& message) {
-  std::fprintf(stderr, "roomcode: %s\n", message.c_str());
+  std::fprintf(stderr, "roomcode: %s\n", engine::log::oneLine(message).c_str());
 }
 
 std::string defaultAssetsDir(const char* argv0) {

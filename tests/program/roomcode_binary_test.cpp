@@ -273,14 +273,23 @@ TEST(RoomcodeBinaryTest, AssetsThatAreNoFolderEndTheRunWithOneLine) {
   testing_support::TempFolder folder;
   std::ofstream(folder.file("file")) << "not a folder";
   const std::string script = writeScript(folder, "wait 1\ndump\n");
-  for (const std::string& assets : {folder.file("missing"), folder.file("file")}) {
-    SCOPED_TRACE(assets);
-    const RunResult run = runRoomcode("--headless --script " + script + " --assets " + assets +
-                                          " --data-dir " + folder.file("data"),
+  struct Case {
+    std::string assets;
+    std::string shownAs;  // a name of any bytes is still shown on one line
+  };
+  const std::vector<Case> cases = {
+      {folder.file("missing"), folder.file("missing")},
+      {folder.file("file"), folder.file("file")},
+      {folder.file("two\nlines"), folder.file("two\\x0alines")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.assets);
+    const RunResult run = runRoomcode("--headless --script " + script + " --assets '" + c.assets +
+                                          "' --data-dir " + folder.file("data"),
                                       folder);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err,
-              "roomcode: --assets: " + assets + " is no folder of the game's pictures and fonts\n");
+    EXPECT_EQ(run.err, "roomcode: --assets: " + c.shownAs +
+                           " is no folder of the game's pictures and fonts\n");
     EXPECT_EQ(run.out, "");
   }
 }
@@ -738,6 +747,12 @@ INSTANTIATE_TEST_SUITE_P(
                             << "info face=\"x\"\nchar id=";
                       },
                       "", 1, "cannot use font fonts/fnt_pub1.fnt"},
+        BrokenInstall{"FontOfControlBytes",
+                      [](const testing_support::TempFolder& f) {
+                        std::ofstream(f.file("assets/fonts/fnt_pub1.fnt"))
+                            << "info face=\"x\"\ncommon lineHeight=5\x1b[2J\x07\n";
+                      },
+                      "", 1, "lineHeight: \"5\\x1b[2J\\x07\""},
         BrokenInstall{"DamagedSave",
                       [](const testing_support::TempFolder& f) {
                         std::ofstream(f.file("data/store.txt")) << "BestLevel=banana\n\x01\x02";
@@ -769,6 +784,21 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "", 1,
             "cannot load picture Image/lvlbg.jpg: 4097 x 2 pixels, more than the 4096 x 4096"},
+        BrokenInstall{"PicturesPastTheBudget",
+                      [](const testing_support::TempFolder& f) {
+                        // Each as large as a picture may be: only a few fit in the budget.
+                        const std::string largest = f.file("largest.png");
+                        testing_support::writeSolidPng(largest, 4096, 4096, 0x336699ff);
+                        for (const auto& picture :
+                             std::filesystem::directory_iterator(f.file("assets/Image"))) {
+                          std::filesystem::copy_file(
+                              largest, picture.path(),
+                              std::filesystem::copy_options::overwrite_existing);
+                        }
+                      },
+                      "", 1,
+                      "4096 x 4096 pixels (64 MiB decoded) would take the pictures held past "
+                      "their 256 MiB"},
         BrokenInstall{"PictureIsAFifo",
                       [](const testing_support::TempFolder& f) {
                         std::filesystem::remove(f.file("assets/Image/lvlbg.jpg"));
