@@ -1053,3 +1053,33 @@ TEST(DensityRunTest, AWindowOf960x1600IsSharperFromThe2xSet) {
         return run;
       });
 }
+
+// A window with no sound device to play on plays silently, and that is no news for the player:
+// nothing on stderr, and one line with --verbose. The device named is one no machine has, so
+// that the sound library is asked and fails wherever the test runs.
+TEST(RoomcodeWindowTest, NoSoundDevicePlaysSilentlyWithoutAWord) {
+  if (!onPath("xvfb-run")) GTEST_SKIP() << "no xvfb-run for a virtual display";
+  struct Case {
+    const char* flags;
+    std::size_t lines;
+  };
+  for (const Case& c : {Case{"", 0}, Case{"--verbose", 1}}) {
+    SCOPED_TRACE(c.flags);
+    testing_support::TempFolder folder;
+    const std::string errFile = folder.file("window-stderr.txt");
+    // Ended by the test, while the display is still there to say goodbye to.
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=alsa "
+        "AUDIODEV=roomcode_no_such_device timeout 60 xvfb-run -a sh -c '" +
+        std::string(ROOMCODE_BINARY) + " " + c.flags + " --data-dir " + folder.file("data") +
+        " 2>" + errFile + " >/dev/null & sleep 3; kill -TERM $!; wait $!'";
+    ASSERT_NE(std::system(command.c_str()), -1);
+    std::ifstream in(errFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("sound") != std::string::npos || line.find("ALSA") != std::string::npos)
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines.size(), c.lines) << testing::PrintToString(lines);
+  }
+}
