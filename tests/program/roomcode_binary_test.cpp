@@ -707,6 +707,21 @@ struct BrokenInstall {
 
 std::ostream& operator<<(std::ostream& out, const BrokenInstall& c) { return out << c.name; }
 
+// Each PNG of the game's pictures, changed by `change` (its bytes, and the offset just past its
+// header chunk).
+void changeEveryPng(const testing_support::TempFolder& f,
+                    const std::function<void(std::string&, std::size_t)>& change) {
+  constexpr std::size_t kPastHeader = 8 + 8 + 13 + 4;  // signature, then IHDR's chunk
+  for (const auto& entry : std::filesystem::directory_iterator(f.file("assets/Image"))) {
+    if (entry.path().extension() != ".png") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    change(bytes, kPastHeader);
+    std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << bytes;
+  }
+}
+
 class BrokenInstallTest : public testing::TestWithParam<BrokenInstall> {};
 
 // Whatever is missing or broken, the game starts, can be played into level 2, and says what
@@ -799,6 +814,22 @@ INSTANTIATE_TEST_SUITE_P(
                       "", 1,
                       "4096 x 4096 pixels (64 MiB decoded) would take the pictures held past "
                       "their 256 MiB"},
+        BrokenInstall{"PicturesWithAWarningShowWell",
+                      [](const testing_support::TempFolder& f) {
+                        // A text chunk with a wrong checksum is skipped, with a warning.
+                        changeEveryPng(f, [](std::string& bytes, std::size_t pastHeader) {
+                          bytes.insert(pastHeader, std::string("\0\0\0\x03tEXta\0b\0\0\0\0", 15));
+                        });
+                      },
+                      "", 0, ""},
+        BrokenInstall{"DamagedPictures",
+                      [](const testing_support::TempFolder& f) {
+                        changeEveryPng(f, [](std::string& bytes, std::size_t) {
+                          const std::size_t data = bytes.find("IDAT");
+                          bytes[data + 4] = static_cast<char>(bytes[data + 4] ^ 0xff);
+                        });
+                      },
+                      "", 1, "a damaged PNG picture (IDAT: "},
         BrokenInstall{"PictureIsAFifo",
                       [](const testing_support::TempFolder& f) {
                         std::filesystem::remove(f.file("assets/Image/lvlbg.jpg"));

@@ -12,6 +12,10 @@
 #include "engine/backend/sdl/picture_file.h"
 #include "engine/log.h"
 
+#ifdef ROOMCODE_WITH_LIBPNG
+#include <png.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -22,6 +26,39 @@ std::string mebibytes(std::size_t bytes) {
   constexpr std::size_t kMebibyte = 1024 * 1024;
   return std::to_string((bytes + kMebibyte - 1) / kMebibyte) + " MiB";
 }
+
+#ifdef ROOMCODE_WITH_LIBPNG
+// The PNG library under SDL_image writes its warnings and errors to stderr itself: a warning
+// about a picture that shows well, an error before the game's own line. Its reading of a whole
+// picture from memory tells instead, and decodes straight into the surface. (It reads a 16-bit
+// picture as linear light; the game's pictures have 8 bits.)
+SurfacePtr decodePng(const std::string& bytes, std::string& reason) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+    reason = std::string("a damaged PNG picture (") + image.message + ")";
+    return nullptr;
+  }
+  // The bytes of ARGB8888 as it lies in memory.
+  image.format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+  SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width),
+                                                    static_cast<int>(image.height), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888));
+  if (!picture) {
+    png_image_free(&image);
+    reason = SDL_GetError();
+    return nullptr;
+  }
+  if (png_image_finish_read(&image, nullptr, picture->pixels, picture->pitch, nullptr) == 0) {
+    reason = std::string("a damaged PNG picture (") + image.message + ")";
+    return nullptr;
+  }
+  if (PNG_IMAGE_FAILED(image) == 0 && (image.warning_or_error & PNG_IMAGE_WARNING) != 0) {
+    log::debug("assets", std::string("a PNG picture shown despite: ") + image.message);
+  }
+  return picture;
+}
+#endif
 
 }  // namespace
 
@@ -69,6 +106,13 @@ DecodedPicture decodePicture(const std::string& filePath, PictureBudget* budget)
     }
     share = std::move(*taken);
   }
+#ifdef ROOMCODE_WITH_LIBPNG
+  if (bytes->starts_with("\x89PNG")) {
+    SurfacePtr picture = decodePng(*bytes, reason);
+    if (!picture) return notDecoded(reason);
+    return {std::move(picture), {}, std::move(share), false};
+  }
+#endif
   SurfacePtr decoded(
       IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1));
   if (!decoded) return notDecoded(IMG_GetError());
