@@ -31,22 +31,6 @@ std::size_t longestLineBytes(std::string_view key) {
   return key.size() + 1 + std::to_string(std::numeric_limits<int>::min()).size() + 1;
 }
 
-// A path as a message shows it: one line, whatever bytes a folder's name holds.
-std::string shown(std::string_view path) {
-  std::string text;
-  for (const char c : path) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7f) {
-      text += c;
-      continue;
-    }
-    char escaped[5];
-    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-    text += escaped;
-  }
-  return text;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Spelled out rather than std::isalnum, which depends on the locale.
@@ -231,17 +215,17 @@ void KeyValueStore::quarantine(const std::string& problem,
   std::string asidePath;
   const std::string error = files_->keepAside(filePath_, bytes, asidePath);
   if (!error.empty()) {
-    keepToMemory(problem + "; could not keep it aside as " + shown(asidePath) + " (" + error + ")");
+    keepToMemory(problem + "; could not keep it aside as " + asidePath + " (" + error + ")");
     return;
   }
   quarantinedPath_ = asidePath;
-  log::error("roomcode: progress file " + shown(filePath_) + " " + problem + "; kept it as " +
-             shown(asidePath) + "; starting with no progress");
+  log::error("roomcode: progress file " + filePath_ + " " + problem + "; kept it as " + asidePath +
+             "; starting with no progress");
 }
 
 void KeyValueStore::keepToMemory(const std::string& problem) {
   keepsToMemory_ = true;
-  log::error("roomcode: progress file " + shown(filePath_) + " " + problem +
+  log::error("roomcode: progress file " + filePath_ + " " + problem +
              "; leaving it as it is and keeping progress in memory only for this run");
 }
 
@@ -324,14 +308,14 @@ bool KeyValueStore::save(Values& values, const Keys& raised) {
 bool KeyValueStore::write(const std::string& text) {
   if (text.size() > kMaxFileBytes) {
     // Only a file loaded near the limit can get here; the old file is still one a start reads.
-    log::error("roomcode: could not save progress to " + shown(filePath_) + ": it would take " +
+    log::error("roomcode: could not save progress to " + filePath_ + ": it would take " +
                std::to_string(text.size()) + " bytes, more than the " +
                std::to_string(kMaxFileBytes) + " a start reads back");
     return false;
   }
   const std::string error = files_->replace(folder_, filePath_, text);
   if (!error.empty()) {
-    log::error("roomcode: could not save progress to " + shown(filePath_) + ": " + error);
+    log::error("roomcode: could not save progress to " + filePath_ + ": " + error);
     return false;
   }
   if (onSaved_) onSaved_();

@@ -20,14 +20,30 @@ void writeToStderr(Level level, std::string_view tag, std::string_view message) 
 }
 
 void emit(Level level, std::string_view tag, std::string_view message) {
+  const std::string line = oneLine(message);
   if (gSink) {
-    gSink(level, tag, message);
+    gSink(level, tag, line);
   } else {
-    writeToStderr(level, tag, message);
+    writeToStderr(level, tag, line);
   }
 }
 
 }  // namespace
+
+std::string oneLine(std::string_view text) {
+  std::string line;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      line += c;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+    line += escaped;
+  }
+  return line;
+}
 
 void error(std::string_view message) { emit(Level::Error, "", message); }
 

@@ -19,6 +19,7 @@
 
 #include "engine/app.h"
 #include "engine/backend/offscreen/offscreen_backend.h"
+#include "engine/backend/sdl/alsa_messages.h"
 #include "engine/backend/sdl/mixer_sound_player.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/frame_driver.h"
@@ -43,7 +44,7 @@ constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
 void complain(const std::string& message) {
-  std::fprintf(stderr, "roomcode: %s\n", message.c_str());
+  std::fprintf(stderr, "roomcode: %s\n", engine::log::oneLine(message).c_str());
 }
 
 std::string defaultAssetsDir(const char* argv0) {
@@ -258,6 +259,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   engine::log::setDebugEnabled(parsed.options.verbose);
+  engine::silenceAlsaMessages();
   if (!parsed.options.contactSheetPath.empty()) return drawContactSheet(parsed.options, argv[0]);
   if (parsed.options.monkeySeed) return runMonkey(parsed.options, argv[0]);
   if (parsed.options.walkthrough) {

@@ -351,6 +351,89 @@ TEST(OffscreenBackendLoading, HostileFilesAndOversizedPicturesAreRefusedBeforeDe
   }
 }
 
+// Each picture may be as large as a picture may be, and still a set of them would take
+// gigabytes decoded: past the budget a picture is refused before it is decoded, until pictures
+// held go and leave room for it.
+TEST(OffscreenBackendLoading, PicturesPastTheBudgetAreRefusedUntilOthersGo) {
+  TempFolder folder;
+  const std::string largest = savePng(solidPicture(4096, 4096, kRed), folder / "largest.png");
+  constexpr std::size_t kLargestBytes = std::size_t{4} * 4096 * 4096;
+  const std::size_t fitting = SdlRenderer::kPictureBudgetBytes / kLargestBytes;
+  auto backend = makeOffscreenBackend();
+  std::vector<TextureId> held;
+  std::string error;
+  for (std::size_t i = 0; i < fitting; ++i) {
+    held.push_back(backend->renderer().loadTexture(largest, &error).id);
+    ASSERT_NE(held.back(), 0u) << i << ": " << error;
+  }
+  EXPECT_EQ(backend->renderer().loadTexture(largest, &error).id, 0u);
+  EXPECT_EQ(error,
+            "4096 x 4096 pixels (64 MiB decoded) would take the pictures held past their 256 MiB");
+  backend->renderer().releaseTexture(held.back());
+  EXPECT_NE(backend->renderer().loadTexture(largest, &error).id, 0u) << error;
+}
+
+// What counts against the budget: the pictures held, and those decoded ahead until they are
+// taken or dropped; never one twice.
+TEST(OffscreenBackendLoading, PicturesHeldAndDecodedAheadShareOneBudget) {
+  constexpr int kSide = 16;
+  constexpr std::size_t kPictureBytes = 4 * kSide * kSide;
+  struct Case {
+    const char* what;
+    int loaded;      // pictures loaded and held
+    int released;    // of them released again
+    int aheadTaken;  // decoded ahead, then loaded (and held)
+    bool nextFits;   // whether one more picture then fits in a budget of four
+  };
+  const std::vector<Case> cases = {
+      {"three held leave room for a fourth", 3, 0, 0, true},
+      {"four held fill it", 4, 0, 0, false},
+      {"a released picture gives its part back", 4, 1, 0, true},
+      {"a picture decoded ahead and loaded counts once", 1, 0, 2, true},
+      {"pictures decoded ahead and loaded count", 2, 0, 2, false},
+  };
+  TempFolder folder;
+  const std::string picture = savePng(solidPicture(kSide, kSide, kBlue), folder / "p.png");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SdlRenderer renderer(4 * kPictureBytes);
+    std::string error;
+    std::vector<TextureId> held;
+    for (int i = 0; i < c.loaded; ++i) held.push_back(renderer.loadTexture(picture, &error).id);
+    for (int i = 0; i < c.released; ++i) renderer.releaseTexture(held[i]);
+    for (int i = 0; i < c.aheadTaken; ++i) {
+      const std::string ahead = folder / ("ahead" + std::to_string(i) + ".png");
+      fs::copy_file(picture, ahead, fs::copy_options::overwrite_existing);
+      renderer.prefetchTexture(ahead);
+      ASSERT_NE(renderer.loadTexture(ahead, &error).id, 0u) << error;
+    }
+    EXPECT_EQ(renderer.loadTexture(picture, &error).id != 0, c.nextFits) << error;
+  }
+}
+
+// A result waiting to be taken holds its part; one that found no room is not kept, so that it
+// is decoded again when it is wanted, by when there may be room.
+TEST(PictureDecoderTest, ResultsWaitingHoldTheirPartAndThoseThatDidNotFitAreNotKept) {
+  TempFolder folder;
+  const std::string first = savePng(solidPicture(8, 8, kRed), folder / "first.png");
+  const std::string second = savePng(solidPicture(8, 8, kRed), folder / "second.png");
+  const std::string third = savePng(solidPicture(8, 8, kRed), folder / "third.png");
+  PictureBudget budget(2 * 4 * 8 * 8);
+  PictureDecoder decoder(&budget);
+  decoder.request(first);
+  decoder.request(second);
+  decoder.request(third);
+  // One worker decodes in order: once the third is done, the first two wait and fill the budget.
+  EXPECT_FALSE(decoder.take(third)) << "decoded ahead with no room, and kept";
+  EXPECT_TRUE(decodePicture(third, &budget).overBudget);
+  const std::optional<DecodedPicture> taken = decoder.take(first);
+  ASSERT_TRUE(taken && taken->surface);
+  EXPECT_TRUE(decodePicture(third, &budget).overBudget) << "the first, taken, is still held";
+  EXPECT_TRUE(decoder.take(second));  // and dropped at once
+  const DecodedPicture now = decodePicture(third, &budget);
+  EXPECT_TRUE(now.surface) << now.error;
+}
+
 // Every launch of the game on one backend asks for each picture again; keeping a copy each
 // time made a long random run grow by a whole set of pictures per launch.
 // --- the view ------------------------------------------------------------------------------------

@@ -273,14 +273,23 @@ TEST(RoomcodeBinaryTest, AssetsThatAreNoFolderEndTheRunWithOneLine) {
   testing_support::TempFolder folder;
   std::ofstream(folder.file("file")) << "not a folder";
   const std::string script = writeScript(folder, "wait 1\ndump\n");
-  for (const std::string& assets : {folder.file("missing"), folder.file("file")}) {
-    SCOPED_TRACE(assets);
-    const RunResult run = runRoomcode("--headless --script " + script + " --assets " + assets +
-                                          " --data-dir " + folder.file("data"),
+  struct Case {
+    std::string assets;
+    std::string shownAs;  // a name of any bytes is still shown on one line
+  };
+  const std::vector<Case> cases = {
+      {folder.file("missing"), folder.file("missing")},
+      {folder.file("file"), folder.file("file")},
+      {folder.file("two\nlines"), folder.file("two\\x0alines")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.assets);
+    const RunResult run = runRoomcode("--headless --script " + script + " --assets '" + c.assets +
+                                          "' --data-dir " + folder.file("data"),
                                       folder);
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err,
-              "roomcode: --assets: " + assets + " is no folder of the game's pictures and fonts\n");
+    EXPECT_EQ(run.err, "roomcode: --assets: " + c.shownAs +
+                           " is no folder of the game's pictures and fonts\n");
     EXPECT_EQ(run.out, "");
   }
 }
@@ -698,6 +707,21 @@ struct BrokenInstall {
 
 std::ostream& operator<<(std::ostream& out, const BrokenInstall& c) { return out << c.name; }
 
+// Each PNG of the game's pictures, changed by `change` (its bytes, and the offset just past its
+// header chunk).
+void changeEveryPng(const testing_support::TempFolder& f,
+                    const std::function<void(std::string&, std::size_t)>& change) {
+  constexpr std::size_t kPastHeader = 8 + 8 + 13 + 4;  // signature, then IHDR's chunk
+  for (const auto& entry : std::filesystem::directory_iterator(f.file("assets/Image"))) {
+    if (entry.path().extension() != ".png") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    change(bytes, kPastHeader);
+    std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << bytes;
+  }
+}
+
 class BrokenInstallTest : public testing::TestWithParam<BrokenInstall> {};
 
 // Whatever is missing or broken, the game starts, can be played into level 2, and says what
@@ -738,6 +762,12 @@ INSTANTIATE_TEST_SUITE_P(
                             << "info face=\"x\"\nchar id=";
                       },
                       "", 1, "cannot use font fonts/fnt_pub1.fnt"},
+        BrokenInstall{"FontOfControlBytes",
+                      [](const testing_support::TempFolder& f) {
+                        std::ofstream(f.file("assets/fonts/fnt_pub1.fnt"))
+                            << "info face=\"x\"\ncommon lineHeight=5\x1b[2J\x07\n";
+                      },
+                      "", 1, "lineHeight: \"5\\x1b[2J\\x07\""},
         BrokenInstall{"DamagedSave",
                       [](const testing_support::TempFolder& f) {
                         std::ofstream(f.file("data/store.txt")) << "BestLevel=banana\n\x01\x02";
@@ -769,6 +799,37 @@ INSTANTIATE_TEST_SUITE_P(
             },
             "", 1,
             "cannot load picture Image/lvlbg.jpg: 4097 x 2 pixels, more than the 4096 x 4096"},
+        BrokenInstall{"PicturesPastTheBudget",
+                      [](const testing_support::TempFolder& f) {
+                        // Each as large as a picture may be: only a few fit in the budget.
+                        const std::string largest = f.file("largest.png");
+                        testing_support::writeSolidPng(largest, 4096, 4096, 0x336699ff);
+                        for (const auto& picture :
+                             std::filesystem::directory_iterator(f.file("assets/Image"))) {
+                          std::filesystem::copy_file(
+                              largest, picture.path(),
+                              std::filesystem::copy_options::overwrite_existing);
+                        }
+                      },
+                      "", 1,
+                      "4096 x 4096 pixels (64 MiB decoded) would take the pictures held past "
+                      "their 256 MiB"},
+        BrokenInstall{"PicturesWithAWarningShowWell",
+                      [](const testing_support::TempFolder& f) {
+                        // A text chunk with a wrong checksum is skipped, with a warning.
+                        changeEveryPng(f, [](std::string& bytes, std::size_t pastHeader) {
+                          bytes.insert(pastHeader, std::string("\0\0\0\x03tEXta\0b\0\0\0\0", 15));
+                        });
+                      },
+                      "", 0, ""},
+        BrokenInstall{"DamagedPictures",
+                      [](const testing_support::TempFolder& f) {
+                        changeEveryPng(f, [](std::string& bytes, std::size_t) {
+                          const std::size_t data = bytes.find("IDAT");
+                          bytes[data + 4] = static_cast<char>(bytes[data + 4] ^ 0xff);
+                        });
+                      },
+                      "", 1, "a damaged PNG picture (IDAT: "},
         BrokenInstall{"PictureIsAFifo",
                       [](const testing_support::TempFolder& f) {
                         std::filesystem::remove(f.file("assets/Image/lvlbg.jpg"));
@@ -1022,4 +1083,34 @@ TEST(DensityRunTest, AWindowOf960x1600IsSharperFromThe2xSet) {
         run.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
         return run;
       });
+}
+
+// A window with no sound device to play on plays silently, and that is no news for the player:
+// nothing on stderr, and one line with --verbose. The device named is one no machine has, so
+// that the sound library is asked and fails wherever the test runs.
+TEST(RoomcodeWindowTest, NoSoundDevicePlaysSilentlyWithoutAWord) {
+  if (!onPath("xvfb-run")) GTEST_SKIP() << "no xvfb-run for a virtual display";
+  struct Case {
+    const char* flags;
+    std::size_t lines;
+  };
+  for (const Case& c : {Case{"", 0}, Case{"--verbose", 1}}) {
+    SCOPED_TRACE(c.flags);
+    testing_support::TempFolder folder;
+    const std::string errFile = folder.file("window-stderr.txt");
+    // Ended by the test, while the display is still there to say goodbye to.
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 SDL_AUDIODRIVER=alsa "
+        "AUDIODEV=roomcode_no_such_device timeout 60 xvfb-run -a sh -c '" +
+        std::string(ROOMCODE_BINARY) + " " + c.flags + " --data-dir " + folder.file("data") +
+        " 2>" + errFile + " >/dev/null & sleep 3; kill -TERM $!; wait $!'";
+    ASSERT_NE(std::system(command.c_str()), -1);
+    std::ifstream in(errFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("sound") != std::string::npos || line.find("ALSA") != std::string::npos)
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines.size(), c.lines) << testing::PrintToString(lines);
+  }
 }

@@ -12,18 +12,113 @@
 #include "engine/backend/sdl/picture_file.h"
 #include "engine/log.h"
 
+#ifdef ROOMCODE_WITH_LIBPNG
+#include <png.h>
+#endif
+
 namespace engine {
 
-DecodedPicture decodePicture(const std::string& filePath) {
+namespace {
+
+DecodedPicture notDecoded(std::string reason) { return {nullptr, std::move(reason), {}, false}; }
+
+std::string mebibytes(std::size_t bytes) {
+  constexpr std::size_t kMebibyte = 1024 * 1024;
+  return std::to_string((bytes + kMebibyte - 1) / kMebibyte) + " MiB";
+}
+
+#ifdef ROOMCODE_WITH_LIBPNG
+// The PNG library under SDL_image writes its warnings and errors to stderr itself: a warning
+// about a picture that shows well, an error before the game's own line. Its reading of a whole
+// picture from memory tells instead, and decodes straight into the surface. (It reads a 16-bit
+// picture as linear light; the game's pictures have 8 bits.)
+SurfacePtr decodePng(const std::string& bytes, std::string& reason) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()) == 0) {
+    reason = std::string("a damaged PNG picture (") + image.message + ")";
+    return nullptr;
+  }
+  // The bytes of ARGB8888 as it lies in memory.
+  image.format = SDL_BYTEORDER == SDL_LIL_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+  SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width),
+                                                    static_cast<int>(image.height), 32,
+                                                    SDL_PIXELFORMAT_ARGB8888));
+  if (!picture) {
+    png_image_free(&image);
+    reason = SDL_GetError();
+    return nullptr;
+  }
+  if (png_image_finish_read(&image, nullptr, picture->pixels, picture->pitch, nullptr) == 0) {
+    reason = std::string("a damaged PNG picture (") + image.message + ")";
+    return nullptr;
+  }
+  if (PNG_IMAGE_FAILED(image) == 0 && (image.warning_or_error & PNG_IMAGE_WARNING) != 0) {
+    log::debug("assets", std::string("a PNG picture shown despite: ") + image.message);
+  }
+  return picture;
+}
+#endif
+
+}  // namespace
+
+PictureBudget::Share::~Share() {
+  if (budget_ != nullptr) budget_->held_ -= bytes_;
+}
+
+PictureBudget::Share::Share(Share&& other) noexcept
+    : budget_(std::exchange(other.budget_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}
+
+PictureBudget::Share& PictureBudget::Share::operator=(Share&& other) noexcept {
+  Share gone(std::move(*this));
+  budget_ = std::exchange(other.budget_, nullptr);
+  bytes_ = std::exchange(other.bytes_, 0);
+  return *this;
+}
+
+std::optional<PictureBudget::Share> PictureBudget::take(std::size_t bytes) {
+  std::size_t held = held_.load();
+  do {
+    if (bytes > limit_ - held) return std::nullopt;
+  } while (!held_.compare_exchange_weak(held, held + bytes));
+  return Share(this, bytes);
+}
+
+// The budget is taken before decoding, from the size the header gives, so that a picture past
+// it never takes its memory even for a moment.
+DecodedPicture decodePicture(const std::string& filePath, PictureBudget* budget) {
   std::string reason;
-  const std::optional<std::string> bytes = readPictureFile(filePath, reason);
-  if (!bytes) return {nullptr, reason};
+  PictureSize size;
+  const std::optional<std::string> bytes = readPictureFile(filePath, reason, &size);
+  if (!bytes) return notDecoded(reason);
+  PictureBudget::Share share;
+  if (budget != nullptr) {
+    const std::size_t decodedBytes = std::size_t{4} * static_cast<std::size_t>(size.width) *
+                                     static_cast<std::size_t>(size.height);
+    std::optional<PictureBudget::Share> taken = budget->take(decodedBytes);
+    if (!taken) {
+      DecodedPicture refused = notDecoded(
+          std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels (" +
+          mebibytes(decodedBytes) + " decoded) would take the pictures held past their " +
+          mebibytes(budget->limit()));
+      refused.overBudget = true;
+      return refused;
+    }
+    share = std::move(*taken);
+  }
+#ifdef ROOMCODE_WITH_LIBPNG
+  if (bytes->starts_with("\x89PNG")) {
+    SurfacePtr picture = decodePng(*bytes, reason);
+    if (!picture) return notDecoded(reason);
+    return {std::move(picture), {}, std::move(share), false};
+  }
+#endif
   SurfacePtr decoded(
       IMG_Load_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1));
-  if (!decoded) return {nullptr, IMG_GetError()};
+  if (!decoded) return notDecoded(IMG_GetError());
   SurfacePtr picture(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!picture) return {nullptr, SDL_GetError()};
-  return {std::move(picture), {}};
+  if (!picture) return notDecoded(SDL_GetError());
+  return {std::move(picture), {}, std::move(share), false};
 }
 
 PictureDecoder::~PictureDecoder() {
@@ -97,8 +192,14 @@ void PictureDecoder::work() {
     decoding_ = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
-    DecodedPicture picture = decodePicture(decoding_);
+    DecodedPicture picture = decodePicture(decoding_, budget_);
     lock.lock();
+    if (picture.overBudget) {
+      // Not kept: by the time it is wanted, pictures may have gone and left room for it.
+      decoding_.clear();
+      changed_.notify_all();
+      continue;
+    }
     done_[decoding_] = std::move(picture);
     doneOrder_.push_back(std::move(decoding_));
     decoding_.clear();

@@ -3,7 +3,9 @@
 // visit of a screen does not spend its frame decoding: the game names the pictures the next
 // screen will use, and loading one of them then only takes the finished result.
 
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -15,13 +17,49 @@
 
 namespace engine {
 
-struct DecodedPicture {
-  SurfacePtr surface;  // null when it could not be decoded
-  std::string error;   // why not
+// The memory pictures may take decoded (4 bytes a pixel), all held together: a set of pictures
+// each within the size a picture may have could still take gigabytes. Shared by the threads
+// that decode.
+class PictureBudget {
+ public:
+  // Bytes of a picture held, given back when it goes (moved, never copied).
+  class Share {
+   public:
+    Share() = default;
+    ~Share();
+    Share(Share&& other) noexcept;
+    Share& operator=(Share&& other) noexcept;
+
+   private:
+    friend class PictureBudget;
+    Share(PictureBudget* budget, std::size_t bytes) : budget_(budget), bytes_(bytes) {}
+    PictureBudget* budget_ = nullptr;
+    std::size_t bytes_ = 0;
+  };
+
+  explicit PictureBudget(std::size_t limitBytes) : limit_(limitBytes) {}
+  PictureBudget(const PictureBudget&) = delete;
+  PictureBudget& operator=(const PictureBudget&) = delete;
+
+  // A share of `bytes`; nullopt when it would take what is held past the limit.
+  std::optional<Share> take(std::size_t bytes);
+  std::size_t limit() const { return limit_; }
+
+ private:
+  std::size_t limit_;
+  std::atomic<std::size_t> held_ = 0;
 };
 
-// Decodes a PNG or JPEG file into one pixel format with alpha, whatever the file held.
-DecodedPicture decodePicture(const std::string& filePath);
+struct DecodedPicture {
+  SurfacePtr surface;          // null when it could not be decoded
+  std::string error;           // why not
+  PictureBudget::Share share;  // the surface's part of the budget
+  bool overBudget = false;     // refused only for want of room in the budget
+};
+
+// Decodes a PNG or JPEG file into one pixel format with alpha, whatever the file held; with a
+// budget, only if the picture fits in what is left of it.
+DecodedPicture decodePicture(const std::string& filePath, PictureBudget* budget = nullptr);
 
 class PictureDecoder {
  public:
@@ -29,7 +67,9 @@ class PictureDecoder {
   // what the last one asked for must not keep it for ever.
   static constexpr std::size_t kMaxWaitingResults = 32;
 
-  PictureDecoder() = default;
+  // Decodes within the budget, if given, which must outlive the decoder. A picture decoded
+  // ahead and not taken holds its part of it until it is dropped.
+  explicit PictureDecoder(PictureBudget* budget = nullptr) : budget_(budget) {}
   ~PictureDecoder();
   PictureDecoder(const PictureDecoder&) = delete;
   PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -38,7 +78,8 @@ class PictureDecoder {
   // page without them) it does nothing.
   void request(const std::string& filePath);
   // The picture of a file that was requested, waiting for it if it is being decoded; nothing
-  // when it was never requested (or was dropped).
+  // when it was never requested (or was dropped, or did not fit in the budget when decoded
+  // ahead, which may have room by now).
   std::optional<DecodedPicture> take(const std::string& filePath);
 
  private:
@@ -47,6 +88,7 @@ class PictureDecoder {
   bool startWorker();
   bool isKnown(const std::string& filePath) const;
 
+  PictureBudget* budget_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::string> queue_;

@@ -39,11 +39,6 @@
 namespace engine {
 namespace {
 
-struct PictureSize {
-  int width = 0;
-  int height = 0;
-};
-
 // The size a PNG or JPEG file's header gives; nullopt (and why, in *reason) for anything else.
 std::optional<PictureSize> pictureSizeFromHeader(std::string_view bytes, std::string* reason) {
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
@@ -86,7 +81,8 @@ std::size_t jpegScans(std::string_view bytes) {
 // The file's bytes, once it is known to be a regular file of sensible size whose header gives
 // a size the game can hold; a FIFO or a folder is never opened, and a picture bomb (a small
 // file whose header claims a huge picture) never decoded.
-std::optional<std::string> readPictureFile(const std::string& path, std::string& reason) {
+std::optional<std::string> readPictureFile(const std::string& path, std::string& reason,
+                                           PictureSize* size) {
   std::string bytes;
   if (!sdlReadFile(path, kMaxPictureFileBytes, bytes, &reason)) return std::nullopt;
   const std::optional<PictureSize> header = pictureSizeFromHeader(bytes, &reason);
@@ -104,6 +100,7 @@ std::optional<std::string> readPictureFile(const std::string& path, std::string&
       return std::nullopt;
     }
   }
+  if (size != nullptr) *size = *header;
   return bytes;
 }
 

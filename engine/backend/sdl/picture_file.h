@@ -11,8 +11,15 @@
 
 namespace engine {
 
-// The file's bytes; nullopt with the reason (one line) when it is no picture the game takes.
-std::optional<std::string> readPictureFile(const std::string& path, std::string& reason);
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The file's bytes, and in *size the picture's size its header gives; nullopt with the reason
+// (one line) when it is no picture the game takes.
+std::optional<std::string> readPictureFile(const std::string& path, std::string& reason,
+                                           PictureSize* size = nullptr);
 
 // An SDL stream that appends everything written to it to `out`; closing it frees it.
 SDL_RWops* appendingRWops(std::string& out);

@@ -44,12 +44,12 @@ void SdlRenderer::prefetchTexture(const std::string& filePath) { decoder_.reques
 
 TextureInfo SdlRenderer::loadTexture(const std::string& filePath, std::string* error) {
   std::optional<DecodedPicture> prefetched = decoder_.take(filePath);
-  DecodedPicture decoded = prefetched ? std::move(*prefetched) : decodePicture(filePath);
+  DecodedPicture decoded = prefetched ? std::move(*prefetched) : decodePicture(filePath, &budget_);
   if (!decoded.surface) return noTexture(error, decoded.error);
   SurfacePtr picture = std::move(decoded.surface);
   const int width = picture->w;
   const int height = picture->h;
-  Picture loaded{std::move(picture), nullptr, false};
+  Picture loaded{std::move(picture), nullptr, std::move(decoded.share), false};
   if (!freeIds_.empty()) {
     const TextureId id = freeIds_.back();
     freeIds_.pop_back();

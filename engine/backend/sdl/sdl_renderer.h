@@ -21,7 +21,13 @@ namespace engine {
 
 class SdlRenderer final : public Renderer {
  public:
-  SdlRenderer() = default;
+  // The decoded bytes the pictures held (and those decoded ahead) may take together: the game's
+  // largest screen at the densest set holds 63 MiB of them, and all of that set's pictures
+  // together (a contact sheet of them) 146 MiB.
+  static constexpr std::size_t kPictureBudgetBytes = std::size_t{256} * 1024 * 1024;
+
+  explicit SdlRenderer(std::size_t pictureBudgetBytes = kPictureBudgetBytes)
+      : budget_(pictureBudgetBytes) {}
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
@@ -33,6 +39,7 @@ class SdlRenderer final : public Renderer {
   // What is on screen was lost (uncovered, resized, the renderer reset): see takeExposure.
   void losePicture() { exposed_ = true; }
 
+  // Refuses a picture that would take the pictures held past the budget, saying so in *error.
   TextureInfo loadTexture(const std::string& filePath, std::string* error) override;
   // Starts decoding the file on another thread; loadTexture then takes the result.
   void prefetchTexture(const std::string& filePath) override;
@@ -64,6 +71,7 @@ class SdlRenderer final : public Renderer {
   struct Picture {
     SurfacePtr surface;
     TexturePtr texture;
+    PictureBudget::Share share;
     bool unusable = false;  // the renderer refused to make its texture
   };
 
@@ -75,10 +83,12 @@ class SdlRenderer final : public Renderer {
   // Declared first so that it outlives the textures: destroying a renderer frees its textures,
   // and they must not be freed twice.
   RendererPtr renderer_;
-  SDL_Window* window_ = nullptr;    // the platform's, where the renderer draws into a window
+  SDL_Window* window_ = nullptr;  // the platform's, where the renderer draws into a window
+  // Outlives the pictures and the decoder, which hold shares of it.
+  PictureBudget budget_;
   std::vector<Picture> pictures_;   // texture id N is pictures_[N - 1]
   std::vector<TextureId> freeIds_;  // released slots of pictures_
-  PictureDecoder decoder_;
+  PictureDecoder decoder_{&budget_};
   int drawCalls_ = 0;
   int drawCallsLastFrame_ = 0;
   bool exposed_ = false;
