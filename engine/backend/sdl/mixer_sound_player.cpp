@@ -25,6 +25,12 @@ constexpr int kChannels = 8;        // effects at once; a ninth start takes the 
 constexpr std::size_t kMaxSoundFileBytes = 4 * 1024 * 1024;
 constexpr double kMaxMixedBytes = 16 * 1024 * 1024;
 constexpr double kMixedFrameBytes = 2;  // 16-bit mono
+#ifdef __EMSCRIPTEN__
+// A page's audio may only start again from a touch: its device stays open.
+constexpr bool kDeviceStaysOpen = true;
+#else
+constexpr bool kDeviceStaysOpen = false;
+#endif
 
 class MixerPlayer final : public MixerSoundPlayer {
  public:
@@ -67,10 +73,9 @@ class MixerPlayer final : public MixerSoundPlayer {
   // Closes the device once nothing was asked for the quiet time and nothing plays any more:
   // an effect longer than the quiet time is heard to its end.
   void restIfQuiet() override {
-#ifndef __EMSCRIPTEN__
-    if (!open_ || Clock::now() - lastAsked_ < quietTime_ || Mix_Playing(-1) > 0) return;
+    if (kDeviceStaysOpen || !open_ || Clock::now() - lastAsked_ < quietTime_) return;
+    if (Mix_Playing(-1) > 0) return;
     closeDevice();
-#endif
   }
 
   bool deviceIsOpen() const override { return open_; }
