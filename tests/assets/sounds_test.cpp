@@ -34,17 +34,17 @@ struct Sound {
 
 Sound loadEffect(const std::string& name) {
   const std::string path = std::string(ROOMCODE_BUILT_ASSETS) + "/sounds/" + name + ".wav";
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wavFormat{};
   Uint8* bytes = nullptr;
   Uint32 length = 0;
   Sound sound;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &bytes, &length)) {
+  if (!SDL_LoadWAV(path.c_str(), &wavFormat, &bytes, &length)) {
     ADD_FAILURE() << path << ": " << SDL_GetError();
     return sound;
   }
-  EXPECT_EQ(spec.format, AUDIO_S16LSB) << path;
-  EXPECT_EQ(spec.channels, 1) << path;
-  sound.rate = spec.freq;
+  EXPECT_EQ(wavFormat.format, AUDIO_S16LSB) << path;
+  EXPECT_EQ(wavFormat.channels, 1) << path;
+  sound.rate = wavFormat.freq;
   sound.samples.resize(length / sizeof(std::int16_t));
   for (std::size_t i = 0; i < sound.samples.size(); ++i) {
     std::int16_t value = 0;

@@ -164,18 +164,19 @@ class MixerPlayer final : public MixerSoundPlayer {
       why = "a chunk of it claims " + std::to_string(*claimed) + " bytes, more than the file holds";
       return false;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(fromMemory(bytes), 1, &spec, &samples, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(fromMemory(bytes), 1, &wavFormat, &samples, &length) == nullptr) {
       why = SDL_GetError();
       return false;
     }
     SDL_FreeWAV(samples);
-    const double frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8.0 * spec.channels;
-    const double mixedBytes =
-        length / frameBytes * (static_cast<double>(kSampleRate) / spec.freq) * kMixedFrameBytes;
-    if (frameBytes > 0 && spec.freq > 0 && mixedBytes <= kMaxMixedBytes) return true;
+    const double frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8.0 * wavFormat.channels;
+    const double mixedBytes = length / frameBytes *
+                              (static_cast<double>(kSampleRate) / wavFormat.freq) *
+                              kMixedFrameBytes;
+    if (frameBytes > 0 && wavFormat.freq > 0 && mixedBytes <= kMaxMixedBytes) return true;
     why = "it takes more than " + std::to_string(kMaxMixedBytes) + " bytes once mixed";
     return false;
   }
