@@ -494,6 +494,8 @@ TEST(FontDescriptionTest, RejectsAFaultNamingItsField) {
        "\"page.width\" is given twice"},
       {describedWith("/weight", R"("bold")"), "unknown field \"weight\""},
       {describedWith("/page/depth", "1"), "unknown field \"page.depth\""},
+      {R"({"c\nk": 1})", R"(unknown field "c\nk")"},
+      {R"({"page": {"\"w\"": 1, "\"w\"": 2}})", R"("page.\"w\"" is given twice)"},
       {describedWith("/colour", ""), "no \"colour\" field"},
       {describedWith("/page/height", ""), "no \"page.height\" field"},
       {describedWith("/comment", "5"), "\"comment\" must be a string"},

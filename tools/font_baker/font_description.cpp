@@ -25,7 +25,11 @@ constexpr int kDeepestNesting = 8;
 // Far more than a page holds; more would be expanded and baked one by one for minutes.
 constexpr std::uint64_t kMostCharacters = 65536;
 
-std::string inQuotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// Written as a JSON string, so that a key holding an escaped line break or quote still gives
+// a refusal of one line that says where it ends.
+std::string inQuotes(std::string_view text) {
+  return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 // nlohmann-json keeps the last of two equal keys without a word; in a description the second
 // would silently win, so the parse stops at it instead.
