@@ -43,58 +43,52 @@ bool MainMenuScene::init() {
                 &HostBridge::rateGame);
   addSideButton("more", "Image/morebtn.png", visiblePoint(*app(), 0.7f, 0.25f),
                 &HostBridge::moreGames);
-  addSoundSwitch();
-  if (vibration::canVibrate(game_)) addVibrationSwitch();
+  static constexpr Setting kSound{
+      .name = "sound",
+      .offset = kSoundSwitchOffset,
+      .isOn = &sound::isOn,
+      .setOn = &sound::setOn,
+      .onIcon = "Image/soundon.png",
+      .offIcon = "Image/soundoff.png",
+  };
+  static constexpr Setting kVibration{
+      .name = "vibration",
+      .offset = kVibrationSwitchOffset,
+      .isOn = &vibration::isOn,
+      .setOn = &vibration::setOn,
+      .onIcon = "Image/vibrationon.png",
+      .offIcon = "Image/vibrationoff.png",
+  };
+  sound_ = addCornerSwitch(kSound);
+  if (vibration::canVibrate(game_)) vibration_ = addCornerSwitch(kVibration);
   prefetchScreen(game_, ScreenId::levelSelect());
   return true;
 }
 
 // In the top right corner, above the title and away from every item and its touch area.
-void MainMenuScene::addSoundSwitch() {
+MainMenuScene::CornerSwitch MainMenuScene::addCornerSwitch(const Setting& setting) {
   auto button = engine::PushButton::create(game_.textures(), "Image/soundbtn.png");
-  button->setName("soundSwitch");
+  button->setName(std::string(setting.name) + "Switch");
   button->setFeedbackOnly(true);
   button->setSwallowTouches(true);
   button->setAnchorPoint({0.5f, 0.5f});
-  button->setPosition(visiblePoint(*app(), 1, 1) + kSoundSwitchOffset);
-  auto icon = engine::Sprite::create(game_.textures(), soundIcon());
-  icon->setName("soundIcon");
+  button->setPosition(visiblePoint(*app(), 1, 1) + setting.offset);
+  auto icon = engine::Sprite::create(game_.textures(), iconOf(setting));
+  icon->setName(std::string(setting.name) + "Icon");
   icon->setPosition(0.5f * button->contentSize().width, 0.5f * button->contentSize().height);
-  soundIcon_ = button->addChild(std::move(icon));
-  button->setOnClick([this] {
-    sound::setOn(game_, !sound::isOn(game_));
-    soundIcon_->setImage(soundIcon());
-    sound::play(game_, sound::kButton);  // heard only when the switch has just turned sound on
+  CornerSwitch shown;
+  shown.icon = button->addChild(std::move(icon));
+  button->setOnClick([this, &setting, icon = shown.icon] {
+    setting.setOn(game_, !setting.isOn(game_));
+    icon->setImage(iconOf(setting));
+    sound::play(game_, sound::kButton);  // heard only when sound is on, just turned on included
   });
-  soundSwitch_ = addChild(std::move(button), 1);
+  shown.button = addChild(std::move(button), 1);
+  return shown;
 }
 
-std::string MainMenuScene::soundIcon() const {
-  return sound::isOn(game_) ? "Image/soundon.png" : "Image/soundoff.png";
-}
-
-// Beside the sound switch, on the same plate; like it, it changes nothing of the game's state.
-void MainMenuScene::addVibrationSwitch() {
-  auto button = engine::PushButton::create(game_.textures(), "Image/soundbtn.png");
-  button->setName("vibrationSwitch");
-  button->setFeedbackOnly(true);
-  button->setSwallowTouches(true);
-  button->setAnchorPoint({0.5f, 0.5f});
-  button->setPosition(visiblePoint(*app(), 1, 1) + kVibrationSwitchOffset);
-  auto icon = engine::Sprite::create(game_.textures(), vibrationIcon());
-  icon->setName("vibrationIcon");
-  icon->setPosition(0.5f * button->contentSize().width, 0.5f * button->contentSize().height);
-  vibrationIcon_ = button->addChild(std::move(icon));
-  button->setOnClick([this] {
-    vibration::setOn(game_, !vibration::isOn(game_));
-    vibrationIcon_->setImage(vibrationIcon());
-    sound::play(game_, sound::kButton);
-  });
-  vibrationSwitch_ = addChild(std::move(button), 1);
-}
-
-std::string MainMenuScene::vibrationIcon() const {
-  return vibration::isOn(game_) ? "Image/vibrationon.png" : "Image/vibrationoff.png";
+std::string MainMenuScene::iconOf(const Setting& setting) const {
+  return setting.isOn(game_) ? setting.onIcon : setting.offIcon;
 }
 
 void MainMenuScene::addSideButton(const char* name, const char* picture, engine::Vec2 position,

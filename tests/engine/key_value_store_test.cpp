@@ -35,6 +35,7 @@
 #include "engine/store_files.h"
 #include "game/app/game.h"
 #include "support/captured_errors.h"
+#include "support/without_threads.h"
 
 namespace engine {
 namespace {
@@ -69,6 +70,8 @@ std::vector<std::string> namesIn(const fs::path& folder, std::string_view piece 
 }
 
 using testing_support::CapturedErrors;
+using testing_support::exitStatusWithoutThreads;
+using testing_support::kWithoutThreadsStatuses;
 
 // Makes writes past `bytes` fail with EFBIG. Unlike taking away write permission, this still
 // bites when the tests run as root.
@@ -868,44 +871,23 @@ TEST(KeyValueStoreInBackground, SavesAfterARaiseKeepWhatTheFileHeld) {
   EXPECT_EQ(files.written().back(), "roomcode-store 1\nBestLevel 1\nSound 0\n");
 }
 
-// Saves with threads ruled out for this process; exits 0 when the save was made at once.
-[[noreturn]] void saveWithNoThreadToBeMade() {
-  // The limit binds only a user without the right to pass it: not root.
-  rlimit none{0, 0};
-  if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
-  if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(11);
-  try {
-    std::vector<std::string> errors;
-    log::setSink([&errors](log::Level, std::string_view, std::string_view message) {
-      errors.emplace_back(message);
-    });
+// Where the process may make no more threads, saves are made on the caller's thread.
+TEST(KeyValueStoreInBackground, NoThreadToSaveOnSavesOnTheCallersThread) {
+  const int status = exitStatusWithoutThreads([](const std::vector<std::string>& errors) {
     GatedFiles files;
     files.open();
     KeyValueStore store(files, "/nowhere");
     store.saveInBackground();
     store.saveInBackground();
     store.setInt("BestLevel", 3);
-    if (!store.flush()) _exit(12);
-    if (files.written().size() != 1) _exit(13);  // saved before the flush returned
-    if (errors.size() != 1 || !contains(errors[0], "saving on the game's thread instead"))
-      _exit(14);
-  } catch (...) {
-    _exit(15);
-  }
-  _exit(0);
-}
-
-// Where the process may make no more threads, saves are made on the caller's thread.
-TEST(KeyValueStoreInBackground, NoThreadToSaveOnSavesOnTheCallersThread) {
-  const pid_t child = fork();
-  ASSERT_GE(child, 0) << std::strerror(errno);
-  if (child == 0) {
-    saveWithNoThreadToBeMade();
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10, 11: threads could not be limited; 12-15: see there";
+    if (!store.flush()) return 12;
+    if (files.written().size() != 1) return 13;  // saved before the flush returned
+    if (errors.size() != 1 || !contains(errors[0], "saving on the game's thread instead")) {
+      return 14;
+    }
+    return 0;
+  });
+  EXPECT_EQ(status, 0) << kWithoutThreadsStatuses;
 }
 
 // The next screen shows only once what was saved is on disk: a player who quits on it has kept

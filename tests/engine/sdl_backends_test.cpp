@@ -8,7 +8,6 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -32,6 +31,7 @@
 #include "engine/log.h"
 #include "support/captured_errors.h"
 #include "support/sdl_events.h"
+#include "support/without_threads.h"
 
 namespace engine {
 namespace {
@@ -146,6 +146,8 @@ void expectPixels(const Picture& picture, const std::vector<PixelCheck>& checks)
 }
 
 using testing_support::CapturedErrors;
+using testing_support::exitStatusWithoutThreads;
+using testing_support::kWithoutThreadsStatuses;
 
 // --- loading -------------------------------------------------------------------------------------
 
@@ -271,38 +273,22 @@ TEST(PictureDecoderTest, NoThreadToDecodeOnLeavesTheDecodingToTheCaller) {
   // Readable by the user the child becomes.
   fs::permissions(folder.path(), fs::perms::others_read | fs::perms::others_exec,
                   fs::perm_options::add);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // The limit binds only a user without the right to pass it: not root.
-    rlimit none{0, 0};
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
-    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(11);
-    try {
-      std::vector<std::string> errors;
-      log::setSink([&errors](log::Level, std::string_view, std::string_view message) {
-        errors.emplace_back(message);
-      });
-      PictureDecoder decoder;
-      decoder.request(picture);
-      decoder.request(picture + ".2");
-      if (decoder.take(picture)) _exit(12);
-      if (const DecodedPicture decoded = decodePicture(picture); !decoded.surface) {
-        std::fprintf(stderr, "%s\n", decoded.error.c_str());
-        _exit(13);
-      }
-      if (errors.size() != 1 ||
-          errors[0].find("decoding them on the game's thread") == std::string::npos)
-        _exit(14);
-    } catch (...) {
-      _exit(15);
+  const int status = exitStatusWithoutThreads([&picture](const std::vector<std::string>& errors) {
+    PictureDecoder decoder;
+    decoder.request(picture);
+    decoder.request(picture + ".2");
+    if (decoder.take(picture)) return 12;
+    if (const DecodedPicture decoded = decodePicture(picture); !decoded.surface) {
+      std::fprintf(stderr, "%s\n", decoded.error.c_str());
+      return 13;
     }
-    _exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "10, 11: threads could not be limited; 12-15: see there";
+    if (errors.size() != 1 ||
+        errors[0].find("decoding them on the game's thread") == std::string::npos) {
+      return 14;
+    }
+    return 0;
+  });
+  EXPECT_EQ(status, 0) << kWithoutThreadsStatuses;
 }
 
 // Only regular files are opened (a FIFO would block the load for good), and a picture's size is

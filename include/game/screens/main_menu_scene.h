@@ -29,24 +29,35 @@ class MainMenuScene : public engine::Layer {
   explicit MainMenuScene(Game& game) : game_(game) {}
 
   bool init() override;
-  const engine::PushButton& soundSwitch() const { return *soundSwitch_; }
-  const engine::Sprite& soundIconShown() const { return *soundIcon_; }
+  const engine::PushButton& soundSwitch() const { return *sound_.button; }
+  const engine::Sprite& soundIconShown() const { return *sound_.icon; }
   // Null where the device cannot vibrate.
-  const engine::PushButton* vibrationSwitch() const { return vibrationSwitch_; }
-  const engine::Sprite* vibrationIconShown() const { return vibrationIcon_; }
+  const engine::PushButton* vibrationSwitch() const { return vibration_.button; }
+  const engine::Sprite* vibrationIconShown() const { return vibration_.icon; }
 
  private:
+  // An on/off setting kept in the store, shown as a button whose icon says which it is.
+  struct Setting {
+    const char* name;
+    engine::Vec2 offset;
+    bool (*isOn)(const Game&);
+    void (*setOn)(Game&, bool);
+    const char* onIcon;
+    const char* offIcon;
+  };
+  struct CornerSwitch {
+    engine::PushButton* button = nullptr;
+    engine::Sprite* icon = nullptr;
+  };
+
   void addSideButton(const char* name, const char* picture, engine::Vec2 position,
                      bool (*hostCall)(engine::Host&));
-  void addSoundSwitch();
-  std::string soundIcon() const;
-  void addVibrationSwitch();
-  std::string vibrationIcon() const;
+  // The switch keeps the setting it was made with: a constant, which outlives the screen.
+  CornerSwitch addCornerSwitch(const Setting& setting);
+  std::string iconOf(const Setting& setting) const;
 
-  engine::PushButton* soundSwitch_ = nullptr;
-  engine::Sprite* soundIcon_ = nullptr;
-  engine::PushButton* vibrationSwitch_ = nullptr;
-  engine::Sprite* vibrationIcon_ = nullptr;
+  CornerSwitch sound_;
+  CornerSwitch vibration_;
   Game& game_;
 };
 
