@@ -18,6 +18,7 @@ std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailur
   }
   auto game = std::make_unique<Game>(*app);
   Game& started = *game;
+  started.setRunLanguage(services.language);
   app->setClient(std::move(game));
   started.start();
   if (failure) *failure = StartFailure::None;

@@ -3,6 +3,7 @@
 #include "engine/key_value_store.h"
 #include "engine/log.h"
 #include "engine/view.h"
+#include "game/app/language.h"
 #include "game/app/navigation.h"
 #include "game/app/sound_effects.h"
 #include "game/app/vibrations.h"
@@ -20,6 +21,7 @@ void Game::start() {
   app_.setFrameInterval(kFrameInterval);
   sound::applyStoredSwitch(*this);
   vibration::findDeviceAndApplyStoredSwitch(*this);
+  language::use(*this, runLanguage_.empty() ? language::stored(*this) : runLanguage_);
   app_.runWithScene(createScreen(*this, ScreenId::splash()));
 }
 

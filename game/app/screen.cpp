@@ -3,6 +3,7 @@
 #include "engine/bitmap_label.h"
 #include "engine/sprite.h"
 #include "game/app/game.h"
+#include "game/app/language.h"
 
 namespace roomcode {
 
@@ -36,6 +37,8 @@ void showNote(engine::App& app, std::string text) {
   strip->setName("note");
   strip->setFeedbackOnly(true);
   strip->setPosition(visiblePoint(app, 0.5f, 0.13f));
+  if (const auto* game = dynamic_cast<const Game*>(app.client()))
+    text = roomcode::text(*game, text);
   auto label = engine::BitmapLabel::create(app.fonts(), "fonts/hint.fnt", std::move(text));
   label->setScale(0.4f);
   label->setPosition(0.5f * strip->contentSize().width, 0.5f * strip->contentSize().height);

@@ -6,6 +6,7 @@
 #include "engine/bitmap_label.h"
 #include "engine/physics_body.h"
 #include "game/app/game.h"
+#include "game/app/language.h"
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/app/sound_effects.h"
@@ -167,7 +168,7 @@ void LevelRoom::addProps() {
 // In the lower panel's empty groove, so the player knows where they are.
 void LevelRoom::addLevelNumber() {
   auto label = engine::BitmapLabel::create(game_.fonts(), std::string(room_pictures::kHintFont),
-                                           "LEVEL " + std::to_string(levelNumber));
+                                           textWithNumber(game_, "LEVEL %d", levelNumber));
   label->setName("levelNumber");
   label->setFeedbackOnly(true);
   label->setScale(kLevelNumberScale);
@@ -184,10 +185,10 @@ void LevelRoom::addHintPanel() {
   hintPanel = addChild(std::move(panel), 5);
   const engine::Vec2 labelAt{at.x + 330.0f, at.y - (hintPanel->contentSize().height + 50.0f)};
   if (record_.hintByVideo) {
-    currentHintText = HintPanel::kVideoCaption;
+    currentHintText = text(game_, HintPanel::kVideoCaption);
     hintPanel->showLabel(currentHintText, HintPanel::kCaptionScale, labelAt);
   } else {
-    currentHintText = record_.hintText;
+    currentHintText = text(game_, record_.hintText);
     hintPanel->showLabel(currentHintText, record_.hintScale, labelAt);
   }
 }
@@ -211,7 +212,7 @@ void LevelRoom::onVideoButtonTapped() {
   hintPanel->removeLabel();
   videoButton_->removeFromParent();  // it lives on until the end of this frame
   videoButton_ = nullptr;
-  currentHintText = record_.hintText;
+  currentHintText = text(game_, record_.hintText);
   // Placed from where the panel is now, so a tap during a slide keeps the label on the panel.
   const engine::Vec2 at = hintPanel->position();
   hintPanel->showLabel(currentHintText, record_.hintScale,
