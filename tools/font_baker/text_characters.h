@@ -1,0 +1,22 @@
+#pragma once
+// The characters a font must draw for a language: those of the texts its catalogue shows, and of
+// any other text the font is asked to hold (the language list's names).
+//
+// A catalogue is a gettext .po file. Of each entry the translations count (msgstr, msgstr[N]);
+// the header and a fuzzy entry do not, since the game shows the English text in their place.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace roomcode {
+
+// Throws BakeError "<sourceName>:<line>: <reason>" where the text is not a catalogue.
+std::vector<std::string> catalogueTranslations(std::string_view poText,
+                                               std::string_view sourceName);
+
+// The code points of UTF-8 text, line breaks and tabs left out. Throws BakeError
+// "<sourceName>: ..." at bytes that are not UTF-8.
+std::u32string codePointsOf(std::string_view utf8, std::string_view sourceName);
+
+}  // namespace roomcode
