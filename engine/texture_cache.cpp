@@ -123,6 +123,12 @@ std::string TextureCache::resolve(std::string_view assetPath) const {
   return inSet(assetPath);
 }
 
+bool TextureCache::hasFile(std::string_view assetPath) const {
+  std::error_code unknown;
+  if (!std::filesystem::is_directory(setRoot_, unknown)) return true;
+  return std::filesystem::is_regular_file(inSet(assetPath), unknown);
+}
+
 void TextureCache::setLanguageFolder(std::string folder) {
   if (folder == languageFolder_) return;
   languageFolder_ = std::move(folder);

@@ -26,6 +26,8 @@ constexpr int kBallZ = 3;
 // The middle of the lower panel's groove, x 16 … 264 and y 30 … 82.
 constexpr engine::Vec2 kLevelNumberAt{140, 56};
 constexpr float kLevelNumberScale = 0.6f;
+// The groove's room for it, left of the hint button, in design units.
+constexpr engine::Size kLevelNumberRoom{250, 40};
 constexpr engine::Color3B kLevelNumberColour{255, 193, 7};
 
 // A second cue beside the tint, for players who cannot tell red from green: the colour's
@@ -171,6 +173,8 @@ void LevelRoom::addLevelNumber() {
                                            textWithNumber(game_, "LEVEL %d", levelNumber));
   label->setName("levelNumber");
   label->setFeedbackOnly(true);
+  label->setFitLimit(
+      {kLevelNumberRoom.width / kLevelNumberScale, kLevelNumberRoom.height / kLevelNumberScale});
   label->setScale(kLevelNumberScale);
   label->setColor(kLevelNumberColour);
   label->setPosition(kLevelNumberAt);

@@ -41,6 +41,7 @@ void TiltNote::addTo(Game& game, engine::Node& room, int level, int z) {
   const std::string_view note = HostBridge::tiltsByArrowKeys(game.host()) ? kKeysText : kPhoneText;
   auto label = engine::BitmapLabel::create(game.fonts(), std::string(room_pictures::kHintFont),
                                            roomcode::text(game, note));
+  label->setFitLimit(textRoomOnStrip(strip->contentSize(), kTextScale));
   label->setScale(kTextScale);
   label->setPosition(0.5f * strip->contentSize().width, 0.5f * strip->contentSize().height);
   strip->addChild(std::move(label));

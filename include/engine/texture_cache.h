@@ -75,6 +75,9 @@ class TextureCache {
   // The folder of the language's own files ("de"), or empty for the shared ones only. Every
   // loaded picture is loaded again from where the new language has it.
   void setLanguageFolder(std::string folder);
+  // Whether the current set has this file of its own (taken as there for a set the file
+  // system does not hold, as in an app's archive).
+  bool hasFile(std::string_view assetPath) const;
   const std::string& languageFolder() const { return languageFolder_; }
 
   // The root of a set: "assets" at 1, "assets@2x" at 2. An empty root (paths read as they are)

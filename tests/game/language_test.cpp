@@ -12,7 +12,9 @@
 #include "game/host/desktop_host.h"
 #include "game/levels/level_room.h"
 #include "game/levels/level_screens.h"
+#include "game/screens/main_menu_scene.h"
 #include "game/start.h"
+#include "screen_test_support.h"
 #include "support/test_app.h"
 
 namespace {
@@ -127,6 +129,94 @@ TEST(LanguageFolder, APictureOfTheLanguageComesBeforeTheSharedOne) {
   EXPECT_EQ(textures.resolve("Image/plain.png"), assets.file("Image/plain.png"));
   textures.setLanguageFolder("fr");
   EXPECT_EQ(sign.width, 4) << "French has no sign of its own";
+}
+
+engine::Rect worldBox(const engine::Node& node) {
+  const engine::Rect local = node.boundingBox();
+  const engine::Vec2 origin = node.parent()->convertToWorldSpace({local.x, local.y});
+  return {origin.x, origin.y, local.width, local.height};
+}
+
+engine::Vec2 centreOf(const engine::Rect& box) {
+  return {box.minX() + box.width / 2, box.minY() + box.height / 2};
+}
+
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+  return a.minX() < b.maxX() && b.minX() < a.maxX() && a.minY() < b.maxY() && b.minY() < a.maxY();
+}
+
+class LanguageListTest : public testing_support::ScreenTest {
+ protected:
+  void SetUp() override { start(roomcode::MainMenuScene::createScene(game())); }
+  roomcode::MainMenuScene& menu() { return *layer<roomcode::MainMenuScene>(); }
+  void tapOn(const engine::Node& node) {
+    const engine::Vec2 centre = centreOf(worldBox(node));
+    t.tap(centre.x, centre.y);
+    t.frames(1);
+  }
+  void openList() {
+    tapOn(menu().languageSwitch());
+    ASSERT_NE(menu().languageList(), nullptr);
+  }
+};
+
+// The switch keeps to its corner, clear of every item and of the other switches; the list
+// covers the menu, so a touch meant for an item behind it reaches none.
+TEST_F(LanguageListTest, TheSwitchKeepsClearOfTheItemsAndTheListTakesEveryTouch) {
+  const engine::Rect corner = worldBox(menu().languageSwitch());
+  EXPECT_GE(corner.minX(), 0);
+  EXPECT_LE(corner.maxY(), 800);
+  for (const char* item : {"play", "like", "more", "soundSwitch"}) {
+    const engine::Node* node = findNamed(menu(), item);
+    ASSERT_NE(node, nullptr) << item;
+    EXPECT_FALSE(overlaps(corner, worldBox(*node))) << item;
+  }
+  openList();
+  for (const char* item : {"play", "like", "more"}) {
+    const engine::Vec2 at = centreOf(worldBox(*findNamed(menu(), item)));
+    t.tap(at.x, at.y);
+    t.frames(1);
+    if (menu().languageList() == nullptr) openList();
+  }
+  t.seconds(1.0);
+  EXPECT_EQ(running(), "MainMenuScene");
+  EXPECT_EQ(t.hostCalls().count(engine::HostRequest::RateGame), 0);
+  EXPECT_EQ(t.hostCalls().count(engine::HostRequest::MoreGames), 0);
+
+  t.tap(8, 400);  // on the shade, beside the plate
+  t.frames(1);
+  EXPECT_EQ(menu().languageList(), nullptr);
+  openList();
+  t.backKey();
+  t.frames(1);
+  EXPECT_EQ(menu().languageList(), nullptr) << "the back key closes the list first";
+  EXPECT_EQ(t.hostCalls().count(engine::HostRequest::CloseApp), 0);
+}
+
+// A row names its language in that language, in letters its font has, within the row; a tap
+// on it keeps the choice and shows the menu again in it.
+TEST_F(LanguageListTest, EachLanguageIsNamedInItsOwnWordsAndATapChoosesIt) {
+  openList();
+  for (const roomcode::Language& language : roomcode::kLanguages) {
+    const engine::Node* row = findNamed(menu(), "language-" + std::string(language.code));
+    ASSERT_NE(row, nullptr) << language.code;
+    ASSERT_EQ(row->children().size(), 1u);
+    const auto* name = dynamic_cast<const engine::BitmapLabel*>(row->children()[0].get());
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), language.ownName);
+    EXPECT_EQ(name->missingGlyphs(), 0) << language.ownName;
+    EXPECT_TRUE(name->fitsLimit()) << language.ownName;
+    EXPECT_FALSE(name->placedGlyphs().empty()) << language.ownName;
+  }
+  tapOn(*findNamed(menu(), "language-ru"));
+  t.frames(2);
+  EXPECT_EQ(game().language(), "ru");
+  EXPECT_EQ(t.store().findInt(roomcode::kLanguageKey), 9);
+  ASSERT_EQ(running(), "MainMenuScene");
+  EXPECT_EQ(menu().languageList(), nullptr);
+  EXPECT_EQ(t.app().textures().resolve("Image/play1.png"),
+            std::string(ROOMCODE_BUILT_ASSETS) + "/ru/Image/play1.png")
+      << "the menu's pictures with words are Russian ones";
 }
 
 }  // namespace
