@@ -97,7 +97,8 @@ TEST(DensitySetsTest, EveryFontStatesItsDensityAndLaysOutAsAt1x) {
       }
     }
   }
-  EXPECT_EQ(fonts, 3);
+  // The three shared fonts, and each of the ten languages' hint font.
+  EXPECT_EQ(fonts, 3 + 10);
 }
 
 }  // namespace
