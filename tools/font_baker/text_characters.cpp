@@ -9,7 +9,7 @@ class CatalogueReader {
  public:
   explicit CatalogueReader(std::string_view sourceName) : sourceName_(sourceName) {}
 
-  std::vector<std::string> read(std::string_view text) {
+  std::vector<CatalogueEntry> read(std::string_view text) {
     for (std::size_t start = 0; start < text.size(); ++lineNumber_) {
       std::size_t end = text.find('\n', start);
       if (end == std::string_view::npos) end = text.size();
@@ -19,7 +19,7 @@ class CatalogueReader {
       start = end + 1;
     }
     finishEntry();
-    return std::move(translations_);
+    return std::move(entries_);
   }
 
  private:
@@ -51,7 +51,7 @@ class CatalogueReader {
     field_ = field;
     if (field == Field::Translation) {
       sawTranslation_ = true;
-      entryTranslations_.emplace_back();
+      entry_.translations.emplace_back();
     }
     append(quoted(line.substr(space + 1)));
   }
@@ -66,19 +66,18 @@ class CatalogueReader {
   }
 
   void append(const std::string& text) {
-    if (field_ == Field::Id) id_ += text;
-    if (field_ == Field::Translation) entryTranslations_.back() += text;
+    if (field_ == Field::Context) entry_.context += text;
+    if (field_ == Field::Id) entry_.id += text;
+    if (field_ == Field::Translation) entry_.translations.back() += text;
   }
 
   void finishEntry() {
     // The entry with an empty id is the header: its fields are no text the player reads.
-    if (!id_.empty() && !fuzzy_) {
-      for (std::string& translation : entryTranslations_) {
-        if (!translation.empty()) translations_.push_back(std::move(translation));
-      }
+    if (!entry_.id.empty()) {
+      entry_.fuzzy = fuzzy_;
+      entries_.push_back(std::move(entry_));
     }
-    id_.clear();
-    entryTranslations_.clear();
+    entry_ = {};
     fuzzy_ = false;
     sawTranslation_ = false;
     field_ = Field::None;
@@ -130,9 +129,8 @@ class CatalogueReader {
   Field field_ = Field::None;
   bool fuzzy_ = false;
   bool sawTranslation_ = false;
-  std::string id_;
-  std::vector<std::string> entryTranslations_;
-  std::vector<std::string> translations_;
+  CatalogueEntry entry_;
+  std::vector<CatalogueEntry> entries_;
 };
 
 // The length of the UTF-8 sequence a lead byte starts, 0 for a byte no sequence starts with.
@@ -146,9 +144,20 @@ int sequenceLength(unsigned char lead) {
 
 }  // namespace
 
+std::vector<CatalogueEntry> catalogueEntries(std::string_view poText, std::string_view sourceName) {
+  return CatalogueReader(sourceName).read(poText);
+}
+
 std::vector<std::string> catalogueTranslations(std::string_view poText,
                                                std::string_view sourceName) {
-  return CatalogueReader(sourceName).read(poText);
+  std::vector<std::string> translations;
+  for (CatalogueEntry& entry : catalogueEntries(poText, sourceName)) {
+    if (entry.fuzzy) continue;
+    for (std::string& translation : entry.translations) {
+      if (!translation.empty()) translations.push_back(std::move(translation));
+    }
+  }
+  return translations;
 }
 
 std::u32string codePointsOf(std::string_view utf8, std::string_view sourceName) {

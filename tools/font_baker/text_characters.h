@@ -11,7 +11,18 @@
 
 namespace roomcode {
 
-// Throws BakeError "<sourceName>:<line>: <reason>" where the text is not a catalogue.
+struct CatalogueEntry {
+  std::string context;  // msgctxt, empty when there is none
+  std::string id;       // the English text
+  bool fuzzy = false;
+  std::vector<std::string> translations;  // msgstr, or msgstr[0], msgstr[1] ...
+};
+
+// Every entry but the header, in the file's order. Throws BakeError
+// "<sourceName>:<line>: <reason>" where the text is not a catalogue.
+std::vector<CatalogueEntry> catalogueEntries(std::string_view poText, std::string_view sourceName);
+
+// The non-empty translations of the entries that are not fuzzy.
 std::vector<std::string> catalogueTranslations(std::string_view poText,
                                                std::string_view sourceName);
 
