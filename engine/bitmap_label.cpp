@@ -75,6 +75,24 @@ std::size_t skipWhile(std::span<const TextLayouter::Letter> letters, std::size_t
   return pos;
 }
 
+// Kana, ideographs and their punctuation and full-width forms: text written without blanks,
+// which may break between any two of them.
+bool breaksAnywhere(char32_t code) {
+  return (code >= 0x3000 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF) ||
+         (code >= 0xFF00 && code <= 0xFFEF);
+}
+
+// The end of the word's visible part from `pos`: up to the next blank, or a single character
+// that breaks anywhere, or the run of others before one.
+std::size_t wordCoreEnd(std::span<const TextLayouter::Letter> letters, std::size_t pos) {
+  if (pos < letters.size() && breaksAnywhere(letters[pos].code)) return pos + 1;
+  while (pos < letters.size() && !isBlank(letters[pos].code) &&
+         !breaksAnywhere(letters[pos].code)) {
+    ++pos;
+  }
+  return pos;
+}
+
 // --- placing glyphs ---------------------------------------------------------------------------
 
 float lineOffset(TextAlignment alignment, float contentWidth, float lineWidth) {
@@ -123,7 +141,7 @@ void TextLayouter::breakParagraph(const BitmapFont& font, std::size_t first, flo
   Line line{first, first, 0};
   for (std::size_t start = first; start < letters.size();) {
     // Blanks that open the paragraph count as part of its first word, so they stay with it.
-    const std::size_t coreEnd = skipWhile(letters, skipWhile(letters, start, true), false);
+    const std::size_t coreEnd = wordCoreEnd(letters, skipWhile(letters, start, true));
     const std::size_t end = skipWhile(letters, coreEnd, true);
     const Letter* last = line.end > line.begin ? &letters[line.end - 1] : nullptr;
     const bool fits =

@@ -6,7 +6,8 @@
 // corner of the text. Lines break at '\n' and, given a width, greedily between words; a word
 // is its non-blank characters and the blanks after them. Those trailing blanks count in a
 // line's width but not when deciding whether the word still fits, so a line may end wider
-// than the limit by its blanks; a word wider than the limit gets a line of its own.
+// than the limit by its blanks; a word wider than the limit gets a line of its own. Kana and
+// ideographs, written without blanks, are each a word of their own.
 
 #include <memory>
 #include <span>
