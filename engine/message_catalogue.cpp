@@ -67,12 +67,11 @@ std::optional<MessageCatalogue> MessageCatalogue::parse(std::string_view bytes,
     const auto source = reader.string(sources, i);
     const auto translation = reader.string(translations, i);
     if (!source || !translation) return fail("a text reaches past its end");
-    // The empty source is the catalogue's own header; a plural entry is looked up by its
-    // singular and shows its first form.
-    if (source->empty()) continue;
+    // A plural entry is looked up by its singular and shows its first form. The empty source
+    // is the catalogue's own header, whatever follows it.
     const std::string_view singular = source->substr(0, source->find('\0'));
     const std::string_view first = translation->substr(0, translation->find('\0'));
-    if (!first.empty()) catalogue.translations_.emplace(singular, first);
+    if (!singular.empty() && !first.empty()) catalogue.translations_.emplace(singular, first);
   }
   return catalogue;
 }
