@@ -36,6 +36,14 @@ std::vector<CatalogueEntry> entriesOf(const std::string& file) {
   return roomcode::catalogueEntries(readFile(path), path.string());
 }
 
+// Every level's hint, in level order: the one place this file reads the rooms' data.
+std::vector<std::string> gameHints() {
+  std::vector<std::string> hints;
+  for (const roomcode::LevelSpec& record : roomcode::kCatalogue)
+    hints.emplace_back(record.hintText);
+  return hints;
+}
+
 const std::vector<std::string> kLanguages = {"de", "es",    "fr", "it", "ja",
                                              "pl", "pt_BR", "ru", "tr", "zh_CN"};
 
@@ -52,9 +60,9 @@ TEST(CataloguesTest, TheTemplateHoldsEveryTextTheGameShowsCharacterForCharacter)
       std::string(roomcode::HintPanel::kVideoCaption), std::string(roomcode::TiltNote::kPhoneText),
       std::string(roomcode::TiltNote::kKeysText), std::string(roomcode::kRatingNote),
       std::string(roomcode::kMoreGamesNote)};
-  for (const roomcode::LevelSpec& record : roomcode::kCatalogue) {
-    shown.emplace_back(record.hintText);
-  }
+  const std::vector<std::string> hints = gameHints();
+  ASSERT_EQ(hints.size(), 30u);
+  shown.insert(shown.end(), hints.begin(), hints.end());
   for (const std::string& text : shown) {
     EXPECT_TRUE(keys.count({"", text})) << '"' << text << "\" has no entry";
   }
@@ -111,8 +119,8 @@ TEST(CataloguesTest, HintsKeepTheWordsAndNumbersThePuzzlesDraw) {
       translations[entry.id] = entry.translations.at(0);
     }
     for (const auto& [level, words] : kept) {
-      const std::string hint(roomcode::levelRecord(level)->hintText);
-      const std::string& translation = translations[hint];
+      const std::string hint = gameHints().at(std::size_t(level - 1));
+      const std::string& translation = translations.at(hint);
       for (const std::string& word : words) {
         // A whole word or number: no letter or digit joined to a word, no digit to a number
         // ("375km" keeps 375, "375" does not hold 75).
