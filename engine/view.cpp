@@ -32,6 +32,49 @@ PixelRect View::viewport() const {
   return {(frameSize_.width - width) / 2, (frameSize_.height - height) / 2, width, height};
 }
 
+namespace {
+
+// Where a band after the design (right or below) begins. A design edge between two pixels
+// belongs to the band, which continues the same picture there; and a renderer that rounds a
+// rectangle's corner and size each to whole pixels may end the design's pictures a pixel
+// before that, so the band starts one pixel earlier again rather than leave a seam.
+float bandAfter(float edge) {
+  const float whole = std::floor(edge);
+  return whole == edge ? edge : whole - 1.0f;
+}
+
+}  // namespace
+
+std::vector<PixelRect> View::outsideAreas() const {
+  std::vector<PixelRect> areas;
+  if (!isLetterboxed()) return areas;
+  const Size size = frameSize_;
+  const PixelRect area = viewport();
+  if (area.x > 0) {
+    const float left = std::ceil(area.x);
+    const float right = bandAfter(area.x + area.width);
+    areas.push_back({0, 0, left, size.height});
+    areas.push_back({right, 0, size.width - right, size.height});
+  } else if (area.y > 0) {
+    const float top = std::ceil(area.y);
+    const float bottom = bandAfter(area.y + area.height);
+    areas.push_back({0, 0, size.width, top});
+    areas.push_back({0, bottom, size.width, size.height - bottom});
+  }
+  return areas;
+}
+
+Rect View::frameInDesign() const {
+  const Vec2 topLeft = frameToDesign({0, 0});
+  const Vec2 bottomRight = frameToDesign({frameSize_.width, frameSize_.height});
+  return {topLeft.x, bottomRight.y, bottomRight.x - topLeft.x, topLeft.y - bottomRight.y};
+}
+
+bool View::dimsOutside() const {
+  if (!isLetterboxed()) return false;
+  return frameSize_.width > frameSize_.height * kWidestLitShape;
+}
+
 bool View::showsDesignAt(Vec2 framePoint) const {
   const PixelRect area = viewport();
   return framePoint.x >= area.x && framePoint.x < area.x + area.width && framePoint.y >= area.y &&

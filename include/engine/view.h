@@ -4,12 +4,15 @@
 //   ExactFit           x and y are scaled independently, so the design fills the frame;
 //   ExactFitOrLetterbox  the same where the frame's shape is close to the design's (within
 //                      kShapeTolerance of its width-to-height ratio: a phone held upright),
-//                      otherwise the largest uniform scale that fits, centred, with bars
-//                      around it (a landscape window or page, a very tall phone).
+//                      otherwise the largest uniform scale that fits, centred, with the
+//                      rest of the frame outside the design (a landscape window or page, a
+//                      very tall phone).
 // Either way the visible size is the design size and the visible origin (0, 0): the game's
-// layout, sizes and touch areas are the same on every screen.
+// layout, sizes and touch areas are the same on every screen. What shows outside the design is
+// the running scene's to draw (Scene::outside); where it draws nothing, bars show.
 
 #include <string>
+#include <vector>
 
 #include "engine/backend/renderer.h"
 #include "engine/geometry.h"
@@ -21,6 +24,10 @@ enum class ResolutionPolicy { ExactFit, ExactFitOrLetterbox };
 class View {
  public:
   static constexpr float kShapeTolerance = 0.10f;
+  // Up to this width-to-height ratio (a tablet held upright) what lies outside the design reads
+  // as the scene going on; a wider frame (a landscape window or page) is a backdrop, drawn
+  // dimmed so that the design stands out.
+  static constexpr float kWidestLitShape = 3.0f / 4.0f;
 
   View(std::string name, Size frameSize);
 
@@ -36,13 +43,22 @@ class View {
   void setFrameSize(Size frameSize) { frameSize_ = frameSize; }
 
   // Where the design surface lies in the frame, in frame pixels: the whole frame, or the part
-  // between the bars.
+  // the design fills at its own shape.
   PixelRect viewport() const;
   bool isLetterboxed() const;
-  // The colour of the bars around a letterboxed design.
+  // The frame around the viewport, in frame pixels: none where the design fills the frame, else
+  // two bands (above and below, or left and right) where the frame is not empty.
+  std::vector<PixelRect> outsideAreas() const;
+  // The whole frame in design units (y up): wider or taller than the design where it is
+  // letterboxed, so that a scene knows how far its scenery must reach.
+  Rect frameInDesign() const;
+  // Whether what lies outside the design is drawn dimmed (the frame is wider than
+  // kWidestLitShape).
+  bool dimsOutside() const;
+  // The colour of the bars that show where the scene draws nothing outside the design.
   void setBarColor(Color4B color) { barColor_ = color; }
   Color4B barColor() const { return barColor_; }
-  // Whether a point of the frame lies on the design surface rather than on a bar.
+  // Whether a point of the frame lies on the design surface rather than outside it.
   bool showsDesignAt(Vec2 framePoint) const;
 
   // How many of the picture's real pixels one design unit covers, in the denser direction:
