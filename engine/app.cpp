@@ -202,6 +202,9 @@ void App::pumpEvents() {
     const Size frame = services_.platform.frameSize();
     if (!(frame == view_->frameSize())) pictureLost_ = true;
     view_->setFrameSize(frame);
+    const Insets insets = services_.platform.safeInsets();
+    if (!(insets == view_->safeInsets())) pictureLost_ = true;
+    view_->setSafeInsets(insets);
     const int density = textures_.density();
     textures_.followDensity();
     if (textures_.density() != density) pictureLost_ = true;

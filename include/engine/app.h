@@ -182,7 +182,7 @@ class App {
   std::vector<Quad> shownFrame_;
   std::vector<Quad> nextFrame_;
   std::vector<PixelRect> changedAreas_;
-  bool pictureLost_ = true;    // nothing shown yet, or the frame changed size
+  bool pictureLost_ = true;    // nothing shown yet, or the frame changed size or insets
   bool touchOnBar_ = false;    // the touch under way began outside the design
   bool sceneRetired_ = false;  // a replaced scene waits to be destroyed
 

@@ -41,13 +41,19 @@ class View {
 
   Size frameSize() const { return frameSize_; }
   void setFrameSize(Size frameSize) { frameSize_ = frameSize; }
+  // The design keeps clear of these (a phone's notch, rounded corners, gesture bar): it is fitted
+  // to the rest of the frame, by the same rules, and what lies under them is outside it. An
+  // exact-fit view ignores them.
+  void setSafeInsets(Insets insets) { safeInsets_ = insets; }
+  Insets safeInsets() const { return safeInsets_; }
 
-  // Where the design surface lies in the frame, in frame pixels: the whole frame, or the part
-  // the design fills at its own shape.
+  // Where the design surface lies in the frame, in frame pixels: the whole frame, the part clear
+  // of the insets, or the part of that the design fills at its own shape.
   PixelRect viewport() const;
+  // Whether the design leaves part of the frame outside it.
   bool isLetterboxed() const;
   // The frame around the viewport, in frame pixels: none where the design fills the frame, else
-  // two bands (above and below, or left and right) where the frame is not empty.
+  // up to four bands (the top and bottom across the frame, the sides between them).
   std::vector<PixelRect> outsideAreas() const;
   // The whole frame in design units (y up): wider or taller than the design where it is
   // letterboxed, so that a scene knows how far its scenery must reach.
@@ -72,10 +78,16 @@ class View {
   PixelRect designToFrame(const Rect& designRect) const;
 
  private:
+  // The frame less the insets, in frame pixels.
+  PixelRect safeArea() const;
+  // Whether the design keeps its shape in the safe area rather than stretching over it.
+  bool keepsShape() const;
+
   std::string name_;
   Size frameSize_;
   Size designSize_;
   ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+  Insets safeInsets_;
   Color4B barColor_{0, 0, 0, 255};
 };
 

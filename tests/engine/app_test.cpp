@@ -153,6 +153,57 @@ TEST(ViewTest, ScreensOfAnotherShapeShowTheWholeDesignBetweenBars) {
   }
 }
 
+TEST(ViewTest, TheDesignKeepsClearOfTheInsetsAndWhatLiesUnderThemIsOutsideIt) {
+  struct Case {
+    const char* screen;
+    engine::Size frame;
+    engine::Insets insets;
+    engine::PixelRect viewport;
+    std::vector<engine::PixelRect> outside;
+  };
+  const Case cases[] = {
+      // 1080 x 1840 is still close to the design's shape: stretched over it, below the notch.
+      {"1080 x 1920 with an 80 pixel notch",
+       {1080, 1920},
+       {80, 0, 0, 0},
+       {0, 80, 1080, 1840},
+       {{0, 0, 1080, 80}}},
+      // 2.25 pixels per unit, centred in the 2240 pixels between notch and gesture bar.
+      {"1080 x 2400 with a notch and a gesture bar",
+       {1080, 2400},
+       {100, 0, 60, 0},
+       {0, 320, 1080, 1800},
+       {{0, 0, 1080, 320}, {0, 2120, 1080, 280}}},
+      {"1280 x 800 held sideways, the notch on the left",
+       {1280, 800},
+       {0, 0, 0, 60},
+       {430, 0, 480, 800},
+       {{0, 0, 430, 800}, {910, 0, 370, 800}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    testing_support::TestApp t;
+    CountingScene screen(t.app());
+    t.app().runWithScene(std::move(screen.scene));
+    engine::View& view = *t.app().view();
+    view.setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFitOrLetterbox);
+    t.platform().resize(static_cast<int>(c.frame.width), static_cast<int>(c.frame.height));
+    t.platform().setSafeInsets(c.insets);
+    t.app().pumpEvents();
+    EXPECT_EQ(view.viewport(), c.viewport);
+    EXPECT_EQ(view.outsideAreas(), c.outside);
+    EXPECT_EQ(view.frameToDesign({c.viewport.x, c.viewport.y}), (engine::Vec2{0, 800}));
+    // A touch under an inset reaches nothing; one just inside the design does.
+    const engine::Vec2 under{c.insets.left / 2, c.insets.top / 2};
+    t.deliver(engine::InputEvent::touch(engine::InputType::TouchBegan, under));
+    t.deliver(engine::InputEvent::touch(engine::InputType::TouchEnded, under));
+    EXPECT_EQ(screen.touches, 0);
+    const engine::Vec2 inside{c.viewport.x + 1, c.viewport.y + 1};
+    t.deliver(engine::InputEvent::touch(engine::InputType::TouchBegan, inside));
+    EXPECT_EQ(screen.touches, 1);
+  }
+}
+
 TEST(AppTest, TouchesOnTheBarsReachNothingAndTheBarsCoverWhatReachesPastTheDesign) {
   testing_support::TestApp t;
   CountingScene screen(t.app());
