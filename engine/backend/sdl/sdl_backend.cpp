@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -230,6 +231,28 @@ bool sdlWaitSleeps(const SdlAccelerometer& accelerometer) {
 #endif
 }
 
+// The insets pushed last, and the event that says so: SDL's events carry no four numbers.
+struct PushedInsets {
+  std::mutex lock;
+  Insets insets;
+};
+
+PushedInsets& pushedInsets() {
+  static PushedInsets pushed;
+  return pushed;
+}
+
+Uint32 safeInsetsEventType() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
+Insets takePushedInsets() {
+  PushedInsets& pushed = pushedInsets();
+  const std::lock_guard<std::mutex> hold(pushed.lock);
+  return pushed.insets;
+}
+
 class SdlWindow final : public SdlBackend, public Platform {
  public:
   explicit SdlWindow(RendererChoice choice) : rendererChoice_(pickable(choice)) {
@@ -267,6 +290,7 @@ class SdlWindow final : public SdlBackend, public Platform {
     return {static_cast<float>(width), static_cast<float>(height)};
   }
   bool drawsEveryFrame() const override { return true; }
+  Insets safeInsets() const override { return safeInsets_; }
 
   bool readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
                  std::string* error) override {
@@ -323,6 +347,10 @@ class SdlWindow final : public SdlBackend, public Platform {
   }
 
   void translate(const SDL_Event& event, std::vector<InputEvent>& out) {
+    if (event.type == safeInsetsEventType() && event.type != static_cast<Uint32>(-1)) {
+      safeInsets_ = takePushedInsets();
+      return;
+    }
     switch (event.type) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -489,6 +517,7 @@ class SdlWindow final : public SdlBackend, public Platform {
   Vec2 touchLocation_;  // where the touch was last
   bool inBackground_ = false;
   bool accelerometerEnabled_ = false;
+  Insets safeInsets_;
   ArrowAxis tiltX_{SDLK_LEFT, SDLK_RIGHT};
   ArrowAxis tiltY_{SDLK_DOWN, SDLK_UP};
 #ifdef __EMSCRIPTEN__
@@ -497,6 +526,19 @@ class SdlWindow final : public SdlBackend, public Platform {
 };
 
 }  // namespace
+
+bool pushSafeInsets(Insets insets) {
+  const Uint32 type = safeInsetsEventType();
+  if (type == static_cast<Uint32>(-1)) return false;
+  {
+    PushedInsets& pushed = pushedInsets();
+    const std::lock_guard<std::mutex> hold(pushed.lock);
+    pushed.insets = insets;
+  }
+  SDL_Event event{};
+  event.type = type;
+  return SDL_PushEvent(&event) == 1;
+}
 
 std::unique_ptr<SdlBackend> makeSdlBackend(RendererChoice choice) {
   return std::make_unique<SdlWindow>(choice);
