@@ -7,10 +7,12 @@
 // pause and resume are the background and the foreground.
 //
 // Built for the web it is the same backend over the page's canvas, with two differences: a
-// hidden tab is the background, and the device's motion sensor tilts the phone as well.
+// hidden tab is the background, and the device's motion sensor tilts the phone as well; the page
+// measures its safe-area insets itself (web/shell.html).
 
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #include <emscripten/html5.h>
 #endif
 
@@ -231,6 +233,13 @@ bool sdlWaitSleeps(const SdlAccelerometer& accelerometer) {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's own measure of an edge (0 top, 1 right, 2 bottom, 3 left) in CSS pixels, which
+// are the canvas's window coordinates.
+EM_JS(double, pageSafeInset, (int side),
+      { return (Module.safeInsets && Module.safeInsets[side]) || 0; });
+#endif
+
 // The insets pushed last, and the event that says so: SDL's events carry no four numbers.
 struct PushedInsets {
   std::mutex lock;
@@ -275,6 +284,8 @@ class SdlWindow final : public SdlBackend, public Platform {
     if (!renderer) return failToOpen(SDL_GetError());
     // The old renderer goes before the old window it draws into.
     renderer_.drawWith(std::move(renderer), window.get());
+    // Insets the phone reported before SDL's queue was there to take them.
+    safeInsets_ = takePushedInsets();
     window_ = std::move(window);
     return true;
   }
@@ -290,7 +301,14 @@ class SdlWindow final : public SdlBackend, public Platform {
     return {static_cast<float>(width), static_cast<float>(height)};
   }
   bool drawsEveryFrame() const override { return true; }
+#ifdef __EMSCRIPTEN__
+  Insets safeInsets() const override {
+    const auto side = [](int index) { return static_cast<float>(pageSafeInset(index)); };
+    return {side(0), side(1), side(2), side(3)};
+  }
+#else
   Insets safeInsets() const override { return safeInsets_; }
+#endif
 
   bool readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
                  std::string* error) override {
