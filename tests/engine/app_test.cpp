@@ -326,7 +326,10 @@ TEST(AppTest, TheScenesSceneryShowsOnlyOutsideTheDesignLinedUpWithItAndDimmedOnA
     }
     EXPECT_EQ(bars.size(), c.parts.size());
     EXPECT_EQ(dimming.size(), c.dimmed ? c.parts.size() : 0u);
-    for (const engine::Quad& dim : dimming) EXPECT_LT(dim.color.a, 255);
+    for (const engine::Quad& dim : dimming) {
+      EXPECT_GT(dim.color.a, 0);
+      EXPECT_LT(dim.color.a, 255);
+    }
   }
 }
 
