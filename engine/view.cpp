@@ -75,12 +75,6 @@ std::vector<PixelRect> View::outsideAreas() const {
   return areas;
 }
 
-Rect View::frameInDesign() const {
-  const Vec2 topLeft = frameToDesign({0, 0});
-  const Vec2 bottomRight = frameToDesign({frameSize_.width, frameSize_.height});
-  return {topLeft.x, bottomRight.y, bottomRight.x - topLeft.x, topLeft.y - bottomRight.y};
-}
-
 bool View::dimsOutside() const {
   if (!isLetterboxed()) return false;
   return frameSize_.width > frameSize_.height * kWidestLitShape;

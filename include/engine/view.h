@@ -55,9 +55,6 @@ class View {
   // The frame around the viewport, in frame pixels: none where the design fills the frame, else
   // up to four bands (the top and bottom across the frame, the sides between them).
   std::vector<PixelRect> outsideAreas() const;
-  // The whole frame in design units (y up): wider or taller than the design where it is
-  // letterboxed, so that a scene knows how far its scenery must reach.
-  Rect frameInDesign() const;
   // Whether what lies outside the design is drawn dimmed (the frame is wider than
   // kWidestLitShape).
   bool dimsOutside() const;
