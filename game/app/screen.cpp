@@ -28,6 +28,11 @@ std::string sceneryPicture(std::string_view backgroundPicture) {
   return std::string(backgroundPicture.substr(0, backgroundPicture.rfind('.'))) + ".scenery.jpg";
 }
 
+void prefetchScenery(engine::App& app, std::string_view backgroundPicture) {
+  if (app.view() == nullptr || !app.view()->isLetterboxed()) return;
+  app.textures().prefetch(sceneryPicture(backgroundPicture));
+}
+
 void addScenery(engine::Node& layer, std::string_view backgroundPicture) {
   auto* scene = dynamic_cast<engine::Scene*>(layer.parent());
   assert(scene != nullptr && "addScenery is called on a screen's layer, once it is in its scene");

@@ -15,6 +15,7 @@
 #include "engine/event_dispatcher.h"
 #include "engine/state_hash.h"
 #include "game/app/progress.h"
+#include "game/app/screen.h"
 #include "game/app/sound_effects.h"
 #include "game/app/vibrations.h"
 #include "game/host/host_bridge.h"
@@ -343,6 +344,24 @@ TEST_F(PrefetchTest, EachScreenHasTheNextOnesPicturesDecodedAhead) {
   EXPECT_TRUE(asked("Level1to20/whiteCircle.png")) << "level 16 rolls balls";
   start(roomcode::createLevelScreen(game(), roomcode::kLevelCount));
   EXPECT_TRUE(asked(roomcode::ComingScene::kPicture)) << "after the last level";
+}
+
+// Scenery is decoded ahead only where the frame's shape will show it.
+TEST_F(PrefetchTest, OnlyAFrameOfAnotherShapeHasTheNextScreensSceneryDecodedAhead) {
+  const std::string pageScenery = roomcode::sceneryPicture(roomcode::LevelScene::kPagePicture);
+  const std::string roomScenery = roomcode::sceneryPicture(roomcode::levelRecord(3)->background);
+  t.platform().resize(1080, 1920);
+  t.app().pumpEvents();
+  start(roomcode::MainMenuScene::createScene(game()));
+  start(roomcode::createLevelScreen(game(), 2));
+  EXPECT_FALSE(asked(pageScenery)) << "the design fills a frame of its own shape";
+  EXPECT_FALSE(asked(roomScenery));
+  t.platform().resize(1080, 2400);
+  t.app().pumpEvents();
+  start(roomcode::MainMenuScene::createScene(game()));
+  EXPECT_TRUE(asked(pageScenery)) << "the level select's, while the menu shows";
+  start(roomcode::createLevelScreen(game(), 2));
+  EXPECT_TRUE(asked(roomScenery)) << "the next room's, while this one is played";
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ engine::Vec2 visiblePoint(const engine::App& app, float fractionX, float fractio
 // leaves room outside the design, so that a phone of the design's shape decodes none of it.
 void addScenery(engine::Node& layer, std::string_view backgroundPicture);
 std::string sceneryPicture(std::string_view backgroundPicture);
+// Has the backend decode that scenery ahead, where the frame's shape will show it.
+void prefetchScenery(engine::App& app, std::string_view backgroundPicture);
 
 // A short line of text over the running screen, for a moment: what the game says when a
 // request has nowhere to go here. A new note replaces the one showing.
