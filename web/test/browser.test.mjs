@@ -329,6 +329,27 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
   });
 });
 
+// A phone with a notch and a gesture bar: 120 and 34 CSS pixels of the 844 are covered. The
+// design fits the 690 between them (0.8125 CSS pixels per unit, 650 tall), from y = 140.
+test('a phone page keeps the design clear of the notch and the gesture bar', async () => {
+  const insets = async (context) => {
+    const devtools = await context.newCDPSession(context.pages()[0] ?? (await context.newPage()));
+    await devtools.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 120, bottom: 34 } });
+  };
+  await withGame(kDensePhone, async (game) => {
+    await game.waitForLoad();
+    assert.deepEqual(await game.page.evaluate(() => Module.safeInsets), [120, 0, 34, 0]);
+    await game.screenshot('15-main-menu-notch');
+    const seen = await outsideOfTheDesign(game,
+      { rows: [[0, 420], [2370, 2532]], design: [0, 420, 1170, 2370] });
+    assert.equal(seen.bars, 0, `scenery under the notch and the gesture bar: ${JSON.stringify(seen)}`);
+    // PLAY spans design y 278 … 362, so CSS y 496 … 564 here; without the insets it would lie
+    // at 453 … 521, and a touch at 555 would miss it.
+    await game.page.touchscreen.tap(195, 555);
+    await game.waitForScreen('LevelScene');
+  }, { prepare: insets });
+});
+
 test('while loading, a bar counts the bytes of the data and the WebAssembly', async () => {
   const sizes = ['index.wasm', 'assets-3x.data'].map((file) => statSync(path.join(site, file)).size);
   let devtools;
