@@ -2,6 +2,7 @@
 
 #include "engine/app.h"
 #include "engine/bitmap_font.h"
+#include "game/app/screen.h"
 #include "game/levels/data/catalogue.h"
 
 namespace roomcode {
@@ -12,6 +13,7 @@ void prefetchRoomPictures(engine::App& app, int level) {
   engine::TextureCache& textures = app.textures();
   // The room's own first: the common ones are loaded already after any earlier room.
   textures.prefetch(record->background);
+  if (room_pictures::hasScenery(record->background)) prefetchScenery(app, record->background);
   for (const PropSpec& prop : record->props) textures.prefetch(prop.image);
   using namespace room_pictures;
   for (std::string_view common :
