@@ -473,6 +473,29 @@ test('a first visit fetches each file once, compressed, and the worker keeps it 
   }
 });
 
+test('leaving the page and coming back restores it from the back/forward cache, playing on', async () => {
+  // Playwright turns the cache off unless told otherwise.
+  const withCache = { ...kDensePhone, ignoreDefaultArgs: ['--disable-back-forward-cache'] };
+  await withGame(withCache, async (game) => {
+    await game.page.addInitScript(() => {
+      addEventListener('pageshow', (event) => {
+        if (event.persisted) globalThis.restoredFromCache = true;
+      });
+    });
+    await game.page.reload();
+    await game.waitForLoad();
+    await game.page.goto(server.url + 'icon.svg');
+    await game.page.goBack({ waitUntil: 'commit' });
+    // A page loaded afresh has no such mark, and never gets one.
+    await game.page.waitForFunction(() => globalThis.restoredFromCache, null, { timeout: 10_000 });
+    const before = (await game.state()).gameTime;
+    await game.waitGameSeconds(0.5);
+    assert.ok((await game.state()).gameTime > before, 'the game runs on');
+    await game.touch(...kPlay);
+    await game.waitForScreen('LevelScene');
+  });
+});
+
 // A request to the page's server as a browser of its own preferences makes it.
 function fetchRaw(url, headers) {
   return new Promise((resolve, reject) => {
