@@ -22,9 +22,12 @@ std::int64_t FrameDriver::turnAtMost(std::int64_t limit) {
   if (app_.hasEnded()) return -1;
   const std::int64_t due = framesDue(limit);
   // The frames that fell due while the driver waited idle come before the input that woke
-  // it, as they would have had it woken for each of them.
-  const std::int64_t beforeInput = std::min(due, idleFrames_);
+  // it, as they would have had it woken for each of them. A caller's rest is ended by input
+  // only at the refresh after it, whose own frame comes after the input.
+  const std::int64_t idleDue = restEndedByInput_ ? std::max<std::int64_t>(0, due - 1) : due;
+  const std::int64_t beforeInput = std::min(idleDue, idleFrames_);
   idleFrames_ = 0;
+  restEndedByInput_ = false;
   for (std::int64_t i = 0; i < beforeInput && !app_.hasEnded(); ++i) stepFrame();
   app_.pumpEvents();
   if (app_.hasEnded()) return -1;
@@ -73,11 +76,23 @@ void FrameDriver::runFrames(std::int64_t count) {
   }
 }
 
-std::int64_t FrameDriver::framesToWaitFor(std::int64_t limit) const {
-  if (wokenByEvent_ || !app_.platform().waitsForEvents()) return 1;
+std::int64_t FrameDriver::restingFrames(std::int64_t limit) const {
   const auto longest =
       std::max<std::int64_t>(1, std::llround(kLongestIdleWaitSeconds / app_.frameInterval()));
   return std::min({app_.firstFrameDue(), limit, longest});
+}
+
+std::int64_t FrameDriver::framesToWaitFor(std::int64_t limit) const {
+  if (wokenByEvent_ || !app_.platform().waitsForEvents()) return 1;
+  return restingFrames(limit);
+}
+
+double FrameDriver::restAhead() {
+  if (options_.pacing != Pacing::RealTime || lastClock_ < 0.0 || app_.hasEnded()) return 0.0;
+  const std::int64_t frames = restingFrames(INT64_MAX);
+  if (frames <= 1) return 0.0;
+  idleFrames_ = frames - 1;
+  return static_cast<double>(frames) * app_.frameInterval() - owed_;
 }
 
 void FrameDriver::sleepUntilAFrameIsDue(std::int64_t limit) {

@@ -90,9 +90,43 @@ void publish(const engine::App& app) {
   publishState(takesInput ? running->name().c_str() : "", app.gameTime());
 }
 
+// A page at rest asks the browser for no refreshes: until `seconds` have passed, or until the
+// player touches, moves the pointer, presses a key, tilts the phone or the page changes size or
+// comes back into view, when wakeFromRest() asks for them again. SDL hears the input itself,
+// and the next refresh's turn takes it after the frames that fell due meanwhile.
+EM_JS(void, restPage, (double seconds), {
+  if (!Module.roomcodeRest) {
+    var wake = function() {
+      if (!Module.roomcodeRest.resting) return;
+      Module.roomcodeRest.resting = false;
+      clearTimeout(Module.roomcodeRest.timer);
+      _wakeFromRest(1);
+    };
+    Module.roomcodeRest = {resting : false, timer : 0};
+    [
+      'pointerdown', 'pointermove', 'pointerup', 'touchstart', 'touchmove', 'touchend', 'keydown',
+      'keyup', 'wheel', 'resize', 'focus', 'devicemotion'
+    ]
+        .forEach(function(type) {
+          window.addEventListener(type, wake, {capture : true, passive : true});
+        });
+    document.addEventListener('visibilitychange', wake);
+  }
+  Module.roomcodeRest.resting = true;
+  Module.roomcodeRest.timer = setTimeout(
+      function() {
+        Module.roomcodeRest.resting = false;
+        _wakeFromRest(0);
+      },
+      seconds * 1000);
+});
+
 // The browser calls back on every refresh of the display, which may come 120 times a second
 // or more, or far fewer on a slow phone; the driver steps the frames of 1/60 s that the clock
-// says are due, so the game keeps its own speed on any display.
+// says are due, so the game keeps its own speed on any display. When nothing is due for a
+// while (an idle menu), the page rests instead, and costs the phone nothing.
+WebGame* restingGame = nullptr;  // the game whose page rests, for wakeFromRest
+
 void onDisplayRefresh(void* data) {
   WebGame& game = *static_cast<WebGame*>(data);
   if (!game.driver->turn()) {
@@ -100,9 +134,21 @@ void onDisplayRefresh(void* data) {
     return;
   }
   publish(game.launched->app());
+  const double rest = game.driver->restAhead();
+  if (rest > 0.0) {
+    restingGame = &game;
+    emscripten_pause_main_loop();
+    restPage(rest);
+  }
 }
 
 }  // namespace
+
+// Called by the page (restPage) when its rest is over, early where input ended it.
+extern "C" EMSCRIPTEN_KEEPALIVE void wakeFromRest(int byInput) {
+  if (byInput != 0) restingGame->driver->endRestForInput();
+  emscripten_resume_main_loop();
+}
 
 int main() {
   // The frame loop outlives main, so the game must too.

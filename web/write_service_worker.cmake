@@ -2,7 +2,7 @@
 # files changed is kept afresh. Run after each link of the page (web/CMakeLists.txt).
 #   cmake -DSITE=folder -DTEMPLATE=sw.js.in -P write_service_worker.cmake
 file(GLOB site_files "${SITE}/*")
-list(FILTER site_files EXCLUDE REGEX "/sw\\.js$")
+list(FILTER site_files EXCLUDE REGEX "/sw\\.js$|\\.(br|gz)$")
 list(SORT site_files)
 set(hashes "")
 foreach(site_file IN LISTS site_files)

@@ -26,7 +26,9 @@
 // the wait was to end: the frames waited for are made up in full, and past them at most
 // kMaxCatchUpFrames. An event that woke the driver (a touch, the window uncovered) gets the
 // next frame on time, drawn, as does input a script dispatches itself. turn(), as a browser
-// calls it, never waits and is as before.
+// calls it, never waits and is as before; a browser page that stops asking for display
+// refreshes while at rest asks restAhead() how long it may, and its next turn steps the frames
+// that fell due meanwhile in the same way.
 
 #include <cstdint>
 #include <functional>
@@ -66,6 +68,16 @@ class FrameDriver {
   void run();
   // Exactly `count` frames (fewer when the app ends first), paced as the driver paces.
   void runFrames(std::int64_t count);
+  // For a loop run from outside that can wait for input itself (a browser page): after a turn,
+  // the seconds from that turn's clock until the first frame that does something is due, when
+  // the frames before it would only count game time (kLongestIdleWaitSeconds at most); 0 when
+  // the next frame may do something, or when not in real time. The caller may skip its turns
+  // for that long, or until input comes; its next turn steps the frames that fell due
+  // meanwhile before it takes the input, as the driver's own wait does.
+  double restAhead();
+  // The rest ended early because input came: the frame due at the caller's next turn comes
+  // after that input, as it would have had the caller turned on every refresh.
+  void endRestForInput() { restEndedByInput_ = true; }
 
  private:
   // Steps up to `limit` frames; returns how many, or -1 once the app has ended.
@@ -76,14 +88,18 @@ class FrameDriver {
   // that does something (at most `limit` frames ahead).
   void sleepUntilAFrameIsDue(std::int64_t limit);
   std::int64_t framesToWaitFor(std::int64_t limit) const;
+  // The frames from now to the first that does something, at most `limit` and
+  // kLongestIdleWaitSeconds' worth.
+  std::int64_t restingFrames(std::int64_t limit) const;
   bool drawsThisFrame() const;
 
   App& app_;
   FrameDriverOptions options_;
-  double lastClock_ = -1.0;      // the backend's clock at the last turn; < 0 before the first
-  double owed_ = 0.0;            // wall time not yet turned into frames, in seconds
-  std::int64_t idleFrames_ = 0;  // frames of the last wait known to change nothing but time
-  bool wokenByEvent_ = false;    // the last wait for events ended with one
+  double lastClock_ = -1.0;        // the backend's clock at the last turn; < 0 before the first
+  double owed_ = 0.0;              // wall time not yet turned into frames, in seconds
+  std::int64_t idleFrames_ = 0;    // frames of the last wait known to change nothing but time
+  bool wokenByEvent_ = false;      // the last wait for events ended with one
+  bool restEndedByInput_ = false;  // the caller's rest (restAhead) ended with input
 };
 
 }  // namespace engine

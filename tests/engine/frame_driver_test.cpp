@@ -445,3 +445,70 @@ TEST(FrameDriverIdleTest, AStallInAnIdleWaitMakesUpTheWaitAndAtMostAFewFramesMor
 }
 
 }  // namespace
+
+TEST(FrameDriverIdleTest, APageThatSkipsItsRefreshesAtRestStepsTheSameFrames) {
+  constexpr double kTouchAt = 1.7 + 0.3 * kFrame;
+  constexpr int kRefreshes = 300;  // five seconds at 60 Hz
+  struct Run {
+    RestingScreen::Moment timer, touch;
+    std::uint64_t frames = 0;
+    int turns = 0;
+  };
+  // The display refreshes every 1/60 s. A page that rests asks for no refresh until the rest
+  // restAhead() gave is over, or until the touch arrives (its listener asks for the next one).
+  auto play = [](bool rests) {
+    testing_support::TestApp t;
+    RestingScreen screen(t);
+    t.platform().queueAt(kTouchAt,
+                         engine::InputEvent::touch(engine::InputType::TouchBegan, {5, 5}));
+    engine::FrameDriver driver(t.app(), {.pacing = engine::Pacing::RealTime});
+    Run run;
+    double wakeAt = 0.0;
+    bool touchHeard = false;
+    for (int refresh = 0; refresh < kRefreshes; ++refresh) {
+      const double now = t.platform().clockSeconds();
+      const bool touched = !touchHeard && now >= kTouchAt;
+      if (now + 1e-9 >= wakeAt || touched) {
+        if (touched && now + 1e-9 < wakeAt) driver.endRestForInput();
+        touchHeard = touchHeard || touched;
+        EXPECT_TRUE(driver.turn());
+        ++run.turns;
+        if (rests) wakeAt = now + driver.restAhead();
+      }
+      t.platform().advanceClock(kFrame);
+    }
+    // Where both pages stand at the end: the rest's frames that fell due are stepped now.
+    EXPECT_TRUE(driver.turn());
+    run.timer = screen.timer;
+    run.touch = screen.touch;
+    run.frames = t.app().frameCount();
+    return run;
+  };
+  const Run everyRefresh = play(false);
+  const Run resting = play(true);
+
+  EXPECT_EQ(everyRefresh.turns, kRefreshes);
+  EXPECT_LE(resting.turns, 12) << "five seconds at rest, a touch and a timer";
+  EXPECT_EQ(resting.timer.frame, everyRefresh.timer.frame);
+  EXPECT_NEAR(resting.timer.clock, everyRefresh.timer.clock, 1e-9) << "woken for the timer";
+  EXPECT_EQ(resting.touch.frame, everyRefresh.touch.frame) << "the touch before the same frame";
+  EXPECT_NEAR(resting.touch.clock, everyRefresh.touch.clock, 1e-9);
+  EXPECT_EQ(resting.frames, everyRefresh.frames) << "game time keeps the wall clock";
+}
+
+TEST(FrameDriverIdleTest, NoRestWhileAnythingNeedsTheNextFrameOrBeforeTheFirstTurn) {
+  testing_support::TestApp t;
+  Watched moving(t.app());
+  engine::FrameDriver driver(t.app(), {.pacing = engine::Pacing::RealTime});
+  EXPECT_EQ(driver.restAhead(), 0.0) << "before the first turn";
+  for (int refresh = 0; refresh < 10; ++refresh) {
+    EXPECT_TRUE(driver.turn());
+    EXPECT_EQ(driver.restAhead(), 0.0) << "a per-frame update runs on refresh " << refresh;
+    t.platform().advanceClock(kFrame);
+  }
+  testing_support::TestApp unpacedApp;
+  RestingScreen resting(unpacedApp);
+  engine::FrameDriver unpaced(unpacedApp.app());
+  EXPECT_TRUE(unpaced.turn());
+  EXPECT_EQ(unpaced.restAhead(), 0.0) << "an unpaced driver never rests";
+}

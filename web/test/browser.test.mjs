@@ -5,11 +5,13 @@
 
 import assert from 'node:assert/strict';
 import { readFileSync, statSync } from 'node:fs';
+import http from 'node:http';
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { serve } from '../serve.mjs';
 import { GamePage, launchBrowser } from './game_page.mjs';
 
@@ -468,6 +470,96 @@ test('installable: a valid manifest, and after one load the game plays offline',
     await game.touch(...cell(16));
     await game.waitForScreen('Level16');
   });
+});
+
+test('a first visit fetches each file once, compressed, and the worker keeps it all', async () => {
+  const answers = [];
+  const counting = await serve(site, 0, { onAnswer: (answer) => answers.push(answer) });
+  try {
+    await withGame(kDensePhone, async (game) => {
+      await game.waitForLoad();
+      await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      await game.waitUntilKeptForOffline((kept) => Object.values(kept).flat().includes('/assets-3x.data'),
+        'the 3x package');
+    }, { url: counting.url });
+  } finally {
+    await counting.close();
+  }
+  const bodies = new Map();
+  for (const answer of answers) {
+    if (answer.status !== 200) continue;
+    assert.ok(!bodies.has(answer.path), `${answer.path} was sent twice`);
+    bodies.set(answer.path, answer);
+  }
+  // Chromium asks for brotli only for some requests over plain HTTP: gzip for the others.
+  for (const file of ['/', '/index.js', '/index.wasm', '/assets-3x.js', '/assets-3x.data', '/sw.js']) {
+    const { encoding, accepted } = bodies.get(file) ?? {};
+    assert.equal(encoding, /\bbr\b/.test(accepted) ? 'br' : 'gzip', `${file} (${accepted})`);
+  }
+});
+
+test('leaving the page and coming back restores it from the back/forward cache, playing on', async () => {
+  // Playwright turns the cache off unless told otherwise.
+  const withCache = { ...kDensePhone, ignoreDefaultArgs: ['--disable-back-forward-cache'] };
+  await withGame(withCache, async (game) => {
+    await game.page.addInitScript(() => {
+      addEventListener('pageshow', (event) => {
+        if (event.persisted) globalThis.restoredFromCache = true;
+      });
+    });
+    await game.page.reload();
+    await game.waitForLoad();
+    await game.page.goto(server.url + 'icon.svg');
+    await game.page.goBack({ waitUntil: 'commit' });
+    // A page loaded afresh has no such mark, and never gets one.
+    await game.page.waitForFunction(() => globalThis.restoredFromCache, null, { timeout: 10_000 });
+    const before = (await game.state()).gameTime;
+    await game.waitGameSeconds(0.5);
+    assert.ok((await game.state()).gameTime > before, 'the game runs on');
+    await game.touch(...kPlay);
+    await game.waitForScreen('LevelScene');
+  });
+});
+
+// A request to the page's server as a browser of its own preferences makes it.
+function fetchRaw(url, headers) {
+  return new Promise((resolve, reject) => {
+    http.get(url, { headers }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers,
+        body: Buffer.concat(chunks) }));
+    }).on('error', reject);
+  });
+}
+
+test('the server sends the best coding a browser accepts, and 304 for what it holds', async () => {
+  const original = readFileSync(path.join(site, 'index.wasm'));
+  const unpack = { br: brotliDecompressSync, gzip: gunzipSync, undefined: (body) => body };
+  const cases = [
+    ['gzip, deflate, br', 'br'],
+    ['gzip;q=1.0, br;q=0', 'gzip'],
+    ['identity', undefined],
+    ['*', 'br'],
+    [undefined, undefined],
+  ];
+  const tags = new Set();
+  for (const [accepted, coding] of cases) {
+    const asked = accepted === undefined ? {} : { 'Accept-Encoding': accepted };
+    const { status, headers, body } = await fetchRaw(server.url + 'index.wasm', asked);
+    assert.equal(status, 200, accepted);
+    assert.equal(headers['content-encoding'], coding, accepted);
+    assert.equal(headers.vary, 'Accept-Encoding', accepted);
+    assert.equal(headers['content-type'], 'application/wasm', accepted);
+    assert.equal(Number(headers['content-length']), body.length, accepted);
+    assert.ok(unpack[coding](body).equals(original), `${accepted}: the same bytes unpacked`);
+    assert.doesNotMatch(headers['cache-control'], /no-store/);
+    tags.add(headers.etag);
+    const again = await fetchRaw(server.url + 'index.wasm', { ...asked, 'If-None-Match': headers.etag });
+    assert.equal(again.status, 304, `${accepted}: unchanged`);
+    assert.equal(again.body.length, 0);
+  }
+  assert.equal(tags.size, 3, 'each coding its own validator');
 });
 
 test('a new build replaces the kept one, and the progress survives the update', async () => {

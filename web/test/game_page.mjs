@@ -46,6 +46,7 @@ export async function launchBrowser(contextOptions) {
   });
   return {
     context,
+    profile,  // the profile's folder, which the browser's command line names
     close: async () => {
       await context.close();
       await rm(profile, { recursive: true, force: true });

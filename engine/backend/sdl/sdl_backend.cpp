@@ -420,6 +420,12 @@ class SdlWindow final : public SdlBackend, public Platform {
         break;
       case SDL_APP_TERMINATING:
       case SDL_QUIT:
+#ifdef __EMSCRIPTEN__
+        // SDL reports a page being left as the app terminating; but the browser may keep the
+        // page and bring it back (the back/forward cache), and a game that had ended would come
+        // back frozen. The progress is kept with every save, so there is nothing to end for.
+        if (event.type == SDL_APP_TERMINATING) break;
+#endif
         // The progress is on disk already (each raise flushes), so ending saves nothing more.
         out.push_back(InputEvent::lifecycle(InputType::Quit));
         break;
