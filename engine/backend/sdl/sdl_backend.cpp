@@ -223,18 +223,20 @@ void fitToDisplay(SDL_Window* window, int width, int height) {
 #endif
 }
 
-// A desktop window stays hidden until it has its place; a page's canvas and the phone's
-// surface are shown as they are.
 #if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+// A page's canvas and the phone's surface are shown as they are, and nobody frames them.
 constexpr Uint32 kOpensHidden = 0;
-#else
-constexpr Uint32 kOpensHidden = SDL_WINDOW_HIDDEN;
-#endif
 
-// The window manager frames a window only once it shows, and says how wide the frame is a
-// moment later, so the window is fitted before it shows (without a window manager that is
-// final) and again once its frame is known. Without a window manager no frame ever comes:
-// that wait is bounded.
+void showFitted(SDL_Window* window, int width, int height) {
+  fitToDisplay(window, width, height);
+  SDL_ShowWindow(window);
+}
+#else
+// A desktop window stays hidden until it has its place. The window manager frames a window
+// only once it shows, and says how wide the frame is a moment later, so the window is fitted
+// before it shows (without a window manager that is final) and again once its frame is known.
+// Without a window manager no frame ever comes: that wait is bounded.
+constexpr Uint32 kOpensHidden = SDL_WINDOW_HIDDEN;
 constexpr Uint32 kFrameWaitMilliseconds = 300;
 
 bool frameKnown(SDL_Window* window) {
@@ -246,15 +248,14 @@ bool frameKnown(SDL_Window* window) {
 void showFitted(SDL_Window* window, int width, int height) {
   fitToDisplay(window, width, height);
   SDL_ShowWindow(window);
-#if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__)
   const Uint64 giveUp = SDL_GetTicks64() + kFrameWaitMilliseconds;
   while (!frameKnown(window) && SDL_GetTicks64() < giveUp) {
     SDL_PumpEvents();  // leaves the events queued for the game
     SDL_Delay(5);
   }
   if (frameKnown(window)) fitToDisplay(window, width, height);
-#endif
 }
+#endif
 
 // SDL's wait for events sleeps until the window system has one only on these video drivers,
 // and only while no joystick or sensor needs polling; otherwise it polls every millisecond,
