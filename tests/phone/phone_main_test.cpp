@@ -429,6 +429,10 @@ TEST_F(PhoneMainTest, TheScreensSizePicksTheSetOutOfThePackageByTheWindowsRule) 
   for (const Case c :
        {Case{480, 800, 1}, Case{720, 1200, 2}, Case{1080, 1800, 3}, Case{1170, 2532, 3}}) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    // Drawn in software: the dummy driver's GPU renderer is the desktop's GL driver, which
+    // leaks a little each time a run loads it again (and each run's end clears the hints).
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     const testing_support::CapturedErrors errors;
     int turn = 0;
     int density = 0;
@@ -449,6 +453,8 @@ TEST_F(PhoneMainTest, TheScreensSizePicksTheSetOutOfThePackageByTheWindowsRule) 
     EXPECT_EQ(errors.lines(), std::vector<std::string>{}) << "every picture is in its set";
   }
   std::filesystem::current_path(previousFolder);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 }
 
 // --- the walkthrough --------------------------------------------------------------------------
