@@ -28,7 +28,10 @@ int runOnPhone(const PhoneLaunch& launch) {
                            .dataFolder = backend->platform().userDataFolder("RoomCode"),
                            .assetRoot = launch.assetRoot,
                            .audio = launch.audio,
-                           .host = &launch.host},
+                           .host = &launch.host,
+                           // The set follows the screen's pixels per design unit, as the
+                           // window's does.
+                           .density = 0},
                           nullptr);
   if (!launched) {
     engine::log::error("roomcode: the game could not start");

@@ -16,8 +16,9 @@ namespace roomcode {
 
 struct PhoneLaunch {
   engine::Host& host;
-  // Empty on the phone, where asset paths are read from the app's package as they are.
-  std::string assetRoot = "";
+  // The 1x set's folder in the app's package, which holds every density's set beside it
+  // ("assets@2x", "assets@3x"): the game draws from the one its screen needs.
+  std::string assetRoot = "assets";
   engine::Pacing pacing = engine::Pacing::RealTime;
   // The phone's speaker; tests mix into SDL's dummy driver.
   engine::AudioDriver audio = engine::AudioDriver::System;

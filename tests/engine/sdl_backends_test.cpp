@@ -616,6 +616,77 @@ class OffscreenDrawing : public ::testing::Test {
   TextureInfo white_;
 };
 
+// One-pixel black and white columns drawn at a fraction of their size: each pixel shows their
+// grey average, not a pick of the columns, however small the picture is drawn.
+TEST_F(OffscreenDrawing, APictureDrawnFarSmallerShowsTheAverageOfItsPixels) {
+  SurfacePtr stripes = solidPicture(100, 100, kOpaqueBlack);
+  for (int x = 1; x < 100; x += 2) paint(stripes.get(), SDL_Rect{x, 0, 1, 100}, kOpaqueWhite);
+  const TextureInfo picture = load(stripes, "stripes.png");
+  for (const float size : {30.0f, 20.0f, 12.0f}) {
+    SCOPED_TRACE(size);
+    backend_->renderer().beginFrame();
+    backend_->renderer().drawQuad(wholeTexture(picture, PixelRect{0, 0, size, size}, kOpaqueWhite));
+    backend_->renderer().endFrame();
+    const Picture shot = screenshot();
+    for (int y = 1; y + 1 < static_cast<int>(size); ++y) {
+      for (int x = 1; x + 1 < static_cast<int>(size); ++x) {
+        ASSERT_TRUE(colorNear(shot.at(x, y), Color4B{128, 128, 128, 255}, 40))
+            << "at (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
+
+// A black pixel beside a white one, stretched to twenty pixels: between them it blends from
+// one to the other rather than stepping.
+TEST_F(OffscreenDrawing, APictureDrawnLargerBlendsBetweenItsPixels) {
+  SurfacePtr pair = solidPicture(2, 1, kOpaqueBlack);
+  paint(pair.get(), SDL_Rect{1, 0, 1, 1}, kOpaqueWhite);
+  const TextureInfo picture = load(pair, "pair.png");
+  backend_->renderer().beginFrame();
+  backend_->renderer().drawQuad(wholeTexture(picture, PixelRect{0, 0, 20, 4}, kOpaqueWhite));
+  backend_->renderer().endFrame();
+  expectPixels(screenshot(), {{1, 2, kOpaqueBlack, 30},
+                              {10, 2, Color4B{128, 128, 128, 255}, 30},
+                              {18, 2, kOpaqueWhite, 30}});
+}
+
+// A picture's place, a fraction of a pixel off the grid, goes to the nearest pixel edges: it
+// moves by less than half a pixel and keeps its size to the pixel.
+TEST_F(OffscreenDrawing, APictureBetweenPixelsCoversThePixelsNearestItsEdges) {
+  backend_->renderer().beginFrame();
+  backend_->renderer().drawQuad(
+      wholeTexture(white_, PixelRect{10.6f, 5.4f, 20.8f, 10.2f}, kOpaqueWhite));
+  backend_->renderer().endFrame();
+  expectPixels(screenshot(), {{10, 10, kOpaqueBlack},
+                              {11, 10, kOpaqueWhite},
+                              {30, 10, kOpaqueWhite},
+                              {31, 10, kOpaqueBlack},
+                              {20, 4, kOpaqueBlack},
+                              {20, 5, kOpaqueWhite},
+                              {20, 15, kOpaqueWhite},
+                              {20, 16, kOpaqueBlack}});
+}
+
+// A white square in clear pixels, drawn scaled over white: its soft edges stay white, as the
+// black the clear pixels hold never shows.
+TEST_F(OffscreenDrawing, TheSoftEdgesOfAScaledPictureTakeNoColourFromItsClearPixels) {
+  SurfacePtr square = solidPicture(8, 8, Color4B{0, 0, 0, 0});
+  paint(square.get(), SDL_Rect{2, 2, 4, 4}, kOpaqueWhite);
+  const TextureInfo picture = load(square, "square.png");
+  backend_->renderer().beginFrame();
+  backend_->renderer().fillRect(PixelRect{0, 0, kWidth, kHeight}, kOpaqueWhite);
+  backend_->renderer().drawQuad(
+      wholeTexture(picture, PixelRect{3.3f, 3.3f, 11.0f, 11.0f}, kOpaqueWhite));
+  backend_->renderer().endFrame();
+  const Picture shot = screenshot();
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      ASSERT_TRUE(colorNear(shot.at(x, y), kOpaqueWhite, 3)) << "at (" << x << ", " << y << ")";
+    }
+  }
+}
+
 TEST_F(OffscreenDrawing, TintsAndStretchesAQuadUnderAHalfBlackFill) {
   backend_->renderer().beginFrame();
   // The 4 × 4 picture stretched over x 10..17, y 5..10; the fill covers its right half and

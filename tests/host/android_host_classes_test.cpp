@@ -225,8 +225,9 @@ TEST(AndroidNativeLibrary, JniOnLoadThenSdlMainStartTheGameFromPackagePathsAndEn
   EXPECT_EQ(engine::loadedJavaVm(), appVm());
 
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  // Off the phone, SDL's reader finds a package's relative paths in the working folder.
-  const PhoneFolders folders(ROOMCODE_BUILT_ASSETS);
+  // Off the phone, SDL's reader finds a package's relative paths in the working folder: the
+  // build's, where the sets lie side by side as the package holds them.
+  const PhoneFolders folders(std::filesystem::path(ROOMCODE_BUILT_ASSETS).parent_path());
   // The activity is finished before the game's first frame: SDL queues its quit, which the
   // first turn takes in.
   ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();

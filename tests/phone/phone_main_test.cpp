@@ -14,6 +14,7 @@
 #include <stdlib.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -402,6 +403,58 @@ TEST_F(PhoneMainTest, TheKeypadsFingersVibrateThePhoneAndTheDumpsListIt) {
   expected.push_back("vibrateOpen");
   EXPECT_EQ(testing_support::vibrationsIn(requests), expected);
   host_.attachRecord(nullptr);
+}
+
+// --- the density sets -------------------------------------------------------------------------
+
+// The phone's window as SDL has it: the only one there is.
+SDL_Window* phoneWindow() {
+  for (Uint32 id = 1; id < 10000; ++id) {
+    if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+  }
+  return nullptr;
+}
+
+// The package holds every set beside the 1x one, under the paths the phone reads by default;
+// off the phone SDL reads those paths from the working folder, the build's, which holds the
+// sets the same way. A phone's surface of each size draws from the set the window would.
+TEST_F(PhoneMainTest, TheScreensSizePicksTheSetOutOfThePackageByTheWindowsRule) {
+  struct Case {
+    int width;
+    int height;
+    int density;
+  };
+  const std::filesystem::path previousFolder = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(ROOMCODE_BUILT_ASSETS).parent_path());
+  for (const Case c :
+       {Case{480, 800, 1}, Case{720, 1200, 2}, Case{1080, 1800, 3}, Case{1170, 2532, 3}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    // Drawn in software: the dummy driver's GPU renderer is the desktop's GL driver, which
+    // leaks a little each time a run loads it again (and each run's end clears the hints).
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const testing_support::CapturedErrors errors;
+    int turn = 0;
+    int density = 0;
+    const int status =
+        roomcode::runOnPhone({.host = host_,
+                              .pacing = engine::Pacing::Unpaced,
+                              .audio = engine::AudioDriver::Dummy,
+                              .afterFrame = [&](engine::App& app) {
+                                ++turn;
+                                if (turn == 1) SDL_SetWindowSize(phoneWindow(), c.width, c.height);
+                                if (turn == 10) {
+                                  density = app.textures().density();
+                                  events::pushActivityDestroyed();
+                                }
+                              }});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(density, c.density);
+    EXPECT_EQ(errors.lines(), std::vector<std::string>{}) << "every picture is in its set";
+  }
+  std::filesystem::current_path(previousFolder);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
 }
 
 // --- the walkthrough --------------------------------------------------------------------------

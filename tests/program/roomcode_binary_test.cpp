@@ -1052,7 +1052,6 @@ constexpr DesignArea kSharpAreas[] = {
     {"the menu's PLAY", "menu", 220, 309, 303, 337},
     {"the menu's THIRTY DOORS", "menu", 122, 600, 357, 629},
     {"level 1's number", "levels", 66, 630, 94, 670},
-    {"the hint label", "hint", 140, 372, 240, 398},
     {"the keypad's entry", "keypad", 150, 195, 230, 225},
 };
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/backend/sdl/picture_file.h"
+#include "engine/backend/sdl/smaller_pictures.h"
 #include "engine/log.h"
 
 #ifdef ROOMCODE_WITH_LIBPNG
@@ -110,6 +111,7 @@ DecodedPicture decodePicture(const std::string& filePath, PictureBudget* budget)
   if (bytes->starts_with("\x89PNG")) {
     SurfacePtr picture = decodePng(*bytes, reason);
     if (!picture) return notDecoded(reason);
+    bleedIntoClearPixels(*picture);
     return {std::move(picture), {}, std::move(share), false};
   }
 #endif
@@ -118,6 +120,7 @@ DecodedPicture decodePicture(const std::string& filePath, PictureBudget* budget)
   if (!decoded) return notDecoded(IMG_GetError());
   SurfacePtr picture(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!picture) return notDecoded(SDL_GetError());
+  bleedIntoClearPixels(*picture);
   return {std::move(picture), {}, std::move(share), false};
 }
 

@@ -195,9 +195,11 @@ RendererPtr makeRenderer(SDL_Window* window, RendererChoice choice) {
   return renderer;
 }
 
-// A window opens as large as the display's usable area (without its panels, the window's own
-// borders included) allows at the asked shape: never taller than the screen on a small laptop,
-// never a postage stamp on a large monitor. A page sizes its canvas itself.
+// A window opens as large as the display's usable area (without its panels) allows at the
+// asked shape, the frame the window manager puts round it included: never taller than the
+// screen on a small laptop, never a postage stamp on a large monitor. It is placed by hand in
+// the middle of that area, as centring it on the size it had before would leave its title bar
+// above the screen. A page sizes its canvas itself.
 void fitToDisplay(SDL_Window* window, int width, int height) {
 #ifdef __EMSCRIPTEN__
   (void)window;
@@ -207,14 +209,56 @@ void fitToDisplay(SDL_Window* window, int width, int height) {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &usable) != 0) return;
   int top = 0, left = 0, bottom = 0, right = 0;
-  SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
-  const double scale = std::min(static_cast<double>(usable.w - left - right) / width,
-                                static_cast<double>(usable.h - top - bottom) / height);
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+    top = left = bottom = right = 0;
+  }
+  const int roomWidth = usable.w - left - right;
+  const int roomHeight = usable.h - top - bottom;
+  const double scale =
+      std::min(static_cast<double>(roomWidth) / width, static_cast<double>(roomHeight) / height);
   if (scale <= 0.0) return;
-  SDL_SetWindowSize(window, static_cast<int>(width * scale), static_cast<int>(height * scale));
-  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  const int fittedWidth = static_cast<int>(width * scale);
+  const int fittedHeight = static_cast<int>(height * scale);
+  SDL_SetWindowSize(window, fittedWidth, fittedHeight);
+  // SDL places a window by its inside; the frame lies round it.
+  SDL_SetWindowPosition(window, usable.x + left + (roomWidth - fittedWidth) / 2,
+                        usable.y + top + (roomHeight - fittedHeight) / 2);
 #endif
 }
+
+#if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+// A page's canvas and the phone's surface are shown as they are, and nobody frames them.
+constexpr Uint32 kOpensHidden = 0;
+
+void showFitted(SDL_Window* window, int width, int height) {
+  fitToDisplay(window, width, height);
+  SDL_ShowWindow(window);
+}
+#else
+// A desktop window stays hidden until it has its place. The window manager frames a window
+// only once it shows, and says how wide the frame is a moment later, so the window is fitted
+// before it shows (without a window manager that is final) and again once its frame is known.
+// Without a window manager no frame ever comes: that wait is bounded.
+constexpr Uint32 kOpensHidden = SDL_WINDOW_HIDDEN;
+constexpr Uint32 kFrameWaitMilliseconds = 300;
+
+bool frameKnown(SDL_Window* window) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  return SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 &&
+         (top | left | bottom | right) != 0;
+}
+
+void showFitted(SDL_Window* window, int width, int height) {
+  fitToDisplay(window, width, height);
+  SDL_ShowWindow(window);
+  const Uint64 giveUp = SDL_GetTicks64() + kFrameWaitMilliseconds;
+  while (!frameKnown(window) && SDL_GetTicks64() < giveUp) {
+    SDL_PumpEvents();  // leaves the events queued for the game
+    SDL_Delay(5);
+  }
+  if (frameKnown(window)) fitToDisplay(window, width, height);
+}
+#endif
 
 // SDL's wait for events sleeps until the window system has one only on these video drivers,
 // and only while no joystick or sensor needs polling; otherwise it polls every millisecond,
@@ -275,13 +319,15 @@ class SdlWindow final : public SdlBackend, public Platform {
 
   bool openView(const std::string& title, int widthPixels, int heightPixels) override {
     if (!video_.start()) return failToOpen(SDL_GetError());
-    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      widthPixels, heightPixels,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    WindowPtr window(SDL_CreateWindow(
+        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPixels, heightPixels,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | kOpensHidden));
     if (!window) return failToOpen(SDL_GetError());
     fitToDisplay(window.get(), widthPixels, heightPixels);
     RendererPtr renderer = makeRenderer(window.get(), rendererChoice_);
     if (!renderer) return failToOpen(SDL_GetError());
+    // Trying a GPU renderer may have made the window again, where it was first asked for.
+    showFitted(window.get(), widthPixels, heightPixels);
     // The old renderer goes before the old window it draws into.
     renderer_.drawWith(std::move(renderer), window.get());
     // Insets the phone reported before SDL's queue was there to take them.

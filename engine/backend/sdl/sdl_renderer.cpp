@@ -2,15 +2,20 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
 
 #include "engine/backend/sdl/picture_file.h"
+#include "engine/backend/sdl/smaller_pictures.h"
 #include "engine/log.h"
 
 namespace engine {
 namespace {
+
+// A font page drawn at a tenth of its size needs three halvings; more would rarely be drawn.
+constexpr int kMostHalvings = 3;
 
 bool fail(std::string* error, const std::string& reason) {
   if (error) *error = reason;
@@ -34,10 +39,12 @@ SDL_FRect toSdlFRect(const PixelRect& r) { return {r.x, r.y, r.width, r.height};
 void SdlRenderer::drawWith(RendererPtr renderer, SDL_Window* window) {
   for (Picture& picture : pictures_) {
     picture.texture.reset();
+    picture.halfTextures.clear();
     picture.unusable = false;
   }
   renderer_ = std::move(renderer);
   window_ = window;
+  drawsOnWholePixels_ = keepsPictureBetweenFrames();
 }
 
 void SdlRenderer::prefetchTexture(const std::string& filePath) { decoder_.request(filePath); }
@@ -49,7 +56,7 @@ TextureInfo SdlRenderer::loadTexture(const std::string& filePath, std::string* e
   SurfacePtr picture = std::move(decoded.surface);
   const int width = picture->w;
   const int height = picture->h;
-  Picture loaded{std::move(picture), nullptr, std::move(decoded.share), false};
+  Picture loaded{std::move(picture), nullptr, std::move(decoded.share), false, {}, {}};
   if (!freeIds_.empty()) {
     const TextureId id = freeIds_.back();
     freeIds_.pop_back();
@@ -81,6 +88,24 @@ SDL_Texture* SdlRenderer::textureFor(TextureId id) {
   SDL_SetTextureBlendMode(picture.texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
   return picture.texture.get();
+}
+
+SDL_Texture* SdlRenderer::halvedTextureFor(Picture& picture, int halvings) {
+  const auto level = static_cast<std::size_t>(halvings - 1);
+  while (picture.halves.size() <= level) {
+    SDL_Surface& larger = picture.halves.empty() ? *picture.surface : *picture.halves.back();
+    SurfacePtr half = halvedPicture(larger);
+    if (!half) return nullptr;
+    picture.halves.push_back(std::move(half));
+  }
+  if (picture.halfTextures.size() <= level) picture.halfTextures.resize(level + 1);
+  TexturePtr& texture = picture.halfTextures[level];
+  if (texture) return texture.get();
+  texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), picture.halves[level].get()));
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  return texture.get();
 }
 
 void SdlRenderer::scaleToWindow() {
@@ -131,14 +156,49 @@ void SdlRenderer::setClip(const PixelRect* clip) {
   SDL_RenderSetClipRect(renderer_.get(), &rect);
 }
 
+// SDL's software renderer cuts a picture's place down to whole pixels, which moves each picture
+// up and left by up to a pixel and shrinks it by up to one: its edges go to the nearest pixel
+// edge instead, and a quarter pixel in keeps the cut from taking one more.
+SDL_FRect SdlRenderer::onWholePixels(const PixelRect& dest) const {
+  if (!drawsOnWholePixels_) return toSdlFRect(dest);
+  float outputX = 1.0f;
+  float outputY = 1.0f;
+  SDL_RenderGetScale(renderer_.get(), &outputX, &outputY);
+  const float left = std::round(dest.x * outputX);
+  const float top = std::round(dest.y * outputY);
+  const float right = std::round((dest.x + dest.width) * outputX);
+  const float bottom = std::round((dest.y + dest.height) * outputY);
+  constexpr float kIn = 0.25f;
+  return {(left + kIn) / outputX, (top + kIn) / outputY, (right - left + kIn) / outputX,
+          (bottom - top + kIn) / outputY};
+}
+
+int SdlRenderer::halvingsFor(const Quad& quad) const {
+  if (quad.source.width <= 0.0f || quad.source.height <= 0.0f) return 0;
+  float outputX = 1.0f;
+  float outputY = 1.0f;
+  SDL_RenderGetScale(renderer_.get(), &outputX, &outputY);
+  const float scale = std::max(std::abs(quad.dest.width) * outputX / quad.source.width,
+                               std::abs(quad.dest.height) * outputY / quad.source.height);
+  return halvingsForScale(scale, kMostHalvings);
+}
+
 void SdlRenderer::drawQuad(const Quad& quad) {
   if (!renderer_) return;
   SDL_Texture* texture = textureFor(quad.texture);
   if (!texture) return;
+  PixelRect from = quad.source;
+  if (const int halvings = halvingsFor(quad); halvings > 0) {
+    if (SDL_Texture* half = halvedTextureFor(pictures_[quad.texture - 1], halvings)) {
+      texture = half;
+      const float shrink = std::ldexp(1.0f, -halvings);
+      from = {from.x * shrink, from.y * shrink, from.width * shrink, from.height * shrink};
+    }
+  }
   SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
   SDL_SetTextureAlphaMod(texture, quad.color.a);
-  const SDL_Rect source = toSdlRect(quad.source);
-  const SDL_FRect dest = toSdlFRect(quad.dest);
+  const SDL_Rect source = toSdlRect(from);
+  const SDL_FRect dest = onWholePixels(quad.dest);
   SDL_RenderCopyF(renderer_.get(), texture, &source, &dest);
   ++drawCalls_;
 }

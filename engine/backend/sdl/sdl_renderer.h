@@ -73,9 +73,17 @@ class SdlRenderer final : public Renderer {
     TexturePtr texture;
     PictureBudget::Share share;
     bool unusable = false;  // the renderer refused to make its texture
+    // The picture halved once, twice, ..., made when it is first drawn that small.
+    std::vector<SurfacePtr> halves;
+    std::vector<TexturePtr> halfTextures;
   };
 
   SDL_Texture* textureFor(TextureId id);
+  // The texture of the picture halved `halvings` times; nullptr where it cannot be made.
+  SDL_Texture* halvedTextureFor(Picture& picture, int halvings);
+  // How often the quad's picture is halved before drawing, by how much smaller it is drawn.
+  int halvingsFor(const Quad& quad) const;
+  SDL_FRect onWholePixels(const PixelRect& dest) const;
   // Stretches the window's size over the renderer's output, which is larger on a high-density
   // screen; done every frame, as the window may have been resized or moved to a denser screen.
   void scaleToWindow();
@@ -91,6 +99,7 @@ class SdlRenderer final : public Renderer {
   PictureDecoder decoder_{&budget_};
   int drawCalls_ = 0;
   int drawCallsLastFrame_ = 0;
+  bool drawsOnWholePixels_ = false;  // the renderer cuts places down to whole pixels
   bool exposed_ = false;
 };
 

@@ -1,0 +1,72 @@
+// Halving a picture before drawing it much smaller: how often, and what the halves hold.
+
+#include "engine/backend/sdl/smaller_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+engine::SurfacePtr pictureOf(int width, int height, const std::vector<std::uint32_t>& pixels) {
+  engine::SurfacePtr picture(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(picture->pixels) +
+                                                 y * picture->pitch);
+    for (int x = 0; x < width; ++x) row[x] = pixels[static_cast<std::size_t>(y * width + x)];
+  }
+  return picture;
+}
+
+std::uint32_t pixel(const SDL_Surface& picture, int x, int y) {
+  return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(picture.pixels) +
+                                                y * picture.pitch)[x];
+}
+
+TEST(SmallerPicturesTest, APictureIsHalvedUntilLessThanAHalvingIsLeftToTheFilter) {
+  struct Case {
+    float scale;
+    int halvings;
+  };
+  for (const Case c : {Case{2.0f, 0}, Case{1.0f, 0}, Case{0.5f, 0}, Case{0.49f, 1}, Case{0.3f, 1},
+                       Case{0.25f, 1}, Case{0.24f, 2}, Case{0.1f, 3}, Case{0.01f, 3}}) {
+    EXPECT_EQ(engine::halvingsForScale(c.scale, 3), c.halvings) << c.scale;
+  }
+  EXPECT_EQ(engine::halvingsForScale(0.1f, 1), 1) << "never more than asked for";
+}
+
+// A white stroke on clear pixels that hold black, as a picture's clear pixels do: the half
+// keeps the stroke white where it is only partly covered, and half as opaque.
+TEST(SmallerPicturesTest, AHalfAveragesByOpacitySoClearPixelsDoNotDarkenEdges) {
+  const std::uint32_t white = 0xFFFFFFFF;
+  const std::uint32_t clear = 0x00000000;
+  const std::uint32_t red = 0xFFFF0000;
+  const engine::SurfacePtr picture = pictureOf(5, 2,
+                                               {white, clear, red, red, white,  //
+                                                white, clear, red, red, clear});
+  const engine::SurfacePtr half = engine::halvedPicture(*picture);
+  ASSERT_NE(half, nullptr);
+  ASSERT_EQ(half->w, 3) << "an odd width rounds up";
+  ASSERT_EQ(half->h, 1);
+  EXPECT_EQ(pixel(*half, 0, 0), 0x80FFFFFFu) << "half covered, white";
+  EXPECT_EQ(pixel(*half, 1, 0), red);
+  EXPECT_EQ(pixel(*half, 2, 0), 0x80FFFFFFu) << "the last column stands in for the missing one";
+}
+
+TEST(SmallerPicturesTest, ClearPixelsTakeTheColourOfTheVisibleOnesBesideThem) {
+  const std::uint32_t blue = 0xFF0000FF;
+  const std::uint32_t halfRed = 0x80FF0000;
+  const engine::SurfacePtr picture = pictureOf(4, 1, {blue, 0x00000000, halfRed, 0x00000000});
+  engine::bleedIntoClearPixels(*picture);
+  // Between blue (opacity 255) and red (opacity 128): weighted by opacity, still clear.
+  EXPECT_EQ(pixel(*picture, 1, 0), 0x005500AAu);
+  EXPECT_EQ(pixel(*picture, 0, 0), blue) << "visible pixels are left as they are";
+  EXPECT_EQ(pixel(*picture, 3, 0), 0x00FF0000u);
+  const engine::SurfacePtr allClear = pictureOf(2, 2, {0, 0, 0, 0});
+  engine::bleedIntoClearPixels(*allClear);
+  EXPECT_EQ(pixel(*allClear, 1, 1), 0u) << "nothing beside it to take a colour from";
+}
+
+}  // namespace
