@@ -29,15 +29,51 @@ SDL_Rect toSdlRect(const PixelRect& r) {
 
 SDL_FRect toSdlFRect(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
 
+bool operator==(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+std::size_t bytesOf(int width, int height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+// Whether every pixel of an ARGB8888 picture is opaque: drawn untinted, it then covers what is
+// under it, and copying it is the same as blending it.
+bool isOpaque(const SDL_Surface* picture) {
+  for (int y = 0; y < picture->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) +
+                                        static_cast<std::ptrdiff_t>(y) * picture->pitch);
+    for (int x = 0; x < picture->w; ++x) {
+      if ((row[x] >> 24) != 0xFF) return false;
+    }
+  }
+  return true;
+}
+
+bool isSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+         (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 }  // namespace
+
+SdlRenderer::SdlRenderer(std::size_t pictureBudgetBytes) : budget_(pictureBudgetBytes) {
+  scaledCopies_.reserve(kMostScaledCopies);
+  changedAreas_.reserve(64);
+}
 
 void SdlRenderer::drawWith(RendererPtr renderer, SDL_Window* window) {
   for (Picture& picture : pictures_) {
     picture.texture.reset();
     picture.unusable = false;
   }
+  scaledCopies_.clear();
+  scaledBytes_ = 0;
   renderer_ = std::move(renderer);
   window_ = window;
+  software_ = isSoftware(renderer_.get());
 }
 
 void SdlRenderer::prefetchTexture(const std::string& filePath) { decoder_.request(filePath); }
@@ -62,6 +98,7 @@ TextureInfo SdlRenderer::loadTexture(const std::string& filePath, std::string* e
 
 void SdlRenderer::releaseTexture(TextureId id) {
   if (id == 0 || id > pictures_.size() || !pictures_[id - 1].surface) return;
+  dropScaledCopiesOf(id);
   pictures_[id - 1] = Picture{};
   freeIds_.push_back(id);
 }
@@ -78,7 +115,8 @@ SDL_Texture* SdlRenderer::textureFor(TextureId id) {
     picture.unusable = true;
     return nullptr;
   }
-  SDL_SetTextureBlendMode(picture.texture.get(), SDL_BLENDMODE_BLEND);
+  picture.opaque = picture.surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+                   isOpaque(picture.surface.get());
   SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
   return picture.texture.get();
 }
@@ -103,21 +141,22 @@ Size SdlRenderer::drawableSize() const {
   return {static_cast<float>(width), static_cast<float>(height)};
 }
 
-bool SdlRenderer::keepsPictureBetweenFrames() const {
-  SDL_RendererInfo info;
-  if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0) return false;
-  return (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
+bool SdlRenderer::keepsPictureBetweenFrames() const { return software_; }
 
 void SdlRenderer::beginFrame() {
   drawCalls_ = 0;
+  overLastPicture_ = false;
   if (!renderer_) return;
   scaleToWindow();
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
 }
 
-void SdlRenderer::beginFrameOverLastPicture() { drawCalls_ = 0; }
+void SdlRenderer::beginFrameOverLastPicture() {
+  drawCalls_ = 0;
+  overLastPicture_ = true;
+  changedAreas_.clear();
+}
 
 bool SdlRenderer::takeExposure() { return std::exchange(exposed_, false); }
 
@@ -129,27 +168,117 @@ void SdlRenderer::setClip(const PixelRect* clip) {
   }
   const SDL_Rect rect = toSdlRect(*clip);
   SDL_RenderSetClipRect(renderer_.get(), &rect);
+  if (overLastPicture_) noteChangedArea(rect);
+}
+
+void SdlRenderer::noteChangedArea(const SDL_Rect& clip) {
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  SDL_RenderGetScale(renderer_.get(), &scaleX, &scaleY);
+  const int left = static_cast<int>(std::floor(clip.x * scaleX));
+  const int top = static_cast<int>(std::floor(clip.y * scaleY));
+  const int right = static_cast<int>(std::ceil((clip.x + clip.w) * scaleX));
+  const int bottom = static_cast<int>(std::ceil((clip.y + clip.h) * scaleY));
+  changedAreas_.push_back({left, top, right - left, bottom - top});
 }
 
 void SdlRenderer::drawQuad(const Quad& quad) {
   if (!renderer_) return;
   SDL_Texture* texture = textureFor(quad.texture);
   if (!texture) return;
+  SDL_Rect source = toSdlRect(quad.source);
+  const SDL_FRect dest = toSdlFRect(quad.dest);
+  bool opaque = pictures_[quad.texture - 1].opaque;
+  if (const ScaledCopy* copy = scaledCopyFor(quad.texture, source, dest)) {
+    texture = copy->texture.get();
+    source = {0, 0, copy->width, copy->height};
+    opaque = copy->opaque;
+  }
+  const bool untinted = quad.color == Color4B{255, 255, 255, 255};
+  SDL_SetTextureBlendMode(texture, opaque && untinted ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
   SDL_SetTextureAlphaMod(texture, quad.color.a);
-  const SDL_Rect source = toSdlRect(quad.source);
-  const SDL_FRect dest = toSdlFRect(quad.dest);
   SDL_RenderCopyF(renderer_.get(), texture, &source, &dest);
   ++drawCalls_;
 }
 
 void SdlRenderer::fillRect(const PixelRect& dest, Color4B color) {
   if (!renderer_) return;
-  SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+  // An opaque colour blended is the colour itself; SDL fills it many times faster unblended.
+  SDL_SetRenderDrawBlendMode(renderer_.get(),
+                             color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a);
   const SDL_FRect rect = toSdlFRect(dest);
   SDL_RenderFillRectF(renderer_.get(), &rect);
   ++drawCalls_;
+}
+
+const SdlRenderer::ScaledCopy* SdlRenderer::scaledCopyFor(TextureId id, const SDL_Rect& source,
+                                                          const SDL_FRect& dest) {
+  if (!software_) return nullptr;
+  // The whole pixels SDL's software renderer draws the quad on: it cuts the fractions off.
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  SDL_RenderGetScale(renderer_.get(), &scaleX, &scaleY);
+  const int width = static_cast<int>(dest.w * scaleX);
+  const int height = static_cast<int>(dest.h * scaleY);
+  if (width <= 0 || height <= 0 || (width == source.w && height == source.h)) return nullptr;
+  for (ScaledCopy& copy : scaledCopies_) {
+    if (copy.picture == id && copy.width == width && copy.height == height &&
+        copy.source == source) {
+      copy.lastDrawn = frame_;
+      return &copy;
+    }
+  }
+  if (!makeRoomForScaledCopy(bytesOf(width, height))) return nullptr;
+  return makeScaledCopy(id, source, width, height);
+}
+
+// Scaled as SDL's software renderer scales a picture it draws scaled: linearly, from the
+// picture in the textures' format, into a buffer of the drawn size that is then blended.
+const SdlRenderer::ScaledCopy* SdlRenderer::makeScaledCopy(TextureId id, const SDL_Rect& source,
+                                                           int width, int height) {
+  SDL_Surface* picture = pictures_[id - 1].surface.get();
+  SurfacePtr converted;
+  if (picture->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    converted.reset(SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!converted) return nullptr;
+    picture = converted.get();
+  }
+  TexturePtr texture(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, width, height));
+  SDL_Surface* pixels = nullptr;
+  if (!texture || SDL_LockTextureToSurface(texture.get(), nullptr, &pixels) != 0) return nullptr;
+  const bool scaled = SDL_SoftStretchLinear(picture, &source, pixels, nullptr) == 0;
+  const bool opaque = scaled && isOpaque(pixels);
+  SDL_UnlockTexture(texture.get());
+  if (!scaled) return nullptr;
+  scaledBytes_ += bytesOf(width, height);
+  scaledCopies_.push_back({id, source, width, height, std::move(texture), opaque, frame_});
+  return &scaledCopies_.back();
+}
+
+// Leaves room for a copy of `bytes` by dropping the copies drawn longest ago, none of this
+// frame's; false where that is not enough.
+bool SdlRenderer::makeRoomForScaledCopy(std::size_t bytes) {
+  if (bytes > kScaledCopyBytes) return false;
+  while (scaledCopies_.size() >= kMostScaledCopies || scaledBytes_ + bytes > kScaledCopyBytes) {
+    const auto oldest = std::min_element(
+        scaledCopies_.begin(), scaledCopies_.end(),
+        [](const ScaledCopy& a, const ScaledCopy& b) { return a.lastDrawn < b.lastDrawn; });
+    if (oldest == scaledCopies_.end() || oldest->lastDrawn == frame_) return false;
+    scaledBytes_ -= bytesOf(oldest->width, oldest->height);
+    scaledCopies_.erase(oldest);
+  }
+  return true;
+}
+
+void SdlRenderer::dropScaledCopiesOf(TextureId id) {
+  std::erase_if(scaledCopies_, [this, id](const ScaledCopy& copy) {
+    if (copy.picture != id) return false;
+    scaledBytes_ -= bytesOf(copy.width, copy.height);
+    return true;
+  });
 }
 
 void SdlRenderer::endFrame() {
@@ -158,7 +287,20 @@ void SdlRenderer::endFrame() {
   // SDL may queue draw calls until a present that the offscreen backend never makes; flushing
   // here keeps a frame's work inside the frame (and its cost in the frame's figure).
   SDL_RenderFlush(renderer_.get());
-  if (window_ != nullptr) SDL_RenderPresent(renderer_.get());
+  if (window_ != nullptr) present();
+  ++frame_;
+}
+
+void SdlRenderer::present() {
+  if (!software_ || !overLastPicture_) {
+    SDL_RenderPresent(renderer_.get());
+    return;
+  }
+  // The software renderer draws into the window's own surface; what it presents is that
+  // surface whole, where only the changed areas need to reach the screen.
+  if (changedAreas_.empty()) return;
+  SDL_UpdateWindowSurfaceRects(window_, changedAreas_.data(),
+                               static_cast<int>(changedAreas_.size()));
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& pngPath, std::string* error) {

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,8 +27,7 @@ class SdlRenderer final : public Renderer {
   // together (a contact sheet of them) 146 MiB.
   static constexpr std::size_t kPictureBudgetBytes = std::size_t{256} * 1024 * 1024;
 
-  explicit SdlRenderer(std::size_t pictureBudgetBytes = kPictureBudgetBytes)
-      : budget_(pictureBudgetBytes) {}
+  explicit SdlRenderer(std::size_t pictureBudgetBytes = kPictureBudgetBytes);
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
@@ -73,12 +73,42 @@ class SdlRenderer final : public Renderer {
     TexturePtr texture;
     PictureBudget::Share share;
     bool unusable = false;  // the renderer refused to make its texture
+    bool opaque = false;    // every pixel, known once its texture is made
   };
 
   SDL_Texture* textureFor(TextureId id);
   // Stretches the window's size over the renderer's output, which is larger on a high-density
   // screen; done every frame, as the window may have been resized or moved to a denser screen.
   void scaleToWindow();
+
+  // A picture (or a part of one) scaled once to the size it is drawn at. SDL's software
+  // renderer scales a picture anew at every draw, through a buffer of the drawn size, and a
+  // clip cuts the scaled picture differently from the picture drawn whole; drawn from its copy
+  // instead, a scaled picture costs one plain blend and looks the same whole or in parts.
+  struct ScaledCopy {
+    TextureId picture = 0;
+    SDL_Rect source{};
+    int width = 0;
+    int height = 0;
+    TexturePtr texture;
+    bool opaque = false;
+    std::uint64_t lastDrawn = 0;  // the frame it was last drawn in
+  };
+  // The copies kept at most, in number (room made for them at the start, so that no frame
+  // allocates) and in bytes; the copies drawn longest ago make room for new ones (a picture
+  // that grows or shrinks leaves one of every size it passed through). Past them a scaled
+  // picture is drawn as SDL scales it.
+  static constexpr std::size_t kMostScaledCopies = 256;
+  static constexpr std::size_t kScaledCopyBytes = std::size_t{128} * 1024 * 1024;
+
+  const ScaledCopy* scaledCopyFor(TextureId id, const SDL_Rect& source, const SDL_FRect& dest);
+  const ScaledCopy* makeScaledCopy(TextureId id, const SDL_Rect& source, int width, int height);
+  bool makeRoomForScaledCopy(std::size_t bytes);
+  void dropScaledCopiesOf(TextureId id);
+  // Hands the frame to the window: only the changed areas of a frame drawn over the last.
+  void present();
+  // A clip of a frame drawn over the last, in the window surface's pixels.
+  void noteChangedArea(const SDL_Rect& clip);
 
   // Declared first so that it outlives the textures: destroying a renderer frees its textures,
   // and they must not be freed twice.
@@ -88,6 +118,12 @@ class SdlRenderer final : public Renderer {
   PictureBudget budget_;
   std::vector<Picture> pictures_;   // texture id N is pictures_[N - 1]
   std::vector<TextureId> freeIds_;  // released slots of pictures_
+  std::vector<ScaledCopy> scaledCopies_;
+  std::size_t scaledBytes_ = 0;
+  std::uint64_t frame_ = 0;
+  bool software_ = false;  // SDL's software renderer: scaled copies, presenting in parts
+  bool overLastPicture_ = false;
+  std::vector<SDL_Rect> changedAreas_;  // of this frame, when drawn over the last
   PictureDecoder decoder_{&budget_};
   int drawCalls_ = 0;
   int drawCallsLastFrame_ = 0;
