@@ -790,12 +790,15 @@ TEST_F(OffscreenDrawing, FillsLookAsSdlBlendsThem) {
     const char* what;
     PixelRect area;
     Color4B color;
+    std::optional<PixelRect> clip;
   };
   const Case cases[] = {
-      {"opaque", {3.5f, 2.2f, 20.7f, 11.9f}, {40, 80, 120, 255}},
-      {"translucent black, the whole frame", {0, 0, kWidth, kHeight}, {0, 0, 0, 179}},
-      {"translucent colour", {-4, 6, 30, 30}, {250, 20, 130, 77}},
-      {"nearly transparent", {10, 0, 1.5f, 30}, {255, 255, 255, 1}},
+      {"opaque", {3.5f, 2.2f, 20.7f, 11.9f}, {40, 80, 120, 255}, {}},
+      {"translucent black, the whole frame", {0, 0, kWidth, kHeight}, {0, 0, 0, 179}, {}},
+      {"translucent colour", {-4, 6, 30, 30}, {250, 20, 130, 77}, {}},
+      {"nearly transparent", {10, 0, 1.5f, 30}, {255, 255, 255, 1}, {}},
+      {"translucent, inside a clip", {0, 0, kWidth, kHeight}, {0, 0, 0, 120}, {{7, 3, 11, 9}}},
+      {"opaque, inside a clip", {5, 5, 30, 30}, {200, 0, 0, 255}, {{7, 3, 11, 9}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -805,6 +808,11 @@ TEST_F(OffscreenDrawing, FillsLookAsSdlBlendsThem) {
     const TexturePtr texture(SDL_CreateTextureFromSurface(alone.get(), ramp.get()));
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     SDL_RenderCopy(alone.get(), texture.get(), nullptr, nullptr);
+    const SDL_Rect clip =
+        c.clip ? SDL_Rect{static_cast<int>(c.clip->x), static_cast<int>(c.clip->y),
+                          static_cast<int>(c.clip->width), static_cast<int>(c.clip->height)}
+               : SDL_Rect{};
+    SDL_RenderSetClipRect(alone.get(), c.clip ? &clip : nullptr);
     SDL_SetRenderDrawBlendMode(alone.get(), SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(alone.get(), c.color.r, c.color.g, c.color.b, c.color.a);
     const SDL_FRect area{c.area.x, c.area.y, c.area.width, c.area.height};
@@ -816,7 +824,9 @@ TEST_F(OffscreenDrawing, FillsLookAsSdlBlendsThem) {
 
     backend_->renderer().beginFrame();
     backend_->renderer().drawQuad(under);
+    backend_->renderer().setClip(c.clip ? &*c.clip : nullptr);
     backend_->renderer().fillRect(c.area, c.color);
+    backend_->renderer().setClip(nullptr);
     EXPECT_EQ(pixelsDiffering(screenshot(), expected), 0);
     backend_->renderer().endFrame();
   }

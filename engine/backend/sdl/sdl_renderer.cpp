@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -64,7 +65,7 @@ SdlRenderer::SdlRenderer(std::size_t pictureBudgetBytes) : budget_(pictureBudget
   changedAreas_.reserve(64);
 }
 
-void SdlRenderer::drawWith(RendererPtr renderer, SDL_Window* window) {
+void SdlRenderer::drawWith(RendererPtr renderer, SDL_Window* window, SDL_Surface* target) {
   for (Picture& picture : pictures_) {
     picture.texture.reset();
     picture.unusable = false;
@@ -73,6 +74,7 @@ void SdlRenderer::drawWith(RendererPtr renderer, SDL_Window* window) {
   scaledBytes_ = 0;
   renderer_ = std::move(renderer);
   window_ = window;
+  target_ = target;
   software_ = isSoftware(renderer_.get());
 }
 
@@ -162,12 +164,14 @@ bool SdlRenderer::takeExposure() { return std::exchange(exposed_, false); }
 
 void SdlRenderer::setClip(const PixelRect* clip) {
   if (!renderer_) return;
+  clipped_ = clip != nullptr;
   if (clip == nullptr) {
     SDL_RenderSetClipRect(renderer_.get(), nullptr);
     return;
   }
   const SDL_Rect rect = toSdlRect(*clip);
   SDL_RenderSetClipRect(renderer_.get(), &rect);
+  SDL_RenderGetClipRect(renderer_.get(), &clip_);
   if (overLastPicture_) noteChangedArea(rect);
 }
 
@@ -209,8 +213,58 @@ void SdlRenderer::fillRect(const PixelRect& dest, Color4B color) {
                              color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a);
   const SDL_FRect rect = toSdlFRect(dest);
-  SDL_RenderFillRectF(renderer_.get(), &rect);
   ++drawCalls_;
+  if (color.a != 255 && software_) {
+    // The whole pixels SDL's software renderer fills: it cuts the fractions off.
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    SDL_RenderGetScale(renderer_.get(), &scaleX, &scaleY);
+    const SDL_Rect area{static_cast<int>(rect.x * scaleX), static_cast<int>(rect.y * scaleY),
+                        std::max(static_cast<int>(rect.w * scaleX), 1),
+                        std::max(static_cast<int>(rect.h * scaleY), 1)};
+    if (blendFill(area, color)) return;
+  }
+  SDL_RenderFillRectF(renderer_.get(), &rect);
+}
+
+SDL_Surface* SdlRenderer::targetSurface() const {
+  if (!software_) return nullptr;
+  return window_ != nullptr ? SDL_GetWindowSurface(window_) : target_;
+}
+
+// dst = dst × (255 − a) / 255 + colour × a / 255, each channel, truncated: SDL's blend of a
+// fill, here without its per-pixel calls, which made a fade over a large window cost more than
+// drawing the pictures under it.
+bool SdlRenderer::blendFill(const SDL_Rect& area, Color4B color) {
+  SDL_Surface* surface = targetSurface();
+  if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_XRGB8888 ||
+      SDL_MUSTLOCK(surface)) {
+    return false;
+  }
+  SDL_Rect bounds{0, 0, surface->w, surface->h};
+  if (clipped_ && !SDL_IntersectRect(&bounds, &clip_, &bounds)) return true;
+  SDL_Rect filled;
+  if (!SDL_IntersectRect(&area, &bounds, &filled)) return true;
+  // What SDL has queued lands first.
+  SDL_RenderFlush(renderer_.get());
+  const unsigned alpha = color.a;
+  const unsigned keep = 255 - alpha;
+  const unsigned red = color.r * alpha / 255;
+  const unsigned green = color.g * alpha / 255;
+  const unsigned blue = color.b * alpha / 255;
+  for (int y = filled.y; y < filled.y + filled.h; ++y) {
+    Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch) +
+                  filled.x;
+    for (int x = 0; x < filled.w; ++x) {
+      const Uint32 pixel = row[x];
+      const Uint32 r = ((pixel >> 16) & 0xFF) * keep / 255 + red;
+      const Uint32 g = ((pixel >> 8) & 0xFF) * keep / 255 + green;
+      const Uint32 b = (pixel & 0xFF) * keep / 255 + blue;
+      row[x] = (r << 16) | (g << 8) | b;
+    }
+  }
+  return true;
 }
 
 const SdlRenderer::ScaledCopy* SdlRenderer::scaledCopyFor(TextureId id, const SDL_Rect& source,

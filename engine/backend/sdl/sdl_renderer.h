@@ -34,8 +34,9 @@ class SdlRenderer final : public Renderer {
   // Draws with this SDL renderer from now on, which the platform made with its view, and takes
   // it over. Textures made for a previous renderer are dropped (they belong to it) and are made
   // again from their surfaces when next drawn. With a window, each frame is the window's size
-  // (its own pixels may be more) and is presented to it at its end.
-  void drawWith(RendererPtr renderer, SDL_Window* window = nullptr);
+  // (its own pixels may be more) and is presented to it at its end. `target` is the surface a
+  // software renderer without a window draws into (a window's is its own surface).
+  void drawWith(RendererPtr renderer, SDL_Window* window = nullptr, SDL_Surface* target = nullptr);
   // What is on screen was lost (uncovered, resized, the renderer reset): see takeExposure.
   void losePicture() { exposed_ = true; }
 
@@ -105,6 +106,11 @@ class SdlRenderer final : public Renderer {
   const ScaledCopy* makeScaledCopy(TextureId id, const SDL_Rect& source, int width, int height);
   bool makeRoomForScaledCopy(std::size_t bytes);
   void dropScaledCopiesOf(TextureId id);
+  // The surface SDL's software renderer draws into, or null.
+  SDL_Surface* targetSurface() const;
+  // Blends a translucent fill as SDL does, in a loop the compiler can widen; false where the
+  // surface is not of the one format it knows.
+  bool blendFill(const SDL_Rect& area, Color4B color);
   // Hands the frame to the window: only the changed areas of a frame drawn over the last.
   void present();
   // A clip of a frame drawn over the last, in the window surface's pixels.
@@ -113,7 +119,10 @@ class SdlRenderer final : public Renderer {
   // Declared first so that it outlives the textures: destroying a renderer frees its textures,
   // and they must not be freed twice.
   RendererPtr renderer_;
-  SDL_Window* window_ = nullptr;  // the platform's, where the renderer draws into a window
+  SDL_Window* window_ = nullptr;   // the platform's, where the renderer draws into a window
+  SDL_Surface* target_ = nullptr;  // the platform's, where a software renderer draws into one
+  SDL_Rect clip_{};                // the clip of the drawing, in the target's pixels
+  bool clipped_ = false;
   // Outlives the pictures and the decoder, which hold shares of it.
   PictureBudget budget_;
   std::vector<Picture> pictures_;   // texture id N is pictures_[N - 1]
