@@ -52,6 +52,9 @@ bool isOpaque(const SDL_Surface* picture) {
   return true;
 }
 
+// x / 255 for x up to 255 × 255, without a division (which keeps a pixel loop from widening).
+Uint32 divideBy255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
+
 bool isSoftware(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   return renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
@@ -247,20 +250,20 @@ bool SdlRenderer::blendFill(const SDL_Rect& area, Color4B color) {
   if (!SDL_IntersectRect(&area, &bounds, &filled)) return true;
   // What SDL has queued lands first.
   SDL_RenderFlush(renderer_.get());
-  const unsigned alpha = color.a;
-  const unsigned keep = 255 - alpha;
-  const unsigned red = color.r * alpha / 255;
-  const unsigned green = color.g * alpha / 255;
-  const unsigned blue = color.b * alpha / 255;
+  const Uint32 alpha = color.a;
+  const Uint32 keep = 255 - alpha;
+  const Uint32 red = color.r * alpha / 255;
+  const Uint32 green = color.g * alpha / 255;
+  const Uint32 blue = color.b * alpha / 255;
   for (int y = filled.y; y < filled.y + filled.h; ++y) {
     Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
                                             static_cast<std::ptrdiff_t>(y) * surface->pitch) +
                   filled.x;
     for (int x = 0; x < filled.w; ++x) {
       const Uint32 pixel = row[x];
-      const Uint32 r = ((pixel >> 16) & 0xFF) * keep / 255 + red;
-      const Uint32 g = ((pixel >> 8) & 0xFF) * keep / 255 + green;
-      const Uint32 b = (pixel & 0xFF) * keep / 255 + blue;
+      const Uint32 r = divideBy255(((pixel >> 16) & 0xFF) * keep) + red;
+      const Uint32 g = divideBy255(((pixel >> 8) & 0xFF) * keep) + green;
+      const Uint32 b = divideBy255((pixel & 0xFF) * keep) + blue;
       row[x] = (r << 16) | (g << 8) | b;
     }
   }
