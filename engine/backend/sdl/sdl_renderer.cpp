@@ -217,16 +217,10 @@ void SdlRenderer::fillRect(const PixelRect& dest, Color4B color) {
   SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a);
   const SDL_FRect rect = toSdlFRect(dest);
   ++drawCalls_;
-  if (color.a != 255 && software_) {
-    // The whole pixels SDL's software renderer fills: it cuts the fractions off.
-    float scaleX = 1.0f;
-    float scaleY = 1.0f;
-    SDL_RenderGetScale(renderer_.get(), &scaleX, &scaleY);
-    const SDL_Rect area{static_cast<int>(rect.x * scaleX), static_cast<int>(rect.y * scaleY),
-                        std::max(static_cast<int>(rect.w * scaleX), 1),
-                        std::max(static_cast<int>(rect.h * scaleY), 1)};
-    if (blendFill(area, color)) return;
-  }
+  // The whole pixels SDL's software renderer fills: it cuts the fractions off.
+  const SDL_Rect area{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                      std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
+  if (color.a != 255 && blendFill(area, color)) return;
   SDL_RenderFillRectF(renderer_.get(), &rect);
 }
 
@@ -239,6 +233,11 @@ SDL_Surface* SdlRenderer::targetSurface() const {
 // fill, here without its per-pixel calls, which made a fade over a large window cost more than
 // drawing the pictures under it.
 bool SdlRenderer::blendFill(const SDL_Rect& area, Color4B color) {
+  // Frame pixels that are the surface's own, as in any window but one on a denser screen.
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  SDL_RenderGetScale(renderer_.get(), &scaleX, &scaleY);
+  if (scaleX != 1.0f || scaleY != 1.0f) return false;
   SDL_Surface* surface = targetSurface();
   if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_XRGB8888 ||
       SDL_MUSTLOCK(surface)) {

@@ -121,7 +121,7 @@ class SdlRenderer final : public Renderer {
   RendererPtr renderer_;
   SDL_Window* window_ = nullptr;   // the platform's, where the renderer draws into a window
   SDL_Surface* target_ = nullptr;  // the platform's, where a software renderer draws into one
-  SDL_Rect clip_{};                // the clip of the drawing, in the target's pixels
+  SDL_Rect clip_{};                // the clip of the drawing, in frame pixels
   bool clipped_ = false;
   // Outlives the pictures and the decoder, which hold shares of it.
   PictureBudget budget_;
