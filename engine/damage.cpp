@@ -39,33 +39,6 @@ void mergeOverlapping(std::vector<PixelRect>& areas) {
   }
 }
 
-bool contains(const PixelRect& outer, const PixelRect& inner) {
-  return inner.x >= outer.x && inner.y >= outer.y &&
-         inner.x + inner.width <= outer.x + outer.width &&
-         inner.y + inner.height <= outer.y + outer.height;
-}
-
-bool isScaled(const Quad& quad) {
-  return quad.texture != 0 &&
-         (quad.dest.width != quad.source.width || quad.dest.height != quad.source.height);
-}
-
-// A scaled picture cut by a clip is not sampled as the same picture drawn whole (a software
-// renderer scales the part that is left), so an area that reaches into one takes it whole.
-bool takeInScaledQuads(const std::vector<Quad>& frame, Size size, std::vector<PixelRect>& areas) {
-  bool grew = false;
-  for (PixelRect& area : areas) {
-    for (const Quad& quad : frame) {
-      if (!isScaled(quad) || !overlaps(quad.dest, area)) continue;
-      const PixelRect whole = touchedPixels(quad.dest, size);
-      if (contains(area, whole)) continue;
-      area = unite(area, whole);
-      grew = true;
-    }
-  }
-  return grew;
-}
-
 }  // namespace
 
 bool overlaps(const PixelRect& a, const PixelRect& b) {
@@ -83,9 +56,7 @@ bool findChangedAreas(const std::vector<Quad>& shown, const std::vector<Quad>& n
       if (pixels.width > 0 && pixels.height > 0) areas.push_back(pixels);
     }
   }
-  do {
-    mergeOverlapping(areas);
-  } while (takeInScaledQuads(next, frame, areas));
+  mergeOverlapping(areas);
   float changed = 0.0f;
   for (const PixelRect& area : areas) changed += area.width * area.height;
   return changed <= kWholeRedrawShare * frame.width * frame.height;

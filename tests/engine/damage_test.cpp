@@ -53,16 +53,6 @@ TEST(ChangedAreasTest, FindsWhatToDrawAgainOrSaysToDrawItAll) {
   }
 }
 
-// A software renderer samples a scaled picture cut by a clip differently from the whole one.
-TEST(ChangedAreasTest, AnAreaTakesInWholeTheScaledPicturesItReaches) {
-  const Quad label{2, {0, 0, 40, 10}, {90, 104, 20, 5}, {}};
-  const std::vector<Quad> shown = {at(0, 0, 480, 800), at(100, 100), label};
-  const std::vector<Quad> next = {at(0, 0, 480, 800), at(104, 100), label};
-  std::vector<PixelRect> areas;
-  ASSERT_TRUE(engine::findChangedAreas(shown, next, kFrame, areas));
-  EXPECT_EQ(areas, (std::vector<PixelRect>{{89, 99, 26, 12}}));
-}
-
 TEST(ChangedAreasTest, AreasStayInsideTheFrame) {
   const std::vector<Quad> shown = {at(-20, -20, 30, 30)};
   const std::vector<Quad> next = {at(470, 790, 30, 30)};

@@ -31,9 +31,12 @@ class PartsCounter : public engine::ForwardingRenderer {
   }
 };
 
-TEST(PartialRedrawTest, RollingBallsDrawnInPartsLookAsTheWholeFrameDrawnAgain) {
+// At the pictures' own size, and in a tall window where every picture is scaled.
+class PartialRedrawTest : public ::testing::TestWithParam<engine::Size> {};
+
+TEST_P(PartialRedrawTest, RollingBallsDrawnInPartsLookAsTheWholeFrameDrawnAgain) {
   testing_support::TempFolder folder;
-  std::unique_ptr<engine::SdlBackend> backend = engine::makeOffscreenBackend();
+  std::unique_ptr<engine::SdlBackend> backend = engine::makeOffscreenBackend(GetParam());
   PartsCounter parts(backend->renderer());
   engine::KeyValueStore store;
   engine::AbsentHost host;
@@ -62,5 +65,8 @@ TEST(PartialRedrawTest, RollingBallsDrawnInPartsLookAsTheWholeFrameDrawnAgain) {
   for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] == b.pixels[i] ? 0 : 1;
   EXPECT_EQ(differing, 0) << "pixels that differ between the two pictures";
 }
+
+INSTANTIATE_TEST_SUITE_P(Frames, PartialRedrawTest,
+                         ::testing::Values(engine::Size{}, engine::Size{1440, 2560}));
 
 }  // namespace

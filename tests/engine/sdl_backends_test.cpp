@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -756,6 +757,179 @@ TEST_F(OffscreenDrawing, DrawsOnlyTheSourceRectangle) {
     expectPixels(shot, {{0, 0, expected},
                         {kWidth / 2, kHeight / 2, expected},
                         {kWidth - 1, kHeight - 1, expected}});
+  }
+}
+
+// What SDL's software renderer makes of a quad drawn scaled, on a screen-like surface of the
+// view's size: the picture the renderer's own drawing must match pixel for pixel.
+// With `filled`, that area is filled with a colour first (as a changed area is cleared before
+// it is drawn again), which shows whether the quad covers it or lets it through.
+std::vector<Uint32> drawnBySdlAlone(const SurfacePtr& picture, const Quad& quad, int width,
+                                    int height, const PixelRect* filled = nullptr) {
+  const SurfacePtr target(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_XRGB8888));
+  const RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
+  const TexturePtr texture(SDL_CreateTextureFromSurface(renderer.get(), picture.get()));
+  SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+  SDL_SetTextureColorMod(texture.get(), quad.color.r, quad.color.g, quad.color.b);
+  SDL_SetTextureAlphaMod(texture.get(), quad.color.a);
+  SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer.get());
+  if (filled != nullptr) {
+    SDL_SetRenderDrawColor(renderer.get(), 40, 80, 120, 255);
+    const SDL_Rect area{static_cast<int>(filled->x), static_cast<int>(filled->y),
+                        static_cast<int>(filled->width), static_cast<int>(filled->height)};
+    SDL_RenderFillRect(renderer.get(), &area);
+  }
+  const SDL_Rect source{static_cast<int>(quad.source.x), static_cast<int>(quad.source.y),
+                        static_cast<int>(quad.source.width), static_cast<int>(quad.source.height)};
+  // The renderer moves a picture's edges to the nearest pixel edges, where SDL alone would cut
+  // them down; a quarter pixel in keeps SDL's cut from taking one more.
+  const float left = std::round(quad.dest.x);
+  const float top = std::round(quad.dest.y);
+  const float right = std::round(quad.dest.x + quad.dest.width);
+  const float bottom = std::round(quad.dest.y + quad.dest.height);
+  const SDL_FRect dest{left + 0.25f, top + 0.25f, right - left + 0.25f, bottom - top + 0.25f};
+  SDL_RenderCopyF(renderer.get(), texture.get(), &source, &dest);
+  std::vector<Uint32> pixels(static_cast<std::size_t>(width) * height);
+  EXPECT_EQ(SDL_RenderReadPixels(renderer.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                 width * 4),
+            0);
+  return pixels;
+}
+
+int pixelsDiffering(const Picture& shot, const std::vector<Uint32>& expected) {
+  int differing = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const Color4B c = shot.at(x, y);
+      const Uint32 pixel = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+      differing += pixel == expected[static_cast<std::size_t>(y) * shot.width() + x] ? 0 : 1;
+    }
+  }
+  return differing;
+}
+
+// The renderer keeps each scaled picture scaled once; drawn from there it must look as SDL
+// draws it scaled, and the same again when it is drawn anew inside a clip over the last frame.
+// A ramp of colours, translucent or opaque.
+SurfacePtr rampPicture(bool opaque) {
+  SurfacePtr picture = solidPicture(12, 10, kOpaqueWhite);
+  const auto level = [](int v) { return static_cast<Uint8>(v); };
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      paint(picture.get(), SDL_Rect{x, y, 1, 1},
+            Color4B{level(x * 21), level(y * 25), level(255 - x * 9 - y * 7),
+                    opaque ? Uint8{255} : level(60 + x * 16)});
+    }
+  }
+  return picture;
+}
+
+// The renderer keeps each scaled picture scaled once and copies opaque ones instead of
+// blending them; drawn so, a picture must look as SDL draws it, and the same again when it is
+// drawn anew inside a clip over the last frame.
+TEST_F(OffscreenDrawing, PicturesLookAsSdlDrawsThemWholeAndInParts) {
+  const SurfacePtr translucent = rampPicture(false);
+  const SurfacePtr opaque = rampPicture(true);
+  const TextureInfo translucentTexture = load(translucent, "ramp.png");
+  const TextureInfo opaqueTexture = load(opaque, "opaque-ramp.png");
+  const PixelRect whole{0, 0, 12, 10};
+  struct Case {
+    const char* what;
+    bool opaque;
+    PixelRect source;
+    PixelRect dest;
+    Color4B tint;
+  };
+  const Case cases[] = {
+      {"enlarged unevenly at a fraction of a pixel",
+       false,
+       whole,
+       {3.4f, 2.7f, 30.6f, 23.9f},
+       kOpaqueWhite},
+      {"shrunk", false, whole, {5, 5, 7.5f, 6.2f}, kOpaqueWhite},
+      {"a part of it, tinted", false, {2, 1, 6, 5}, {0.5f, 0.5f, 25, 21}, {200, 120, 255, 180}},
+      {"past the top left corner", false, whole, {-7.3f, -4.1f, 36, 30}, kOpaqueWhite},
+      {"past the bottom right corner", false, whole, {20, 15, 36, 30}, {255, 255, 255, 128}},
+      {"opaque, enlarged", true, whole, {3.4f, 2.7f, 30.6f, 23.9f}, kOpaqueWhite},
+      {"opaque, at its own size", true, whole, {12, 9, 12, 10}, kOpaqueWhite},
+      {"opaque, faded", true, whole, {1, 1, 36, 28}, {255, 255, 255, 100}},
+      {"opaque, tinted", true, whole, {1, 1, 36, 28}, {90, 255, 40, 255}},
+  };
+  Renderer& renderer = backend_->renderer();
+  const PixelRect clip{10, 8, 9, 7};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Quad quad{c.opaque ? opaqueTexture.id : translucentTexture.id, c.source, c.dest, c.tint};
+    const std::vector<Uint32> expected =
+        drawnBySdlAlone(c.opaque ? opaque : translucent, quad, kWidth, kHeight);
+    renderer.beginFrame();
+    renderer.drawQuad(quad);
+    EXPECT_EQ(pixelsDiffering(screenshot(), expected), 0) << "drawn whole";
+    renderer.endFrame();
+    renderer.beginFrameOverLastPicture();
+    renderer.setClip(&clip);
+    renderer.fillRect(clip, Color4B{40, 80, 120, 255});
+    renderer.drawQuad(quad);
+    renderer.setClip(nullptr);
+    const std::vector<Uint32> inParts =
+        drawnBySdlAlone(c.opaque ? opaque : translucent, quad, kWidth, kHeight, &clip);
+    EXPECT_EQ(pixelsDiffering(screenshot(), inParts), 0) << "drawn again inside a clip";
+    renderer.endFrame();
+  }
+}
+
+// A fill blends its colour over what is there as SDL blends it, opaque colours included.
+TEST_F(OffscreenDrawing, FillsLookAsSdlBlendsThem) {
+  const SurfacePtr ramp = rampPicture(true);
+  const TextureInfo rampTexture = load(ramp, "opaque-ramp.png");
+  const Quad under{rampTexture.id, PixelRect{0, 0, 12, 10}, PixelRect{0, 0, kWidth, kHeight},
+                   kOpaqueWhite};
+  struct Case {
+    const char* what;
+    PixelRect area;
+    Color4B color;
+    std::optional<PixelRect> clip;
+  };
+  const Case cases[] = {
+      {"opaque", {3.5f, 2.2f, 20.7f, 11.9f}, {40, 80, 120, 255}, {}},
+      {"translucent black, the whole frame", {0, 0, kWidth, kHeight}, {0, 0, 0, 179}, {}},
+      {"translucent colour", {-4, 6, 30, 30}, {250, 20, 130, 77}, {}},
+      {"nearly transparent", {10, 0, 1.5f, 30}, {255, 255, 255, 1}, {}},
+      {"translucent, inside a clip", {0, 0, kWidth, kHeight}, {0, 0, 0, 120}, {{7, 3, 11, 9}}},
+      {"opaque, inside a clip", {5, 5, 30, 30}, {200, 0, 0, 255}, {{7, 3, 11, 9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SurfacePtr target(
+        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_XRGB8888));
+    const RendererPtr alone(SDL_CreateSoftwareRenderer(target.get()));
+    const TexturePtr texture(SDL_CreateTextureFromSurface(alone.get(), ramp.get()));
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    SDL_RenderCopy(alone.get(), texture.get(), nullptr, nullptr);
+    const SDL_Rect clip =
+        c.clip ? SDL_Rect{static_cast<int>(c.clip->x), static_cast<int>(c.clip->y),
+                          static_cast<int>(c.clip->width), static_cast<int>(c.clip->height)}
+               : SDL_Rect{};
+    SDL_RenderSetClipRect(alone.get(), c.clip ? &clip : nullptr);
+    SDL_SetRenderDrawBlendMode(alone.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(alone.get(), c.color.r, c.color.g, c.color.b, c.color.a);
+    const SDL_FRect area{c.area.x, c.area.y, c.area.width, c.area.height};
+    SDL_RenderFillRectF(alone.get(), &area);
+    std::vector<Uint32> expected(static_cast<std::size_t>(kWidth) * kHeight);
+    ASSERT_EQ(SDL_RenderReadPixels(alone.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, expected.data(),
+                                   kWidth * 4),
+              0);
+
+    backend_->renderer().beginFrame();
+    backend_->renderer().drawQuad(under);
+    backend_->renderer().setClip(c.clip ? &*c.clip : nullptr);
+    backend_->renderer().fillRect(c.area, c.color);
+    backend_->renderer().setClip(nullptr);
+    EXPECT_EQ(pixelsDiffering(screenshot(), expected), 0);
+    backend_->renderer().endFrame();
   }
 }
 

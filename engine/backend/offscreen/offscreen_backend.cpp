@@ -39,7 +39,7 @@ class OffscreenBackend final : public SdlBackend, public Platform {
     RendererPtr renderer(SDL_CreateSoftwareRenderer(target.get()));
     if (!renderer) return failToOpen(SDL_GetError());
     // The old renderer goes before the old surface it draws into.
-    renderer_.drawWith(std::move(renderer));
+    renderer_.drawWith(std::move(renderer), nullptr, target.get());
     target_ = std::move(target);
     return true;
   }

@@ -34,17 +34,56 @@ SDL_Rect toSdlRect(const PixelRect& r) {
 
 SDL_FRect toSdlFRect(const PixelRect& r) { return {r.x, r.y, r.width, r.height}; }
 
+bool operator==(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+std::size_t bytesOf(int width, int height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+}
+
+// Whether every pixel of an ARGB8888 picture is opaque: drawn untinted, it then covers what is
+// under it, and copying it is the same as blending it.
+bool isOpaque(const SDL_Surface* picture) {
+  for (int y = 0; y < picture->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) +
+                                        static_cast<std::ptrdiff_t>(y) * picture->pitch);
+    for (int x = 0; x < picture->w; ++x) {
+      if ((row[x] >> 24) != 0xFF) return false;
+    }
+  }
+  return true;
+}
+
+// x / 255 for x up to 255 × 255, without a division (which keeps a pixel loop from widening).
+Uint32 divideBy255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
+
+bool isSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
+         (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 }  // namespace
 
-void SdlRenderer::drawWith(RendererPtr renderer, SDL_Window* window) {
+SdlRenderer::SdlRenderer(std::size_t pictureBudgetBytes) : budget_(pictureBudgetBytes) {
+  scaledCopies_.reserve(kMostScaledCopies);
+  changedAreas_.reserve(64);
+}
+
+void SdlRenderer::drawWith(RendererPtr renderer, SDL_Window* window, SDL_Surface* target) {
   for (Picture& picture : pictures_) {
     picture.texture.reset();
     picture.halfTextures.clear();
     picture.unusable = false;
   }
+  scaledCopies_.clear();
+  scaledBytes_ = 0;
   renderer_ = std::move(renderer);
   window_ = window;
-  drawsOnWholePixels_ = keepsPictureBetweenFrames();
+  target_ = target;
+  software_ = isSoftware(renderer_.get());
 }
 
 void SdlRenderer::prefetchTexture(const std::string& filePath) { decoder_.request(filePath); }
@@ -56,7 +95,7 @@ TextureInfo SdlRenderer::loadTexture(const std::string& filePath, std::string* e
   SurfacePtr picture = std::move(decoded.surface);
   const int width = picture->w;
   const int height = picture->h;
-  Picture loaded{std::move(picture), nullptr, std::move(decoded.share), false, {}, {}};
+  Picture loaded{std::move(picture), nullptr, std::move(decoded.share), false, false, {}, {}};
   if (!freeIds_.empty()) {
     const TextureId id = freeIds_.back();
     freeIds_.pop_back();
@@ -69,6 +108,7 @@ TextureInfo SdlRenderer::loadTexture(const std::string& filePath, std::string* e
 
 void SdlRenderer::releaseTexture(TextureId id) {
   if (id == 0 || id > pictures_.size() || !pictures_[id - 1].surface) return;
+  dropScaledCopiesOf(id);
   pictures_[id - 1] = Picture{};
   freeIds_.push_back(id);
 }
@@ -85,7 +125,8 @@ SDL_Texture* SdlRenderer::textureFor(TextureId id) {
     picture.unusable = true;
     return nullptr;
   }
-  SDL_SetTextureBlendMode(picture.texture.get(), SDL_BLENDMODE_BLEND);
+  picture.opaque = picture.surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+                   isOpaque(picture.surface.get());
   SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
   return picture.texture.get();
 }
@@ -128,39 +169,54 @@ Size SdlRenderer::drawableSize() const {
   return {static_cast<float>(width), static_cast<float>(height)};
 }
 
-bool SdlRenderer::keepsPictureBetweenFrames() const {
-  SDL_RendererInfo info;
-  if (!renderer_ || SDL_GetRendererInfo(renderer_.get(), &info) != 0) return false;
-  return (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-}
+bool SdlRenderer::keepsPictureBetweenFrames() const { return software_; }
 
 void SdlRenderer::beginFrame() {
   drawCalls_ = 0;
+  overLastPicture_ = false;
   if (!renderer_) return;
   scaleToWindow();
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
 }
 
-void SdlRenderer::beginFrameOverLastPicture() { drawCalls_ = 0; }
+void SdlRenderer::beginFrameOverLastPicture() {
+  drawCalls_ = 0;
+  overLastPicture_ = true;
+  changedAreas_.clear();
+}
 
 bool SdlRenderer::takeExposure() { return std::exchange(exposed_, false); }
 
 void SdlRenderer::setClip(const PixelRect* clip) {
   if (!renderer_) return;
+  clipped_ = clip != nullptr;
   if (clip == nullptr) {
     SDL_RenderSetClipRect(renderer_.get(), nullptr);
     return;
   }
   const SDL_Rect rect = toSdlRect(*clip);
   SDL_RenderSetClipRect(renderer_.get(), &rect);
+  SDL_RenderGetClipRect(renderer_.get(), &clip_);
+  if (overLastPicture_) noteChangedArea(rect);
+}
+
+void SdlRenderer::noteChangedArea(const SDL_Rect& clip) {
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  SDL_RenderGetScale(renderer_.get(), &scaleX, &scaleY);
+  const int left = static_cast<int>(std::floor(clip.x * scaleX));
+  const int top = static_cast<int>(std::floor(clip.y * scaleY));
+  const int right = static_cast<int>(std::ceil((clip.x + clip.w) * scaleX));
+  const int bottom = static_cast<int>(std::ceil((clip.y + clip.h) * scaleY));
+  changedAreas_.push_back({left, top, right - left, bottom - top});
 }
 
 // SDL's software renderer cuts a picture's place down to whole pixels, which moves each picture
 // up and left by up to a pixel and shrinks it by up to one: its edges go to the nearest pixel
 // edge instead, and a quarter pixel in keeps the cut from taking one more.
 SDL_FRect SdlRenderer::onWholePixels(const PixelRect& dest) const {
-  if (!drawsOnWholePixels_) return toSdlFRect(dest);
+  if (!software_) return toSdlFRect(dest);
   float outputX = 1.0f;
   float outputY = 1.0f;
   SDL_RenderGetScale(renderer_.get(), &outputX, &outputY);
@@ -187,29 +243,166 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   if (!renderer_) return;
   SDL_Texture* texture = textureFor(quad.texture);
   if (!texture) return;
+  Picture& picture = pictures_[quad.texture - 1];
   PixelRect from = quad.source;
-  if (const int halvings = halvingsFor(quad); halvings > 0) {
-    if (SDL_Texture* half = halvedTextureFor(pictures_[quad.texture - 1], halvings)) {
+  int halvings = halvingsFor(quad);
+  if (halvings > 0) {
+    if (SDL_Texture* half = halvedTextureFor(picture, halvings)) {
       texture = half;
       const float shrink = std::ldexp(1.0f, -halvings);
       from = {from.x * shrink, from.y * shrink, from.width * shrink, from.height * shrink};
+    } else {
+      halvings = 0;
     }
   }
+  SDL_Rect source = toSdlRect(from);
+  const SDL_FRect dest = onWholePixels(quad.dest);
+  // Halving averages pixels, so the halves of an opaque picture are opaque too.
+  bool opaque = picture.opaque;
+  if (const ScaledCopy* copy = scaledCopyFor(quad.texture, halvings, source, dest)) {
+    texture = copy->texture.get();
+    source = {0, 0, copy->width, copy->height};
+    opaque = copy->opaque;
+  }
+  const bool untinted = quad.color == Color4B{255, 255, 255, 255};
+  SDL_SetTextureBlendMode(texture, opaque && untinted ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
   SDL_SetTextureAlphaMod(texture, quad.color.a);
-  const SDL_Rect source = toSdlRect(from);
-  const SDL_FRect dest = onWholePixels(quad.dest);
   SDL_RenderCopyF(renderer_.get(), texture, &source, &dest);
   ++drawCalls_;
 }
 
 void SdlRenderer::fillRect(const PixelRect& dest, Color4B color) {
   if (!renderer_) return;
-  SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_BLEND);
+  // An opaque colour blended is the colour itself; SDL fills it many times faster unblended.
+  SDL_SetRenderDrawBlendMode(renderer_.get(),
+                             color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_.get(), color.r, color.g, color.b, color.a);
   const SDL_FRect rect = toSdlFRect(dest);
-  SDL_RenderFillRectF(renderer_.get(), &rect);
   ++drawCalls_;
+  // The whole pixels SDL's software renderer fills: it cuts the fractions off.
+  const SDL_Rect area{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                      std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
+  if (color.a != 255 && blendFill(area, color)) return;
+  SDL_RenderFillRectF(renderer_.get(), &rect);
+}
+
+SDL_Surface* SdlRenderer::targetSurface() const {
+  if (!software_) return nullptr;
+  return window_ != nullptr ? SDL_GetWindowSurface(window_) : target_;
+}
+
+// dst = dst × (255 − a) / 255 + colour × a / 255, each channel, truncated: SDL's blend of a
+// fill, here without its per-pixel calls, which made a fade over a large window cost more than
+// drawing the pictures under it.
+bool SdlRenderer::blendFill(const SDL_Rect& area, Color4B color) {
+  // Frame pixels that are the surface's own, as in any window but one on a denser screen.
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  SDL_RenderGetScale(renderer_.get(), &scaleX, &scaleY);
+  if (scaleX != 1.0f || scaleY != 1.0f) return false;
+  SDL_Surface* surface = targetSurface();
+  if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_XRGB8888 ||
+      SDL_MUSTLOCK(surface)) {
+    return false;
+  }
+  SDL_Rect bounds{0, 0, surface->w, surface->h};
+  if (clipped_ && !SDL_IntersectRect(&bounds, &clip_, &bounds)) return true;
+  SDL_Rect filled;
+  if (!SDL_IntersectRect(&area, &bounds, &filled)) return true;
+  // What SDL has queued lands first.
+  SDL_RenderFlush(renderer_.get());
+  const Uint32 alpha = color.a;
+  const Uint32 keep = 255 - alpha;
+  const Uint32 red = color.r * alpha / 255;
+  const Uint32 green = color.g * alpha / 255;
+  const Uint32 blue = color.b * alpha / 255;
+  for (int y = filled.y; y < filled.y + filled.h; ++y) {
+    Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface->pitch) +
+                  filled.x;
+    for (int x = 0; x < filled.w; ++x) {
+      const Uint32 pixel = row[x];
+      const Uint32 r = divideBy255(((pixel >> 16) & 0xFF) * keep) + red;
+      const Uint32 g = divideBy255(((pixel >> 8) & 0xFF) * keep) + green;
+      const Uint32 b = divideBy255((pixel & 0xFF) * keep) + blue;
+      row[x] = (r << 16) | (g << 8) | b;
+    }
+  }
+  return true;
+}
+
+const SdlRenderer::ScaledCopy* SdlRenderer::scaledCopyFor(TextureId id, int halvings,
+                                                          const SDL_Rect& source,
+                                                          const SDL_FRect& dest) {
+  if (!software_) return nullptr;
+  // The whole pixels SDL's software renderer draws the quad on: it cuts the fractions off.
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  SDL_RenderGetScale(renderer_.get(), &scaleX, &scaleY);
+  const int width = static_cast<int>(dest.w * scaleX);
+  const int height = static_cast<int>(dest.h * scaleY);
+  if (width <= 0 || height <= 0 || (width == source.w && height == source.h)) return nullptr;
+  for (ScaledCopy& copy : scaledCopies_) {
+    if (copy.picture == id && copy.halvings == halvings && copy.width == width &&
+        copy.height == height && copy.source == source) {
+      copy.lastDrawn = frame_;
+      return &copy;
+    }
+  }
+  if (!makeRoomForScaledCopy(bytesOf(width, height))) return nullptr;
+  return makeScaledCopy(id, halvings, source, width, height);
+}
+
+// Scaled as SDL's software renderer scales a picture it draws scaled: linearly, from the
+// picture in the textures' format, into a buffer of the drawn size that is then blended.
+const SdlRenderer::ScaledCopy* SdlRenderer::makeScaledCopy(TextureId id, int halvings,
+                                                           const SDL_Rect& source, int width,
+                                                           int height) {
+  const Picture& drawn = pictures_[id - 1];
+  SDL_Surface* picture = halvings > 0 ? drawn.halves[static_cast<std::size_t>(halvings - 1)].get()
+                                      : drawn.surface.get();
+  SurfacePtr converted;
+  if (picture->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    converted.reset(SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!converted) return nullptr;
+    picture = converted.get();
+  }
+  TexturePtr texture(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, width, height));
+  SDL_Surface* pixels = nullptr;
+  if (!texture || SDL_LockTextureToSurface(texture.get(), nullptr, &pixels) != 0) return nullptr;
+  const bool scaled = SDL_SoftStretchLinear(picture, &source, pixels, nullptr) == 0;
+  const bool opaque = scaled && isOpaque(pixels);
+  SDL_UnlockTexture(texture.get());
+  if (!scaled) return nullptr;
+  scaledBytes_ += bytesOf(width, height);
+  scaledCopies_.push_back(
+      {id, halvings, source, width, height, std::move(texture), opaque, frame_});
+  return &scaledCopies_.back();
+}
+
+// Leaves room for a copy of `bytes` by dropping the copies drawn longest ago, none of this
+// frame's; false where that is not enough.
+bool SdlRenderer::makeRoomForScaledCopy(std::size_t bytes) {
+  if (bytes > kScaledCopyBytes) return false;
+  while (scaledCopies_.size() >= kMostScaledCopies || scaledBytes_ + bytes > kScaledCopyBytes) {
+    const auto oldest = std::min_element(
+        scaledCopies_.begin(), scaledCopies_.end(),
+        [](const ScaledCopy& a, const ScaledCopy& b) { return a.lastDrawn < b.lastDrawn; });
+    if (oldest == scaledCopies_.end() || oldest->lastDrawn == frame_) return false;
+    scaledBytes_ -= bytesOf(oldest->width, oldest->height);
+    scaledCopies_.erase(oldest);
+  }
+  return true;
+}
+
+void SdlRenderer::dropScaledCopiesOf(TextureId id) {
+  std::erase_if(scaledCopies_, [this, id](const ScaledCopy& copy) {
+    if (copy.picture != id) return false;
+    scaledBytes_ -= bytesOf(copy.width, copy.height);
+    return true;
+  });
 }
 
 void SdlRenderer::endFrame() {
@@ -218,7 +411,20 @@ void SdlRenderer::endFrame() {
   // SDL may queue draw calls until a present that the offscreen backend never makes; flushing
   // here keeps a frame's work inside the frame (and its cost in the frame's figure).
   SDL_RenderFlush(renderer_.get());
-  if (window_ != nullptr) SDL_RenderPresent(renderer_.get());
+  if (window_ != nullptr) present();
+  ++frame_;
+}
+
+void SdlRenderer::present() {
+  if (!software_ || !overLastPicture_) {
+    SDL_RenderPresent(renderer_.get());
+    return;
+  }
+  // The software renderer draws into the window's own surface; what it presents is that
+  // surface whole, where only the changed areas need to reach the screen.
+  if (changedAreas_.empty()) return;
+  SDL_UpdateWindowSurfaceRects(window_, changedAreas_.data(),
+                               static_cast<int>(changedAreas_.size()));
 }
 
 bool SdlRenderer::saveScreenshot(const std::string& pngPath, std::string* error) {

@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,16 +27,16 @@ class SdlRenderer final : public Renderer {
   // together (a contact sheet of them) 146 MiB.
   static constexpr std::size_t kPictureBudgetBytes = std::size_t{256} * 1024 * 1024;
 
-  explicit SdlRenderer(std::size_t pictureBudgetBytes = kPictureBudgetBytes)
-      : budget_(pictureBudgetBytes) {}
+  explicit SdlRenderer(std::size_t pictureBudgetBytes = kPictureBudgetBytes);
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   // Draws with this SDL renderer from now on, which the platform made with its view, and takes
   // it over. Textures made for a previous renderer are dropped (they belong to it) and are made
   // again from their surfaces when next drawn. With a window, each frame is the window's size
-  // (its own pixels may be more) and is presented to it at its end.
-  void drawWith(RendererPtr renderer, SDL_Window* window = nullptr);
+  // (its own pixels may be more) and is presented to it at its end. `target` is the surface a
+  // software renderer without a window draws into (a window's is its own surface).
+  void drawWith(RendererPtr renderer, SDL_Window* window = nullptr, SDL_Surface* target = nullptr);
   // What is on screen was lost (uncovered, resized, the renderer reset): see takeExposure.
   void losePicture() { exposed_ = true; }
 
@@ -73,6 +74,7 @@ class SdlRenderer final : public Renderer {
     TexturePtr texture;
     PictureBudget::Share share;
     bool unusable = false;  // the renderer refused to make its texture
+    bool opaque = false;    // every pixel, known once its texture is made
     // The picture halved once, twice, ..., made when it is first drawn that small.
     std::vector<SurfacePtr> halves;
     std::vector<TexturePtr> halfTextures;
@@ -88,18 +90,65 @@ class SdlRenderer final : public Renderer {
   // screen; done every frame, as the window may have been resized or moved to a denser screen.
   void scaleToWindow();
 
+  // A picture (or a part of one) scaled once to the size it is drawn at. SDL's software
+  // renderer scales a picture anew at every draw, through a buffer of the drawn size, and a
+  // clip cuts the scaled picture differently from the picture drawn whole; drawn from its copy
+  // instead, a scaled picture costs one plain blend and looks the same whole or in parts.
+  struct ScaledCopy {
+    TextureId picture = 0;
+    int halvings = 0;  // of the picture it was scaled from
+    SDL_Rect source{};
+    int width = 0;
+    int height = 0;
+    TexturePtr texture;
+    bool opaque = false;
+    std::uint64_t lastDrawn = 0;  // the frame it was last drawn in
+  };
+  // The copies kept at most, in number (room made for them at the start, so that no frame
+  // allocates) and in bytes; the copies drawn longest ago make room for new ones (a picture
+  // that grows or shrinks leaves one of every size it passed through). Past them a scaled
+  // picture is drawn as SDL scales it.
+  static constexpr std::size_t kMostScaledCopies = 256;
+  static constexpr std::size_t kScaledCopyBytes = std::size_t{128} * 1024 * 1024;
+
+  // `halvings` names the picture as drawn: the picture itself, or its half, quarter, ...
+  const ScaledCopy* scaledCopyFor(TextureId id, int halvings, const SDL_Rect& source,
+                                  const SDL_FRect& dest);
+  const ScaledCopy* makeScaledCopy(TextureId id, int halvings, const SDL_Rect& source, int width,
+                                   int height);
+  bool makeRoomForScaledCopy(std::size_t bytes);
+  void dropScaledCopiesOf(TextureId id);
+  // The surface SDL's software renderer draws into, or null.
+  SDL_Surface* targetSurface() const;
+  // Blends a translucent fill as SDL does, in a loop the compiler can widen; false where the
+  // surface is not of the one format it knows.
+  bool blendFill(const SDL_Rect& area, Color4B color);
+  // Hands the frame to the window: only the changed areas of a frame drawn over the last.
+  void present();
+  // A clip of a frame drawn over the last, in the window surface's pixels.
+  void noteChangedArea(const SDL_Rect& clip);
+
   // Declared first so that it outlives the textures: destroying a renderer frees its textures,
   // and they must not be freed twice.
   RendererPtr renderer_;
-  SDL_Window* window_ = nullptr;  // the platform's, where the renderer draws into a window
+  SDL_Window* window_ = nullptr;   // the platform's, where the renderer draws into a window
+  SDL_Surface* target_ = nullptr;  // the platform's, where a software renderer draws into one
+  SDL_Rect clip_{};                // the clip of the drawing, in frame pixels
+  bool clipped_ = false;
   // Outlives the pictures and the decoder, which hold shares of it.
   PictureBudget budget_;
   std::vector<Picture> pictures_;   // texture id N is pictures_[N - 1]
   std::vector<TextureId> freeIds_;  // released slots of pictures_
+  std::vector<ScaledCopy> scaledCopies_;
+  std::size_t scaledBytes_ = 0;
+  std::uint64_t frame_ = 0;
+  // SDL's software renderer: scaled copies, presenting in parts, places cut to whole pixels
+  bool software_ = false;
+  bool overLastPicture_ = false;
+  std::vector<SDL_Rect> changedAreas_;  // of this frame, when drawn over the last
   PictureDecoder decoder_{&budget_};
   int drawCalls_ = 0;
   int drawCallsLastFrame_ = 0;
-  bool drawsOnWholePixels_ = false;  // the renderer cuts places down to whole pixels
   bool exposed_ = false;
 };
 

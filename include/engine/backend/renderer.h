@@ -72,7 +72,8 @@ class Renderer {
   virtual void beginFrame() = 0;
   // Where the picture stays as it was drawn from one frame to the next (a software renderer's
   // surface), a frame may instead start over the last picture and redraw only where it
-  // changed, each part inside a clip (frame pixels; null: the whole frame).
+  // changed, each part inside a clip (frame pixels; null: the whole frame). Inside a clip a
+  // quad must look as it does drawn whole, scaled or not.
   virtual bool keepsPictureBetweenFrames() const = 0;
   virtual void beginFrameOverLastPicture() = 0;
   virtual void setClip(const PixelRect* clip) = 0;
