@@ -117,16 +117,13 @@ std::string TextureCache::inSet(std::string_view assetPath) const {
 std::string TextureCache::resolve(std::string_view assetPath) const {
   if (!languageFolder_.empty()) {
     std::string own = inSet(languageFolder_ + "/" + std::string(assetPath));
-    std::error_code unknown;
-    if (std::filesystem::is_regular_file(own, unknown)) return own;
+    if (platform_.hasAsset(own)) return own;
   }
   return inSet(assetPath);
 }
 
 bool TextureCache::hasFile(std::string_view assetPath) const {
-  std::error_code unknown;
-  if (!std::filesystem::is_directory(setRoot_, unknown)) return true;
-  return std::filesystem::is_regular_file(inSet(assetPath), unknown);
+  return platform_.hasAsset(inSet(assetPath));
 }
 
 void TextureCache::setLanguageFolder(std::string folder) {

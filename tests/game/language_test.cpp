@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/backend/forwarding_backend.h"
+#include "engine/backend/null/null_backend.h"
 #include "engine/texture_cache.h"
 #include "game/app/game.h"
 #include "game/app/screen.h"
@@ -129,6 +132,32 @@ TEST(LanguageFolder, APictureOfTheLanguageComesBeforeTheSharedOne) {
   EXPECT_EQ(textures.resolve("Image/plain.png"), assets.file("Image/plain.png"));
   textures.setLanguageFolder("fr");
   EXPECT_EQ(sign.width, 4) << "French has no sign of its own";
+}
+
+// A phone's packaged assets are not in the file system: only the platform knows which are
+// there, so a language's own picture in an app's archive is found through it.
+class ArchivePlatform final : public engine::ForwardingPlatform {
+ public:
+  ArchivePlatform(engine::Platform& inner, std::vector<std::string> packaged)
+      : ForwardingPlatform(inner), packaged_(std::move(packaged)) {}
+  bool hasAsset(const std::string& path) const override {
+    return std::find(packaged_.begin(), packaged_.end(), path) != packaged_.end();
+  }
+
+ private:
+  std::vector<std::string> packaged_;
+};
+
+TEST(LanguageFolder, ALanguagesPictureOnlyThePlatformKnowsOfIsTheOneRead) {
+  engine::NullRenderer renderer;
+  engine::NullPlatform disk;
+  ArchivePlatform archive(disk, {"assets/de/Image/play1.png", "assets/de/fonts/hint.fnt"});
+  engine::TextureCache textures(renderer, archive, "assets");
+  textures.setLanguageFolder("de");
+  EXPECT_EQ(textures.resolve("Image/play1.png"), "assets/de/Image/play1.png");
+  EXPECT_EQ(textures.resolve("Image/likebtn.png"), "assets/Image/likebtn.png");
+  EXPECT_TRUE(textures.hasFile("de/fonts/hint.fnt"));
+  EXPECT_FALSE(textures.hasFile("ru/fonts/hint.fnt"));
 }
 
 engine::Rect worldBox(const engine::Node& node) {

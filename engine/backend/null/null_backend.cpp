@@ -50,6 +50,11 @@ void NullPlatform::resize(int widthPixels, int heightPixels) {
   frameSize_ = {static_cast<float>(widthPixels), static_cast<float>(heightPixels)};
 }
 
+bool NullPlatform::hasAsset(const std::string& filePath) const {
+  std::error_code unknown;
+  return std::filesystem::is_regular_file(filePath, unknown);
+}
+
 bool NullPlatform::readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
                              std::string* error) {
   return readWholeFile(filePath, maxBytes, bytes, error);

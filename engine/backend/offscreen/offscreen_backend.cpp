@@ -57,6 +57,7 @@ class OffscreenBackend final : public SdlBackend, public Platform {
                  std::string* error) override {
     return sdlReadFile(filePath, maxBytes, bytes, error);
   }
+  bool hasAsset(const std::string& filePath) const override { return sdlHasFile(filePath); }
 
   // Input is injected by the caller, never read from a device; nothing on screen can be
   // uncovered.

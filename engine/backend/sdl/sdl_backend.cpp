@@ -360,6 +360,7 @@ class SdlWindow final : public SdlBackend, public Platform {
                  std::string* error) override {
     return sdlReadFile(filePath, maxBytes, bytes, error);
   }
+  bool hasAsset(const std::string& filePath) const override { return sdlHasFile(filePath); }
 
   void pollEvents(std::vector<InputEvent>& out) override {
     if (!window_) return;

@@ -54,6 +54,18 @@ bool sdlReadFile(const std::string& filePath, std::size_t maxBytes, std::string&
   return true;
 }
 
+bool sdlHasFile(const std::string& filePath) {
+  namespace fs = std::filesystem;
+  std::error_code failure;
+  const fs::file_status status = fs::status(filePath, failure);
+  if (fs::exists(status)) return fs::is_regular_file(status);
+  // Not in the file system, but perhaps among a phone app's packaged assets.
+  SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
+  if (file == nullptr) return false;
+  SDL_RWclose(file);
+  return true;
+}
+
 double sdlClockSeconds() {
   return static_cast<double>(SDL_GetPerformanceCounter()) /
          static_cast<double>(SDL_GetPerformanceFrequency());

@@ -10,6 +10,9 @@ namespace engine {
 // The per-user folder for this app, made if missing; "" when the platform has none.
 std::string sdlUserDataFolder(const std::string& appName);
 
+// Whether a file is there to read, in the file system or among a phone app's packaged assets.
+bool sdlHasFile(const std::string& filePath);
+
 // The one reader of the game's files: through SDL_RWops, which reads an Android app's
 // packaged assets as well as files. A file that is on the file system must be a regular one
 // (a FIFO would block, a device never end), and none may be larger than `maxBytes`. On

@@ -50,6 +50,7 @@ class ForwardingPlatform : public Platform {
                  std::string* error) override {
     return inner_.readAsset(path, maxBytes, bytes, error);
   }
+  bool hasAsset(const std::string& path) const override { return inner_.hasAsset(path); }
   void pollEvents(std::vector<InputEvent>& out) override { inner_.pollEvents(out); }
   void setAccelerometerEnabled(bool enabled) override { inner_.setAccelerometerEnabled(enabled); }
   double clockSeconds() const override { return inner_.clockSeconds(); }

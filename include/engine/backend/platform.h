@@ -41,6 +41,9 @@ class Platform {
   // of at most `maxBytes`. On failure says why in *error, in a few words.
   virtual bool readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
                          std::string* error) = 0;
+  // Whether an asset file is there to be read: a phone app's packaged assets are not in the
+  // file system, so only the platform can tell.
+  virtual bool hasAsset(const std::string& filePath) const = 0;
 
   // Appends the events that arrived since the last call, in order. Touch locations are in
   // frame pixels.

@@ -58,6 +58,7 @@ class NullPlatform final : public Platform {
   Insets safeInsets() const override { return safeInsets_; }
   bool drawsEveryFrame() const override { return drawsEveryFrame_; }
 
+  bool hasAsset(const std::string& filePath) const override;
   bool readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
                  std::string* error) override;
 
