@@ -23,9 +23,10 @@ LaunchedGame::LaunchedGame(const Launch& launch)
 std::unique_ptr<LaunchedGame> LaunchedGame::start(const Launch& launch, StartFailure* failure) {
   auto launched = std::make_unique<LaunchedGame>(launch);
   engine::Host& host = launch.host != nullptr ? *launch.host : *launched->desktopHost_;
-  launched->app_ = startGame({launch.renderer, launch.platform, launched->store_, host,
-                              launch.assetRoot, *launched->sound_, launch.muted, launch.density},
-                             failure);
+  launched->app_ =
+      startGame({launch.renderer, launch.platform, launched->store_, host, launch.assetRoot,
+                 *launched->sound_, launch.muted, launch.density, launch.packs},
+                failure);
   if (!launched->app_) return nullptr;
   return launched;
 }

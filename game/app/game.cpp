@@ -9,7 +9,10 @@
 
 namespace roomcode {
 
-Game::Game(engine::App& app) : app_(app), progress_(app.store()) {}
+Game::Game(engine::App& app, Catalogue catalogue)
+    : app_(app),
+      catalogue_(std::move(catalogue)),
+      progress_(app.store(), catalogue_.levelCount()) {}
 
 void Game::start() {
   engine::log::debug("game", "starts");

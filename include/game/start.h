@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/sound.h"
@@ -22,6 +23,7 @@ struct GameServices {
   engine::SoundPlayer& sound = engine::silentSoundPlayer();
   bool muted = false;  // no sound this run, whatever the game's own switch says
   int density = 1;     // the asset set: 1, 2 or 3, or 0 to follow the view (engine/app.h)
+  std::vector<std::string> packs = {};  // the packs to play by folder name; empty: every one
 };
 
 enum class StartFailure {

@@ -12,6 +12,7 @@
 
 #include "program/script.h"
 #include "program/walkthrough.h"
+#include "support/base_pack.h"
 
 namespace {
 
@@ -184,8 +185,8 @@ TEST(OptionsTest, AShotsFolderIsOneAScriptLineCarries) {
         roomcode::parseOptions({"--walkthrough", "--shots", folder});
     EXPECT_EQ(parsed.error, error) << folder;
     if (!error.empty()) continue;
-    const roomcode::ParsedScript script =
-        roomcode::parseScript(roomcode::makeWalkthroughScript(folder));
+    const roomcode::ParsedScript script = roomcode::parseScript(
+        roomcode::makeWalkthroughScript(testing_support::baseRooms(), folder));
     ASSERT_FALSE(script.error) << folder << ": " << script.error->message;
     std::set<std::string> shots;
     for (const roomcode::ScriptCommand& command : script.commands) {

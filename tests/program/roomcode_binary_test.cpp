@@ -23,7 +23,6 @@
 
 #include "engine/key_value_store.h"
 #include "engine/platform/posix/posix_store_files.h"
-#include "game/levels/data/catalogue.h"
 #include "game/levels/room_layout.h"
 #include "game/screens/level_scene.h"
 #include "support/picture.h"
@@ -540,16 +539,18 @@ std::string walkthroughWithDumps(const std::string& walkthrough) {
 constexpr char kWalkthroughEndHash[] = "990354c6bbb607cc";
 constexpr char kTiltSessionHash[] = "81d33bf0339b89ad";
 
+// The thirty rooms of the base pack alone, whatever other packs the assets hold: the held hash
+// is theirs.
 TEST(WalkthroughTest, PlaysEveryLevelInTurnToTheComingSoonScreen) {
   testing_support::TempFolder folder;
-  const RunResult printed = runRoomcode("--walkthrough", folder);
+  const RunResult printed = runRoomcode("--walkthrough --packs base", folder);
   ASSERT_EQ(printed.status, 0) << printed.err;
   const std::string script = writeScript(folder, walkthroughWithDumps(printed.out));
-  const RunResult run =
-      runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
+  const RunResult run = runRoomcode(
+      "--packs base --headless --script " + script + " --data-dir " + folder.file("data"), folder);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<nlohmann::json> dumps = dumpsOf(run);
-  constexpr int kLevels = roomcode::kLevelCount;
+  constexpr int kLevels = 30;
   ASSERT_EQ(dumps.size(), static_cast<std::size_t>(kLevels + 1));
   for (int level = 1; level <= kLevels; ++level) {
     const nlohmann::json& dump = dumps[static_cast<std::size_t>(level - 1)];
@@ -567,11 +568,12 @@ TEST(WalkthroughTest, PlaysEveryLevelInTurnToTheComingSoonScreen) {
 // the very same end.
 TEST(WalkthroughTest, EndsOnTheSameStateFromThe3xSet) {
   testing_support::TempFolder folder;
-  const RunResult printed = runRoomcode("--walkthrough", folder);
+  const RunResult printed = runRoomcode("--walkthrough --packs base", folder);
   ASSERT_EQ(printed.status, 0) << printed.err;
   const std::string script = writeScript(folder, printed.out + "dump\n");
-  const RunResult run = runRoomcode(
-      "--headless --density 3 --script " + script + " --data-dir " + folder.file("data"), folder);
+  const RunResult run = runRoomcode("--packs base --headless --density 3 --script " + script +
+                                        " --data-dir " + folder.file("data"),
+                                    folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::vector<nlohmann::json> dumps = dumpsOf(run);
@@ -703,6 +705,8 @@ struct BrokenInstall {
   std::string extraArguments;
   std::size_t stderrLines;
   const char* stderrMentions;
+  // Without its packs the game has no room to enter: the level select is as far as it goes.
+  bool hasRooms = true;
 };
 
 std::ostream& operator<<(std::ostream& out, const BrokenInstall& c) { return out << c.name; }
@@ -741,8 +745,9 @@ TEST_P(BrokenInstallTest, TheGameStillPlaysAndSaysSoInOneLineAtMost) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<nlohmann::json> dumps = dumpsOf(run);
   ASSERT_EQ(dumps.size(), 1u);
-  EXPECT_EQ(dumps[0]["scene"], "Level2");
-  EXPECT_EQ(dumps[0]["store"]["BestLevel"], 2);
+  EXPECT_EQ(dumps[0]["scene"], GetParam().hasRooms ? "Level2" : "LevelScene");
+  EXPECT_EQ(dumps[0]["store"]["BestLevel"],
+            GetParam().hasRooms ? nlohmann::json(2) : nlohmann::json());
   EXPECT_EQ(countLines(run.err), GetParam().stderrLines) << run.err;
   EXPECT_NE(run.err.find(GetParam().stderrMentions), std::string::npos) << run.err;
 }
@@ -755,7 +760,7 @@ INSTANTIATE_TEST_SUITE_P(
                         std::filesystem::remove_all(f.file("assets"));
                         std::filesystem::create_directories(f.file("assets"));
                       },
-                      "", 1, "cannot load picture Image/lvlbg.jpg"},
+                      "", 1, "cannot load picture Image/lvlbg.jpg", false},
         BrokenInstall{"DamagedFont",
                       [](const testing_support::TempFolder& f) {
                         std::ofstream(f.file("assets/fonts/fnt_pub1.fnt"))

@@ -52,10 +52,12 @@ TestApp::TestApp(std::string assetRoot, std::string dataDir)
   view->setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFit);
 }
 
-TestApp::TestApp(LaunchTheGame, std::string assetRoot, std::string dataDir)
+TestApp::TestApp(LaunchTheGame launch, std::string assetRoot, std::string dataDir)
     : store_(engine::posix::storeFiles(), std::move(dataDir)) {
   host_.attachRecord(&hostCalls_);
-  app_ = roomcode::startGame({renderer_, platform_, store_, host_, std::move(assetRoot)}, nullptr);
+  roomcode::GameServices services{renderer_, platform_, store_, host_, std::move(assetRoot)};
+  services.packs = std::move(launch.packs);
+  app_ = roomcode::startGame(services, nullptr);
   if (app_ == nullptr) throw std::runtime_error("the game did not start");
 }
 

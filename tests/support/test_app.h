@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/backend/null/null_backend.h"
@@ -35,8 +36,11 @@ class TempFolder {
 // Writes a PNG of one colour (RGBA) to `path`, creating folders as needed.
 void writeSolidPng(const std::string& path, int width, int height, std::uint32_t rgba);
 
-// Asks TestApp for the game itself, started as it always starts (its splash screen running).
-struct LaunchTheGame {};
+// Asks TestApp for the game itself, started as it always starts (its splash screen running),
+// playing the packs named (every one of the assets when none is).
+struct LaunchTheGame {
+  std::vector<std::string> packs = {};
+};
 
 class TestApp {
  public:

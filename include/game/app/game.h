@@ -6,6 +6,7 @@
 #include "engine/app.h"
 #include "game/app/design_surface.h"
 #include "game/app/progress.h"
+#include "game/levels/data/catalogue.h"
 
 namespace engine {
 class FontCache;
@@ -24,7 +25,8 @@ class Game : public engine::AppClient {
   // Around the design on a screen of another shape: the dark of the room's lower panel.
   static constexpr engine::Color4B kBarColor{30, 24, 22, 255};
 
-  explicit Game(engine::App& app);
+  // The game plays the rooms of `catalogue`.
+  Game(engine::App& app, Catalogue catalogue);
 
   engine::App& app() const { return app_; }
   engine::TextureCache& textures() const { return app_.textures(); }
@@ -33,6 +35,7 @@ class Game : public engine::AppClient {
   engine::KeyValueStore& store() const { return app_.store(); }
   Progress& progress() { return progress_; }
   const Progress& progress() const { return progress_; }
+  const Catalogue& catalogue() const { return catalogue_; }
 
   // Sets up the view (which must be open) and runs the first screen.
   void start();
@@ -45,6 +48,7 @@ class Game : public engine::AppClient {
 
  private:
   engine::App& app_;
+  Catalogue catalogue_;
   Progress progress_;
 };
 
