@@ -295,12 +295,15 @@ bool isObjectAt(JsonFile& file, const Json& value, const std::string& pointer) {
   return false;
 }
 
-void readProps(JsonFile& file, const Json& room, LevelSpec& spec) {
+// The props' places are checked once their fields are known to be sound: those of a prop with a
+// fault of its own are left out here.
+void readProps(JsonFile& file, const Json& room, LevelSpec& spec, std::vector<bool>& sound) {
   const Json* props = arrayField(file, room, "props", kMaxProps);
   if (props == nullptr) return;
   for (std::size_t i = 0; i < props->size(); ++i) {
     const std::string at = "/props/" + std::to_string(i);
     const Json& prop = (*props)[i];
+    const std::size_t faultsBefore = file.faultCount();
     if (!isObjectAt(file, prop, at)) continue;
     file.onlyKeys(prop, at, {"image", "x", "y", "z", "scale"});
     PropSpec spec1;
@@ -314,6 +317,7 @@ void readProps(JsonFile& file, const Json& room, LevelSpec& spec) {
     }
     spec1.scale = numberField(file, prop, at, "scale", 0.1f, 4, 1.0f).value_or(1);
     spec.props.push_back(std::move(spec1));
+    sound.push_back(file.faultCount() == faultsBefore);
   }
 }
 
@@ -423,11 +427,16 @@ class RoomPictures {
              ? std::nullopt
              : fixedPicture(room_pictures::kKeypadIcon, room_layout::kKeypadIcon)},
     };
+    std::vector<std::string> covered;
     for (const Target& target : targets) {
-      if (target.area && overlap(box, *target.area)) {
-        file.fault(pointer, "prop \"" + prop.image + "\" covers " + target.name);
-      }
+      if (target.area && overlap(box, *target.area)) covered.emplace_back(target.name);
     }
+    if (covered.empty()) return;
+    std::string names = covered.front();
+    for (std::size_t i = 1; i < covered.size(); ++i) {
+      names += (i + 1 == covered.size() ? " and " : ", ") + covered[i];
+    }
+    file.fault(pointer, "prop \"" + prop.image + "\" covers " + names);
   }
 
  private:
@@ -475,7 +484,8 @@ std::optional<LevelSpec> readRoom(PackFiles& files, const std::string& folder,
   spec.mechanics = mechanicsField(file, room).value_or(Mechanics::Keypad);
   readCode(file, room, spec);
   readHint(file, room, spec);
-  readProps(file, room, spec);
+  std::vector<bool> soundProps;
+  readProps(file, room, spec, soundProps);
   readBalls(file, room, spec);
   RoomPictures pictures(files, folder);
   if (std::optional<std::string> background = stringField(file, room, "", "background")) {
@@ -484,7 +494,7 @@ std::optional<LevelSpec> readRoom(PackFiles& files, const std::string& folder,
   }
   for (std::size_t i = 0; i < spec.props.size(); ++i) {
     const std::string at = "/props/" + std::to_string(i);
-    if (spec.props[i].image.empty()) continue;
+    if (!soundProps[i]) continue;
     const auto size = pictures.resolve(file, at + "/image", spec.props[i].image);
     if (size) pictures.placeProp(file, at, spec.props[i], *size, spec.mechanics);
   }
