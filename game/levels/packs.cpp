@@ -127,13 +127,36 @@ class AssetPackFiles : public PackFiles {
 
 // --- finding the packs ------------------------------------------------------------------------
 
-// The pack folders' names in the order they sort. Where the assets are no folder (an app's
-// archive, which cannot be listed) the game's own pack is the one there is; assets without a
-// packs folder have none (their missing pictures say the install is broken).
-std::vector<std::string> packNames(const std::string& assetRoot) {
+// The packs an app's archive holds, which cannot be listed: the build names them in an index,
+// one a line. Without one, the game's own pack is the one there is.
+std::vector<std::string> indexedPackNames(engine::Platform& platform, const std::string& root) {
+  std::string index;
+  if (!platform.readAsset(joined(root, std::string(kPacksFolder) + "/index.txt"),
+                          kMaxPackFileBytes, index, nullptr)) {
+    return {"base"};
+  }
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < index.size()) {
+    const std::size_t end = std::min(index.find('\n', start), index.size());
+    const std::string name = index.substr(start, end - start);
+    if (!name.empty() && isPackRelativePath(name) && name.find('/') == std::string::npos) {
+      names.push_back(name);
+    }
+    start = end + 1;
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The pack folders' names in the order they sort. Assets without a packs folder have none
+// (their missing pictures say the install is broken).
+std::vector<std::string> packNames(engine::Platform& platform, const std::string& assetRoot) {
   const std::filesystem::path folder = std::filesystem::path(assetRoot) / kPacksFolder;
   std::error_code unknown;
-  if (assetRoot.empty() || !std::filesystem::is_directory(assetRoot, unknown)) return {"base"};
+  if (assetRoot.empty() || !std::filesystem::is_directory(assetRoot, unknown)) {
+    return indexedPackNames(platform, assetRoot);
+  }
   if (!std::filesystem::is_directory(folder, unknown)) return {};
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder, unknown)) {
@@ -149,7 +172,7 @@ std::vector<std::string> packNames(const std::string& assetRoot) {
 
 Catalogue loadCatalogue(engine::Platform& platform, const std::string& assetRoot,
                         const std::vector<std::string>& chosen, std::vector<std::string>& faults) {
-  const std::vector<std::string> there = packNames(assetRoot);
+  const std::vector<std::string> there = packNames(platform, assetRoot);
   for (const std::string& name : chosen) {
     if (std::find(there.begin(), there.end(), name) == there.end()) {
       faults.push_back("roomcode: there is no pack \"" + engine::log::oneLine(name) + "\" in " +
