@@ -183,6 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "1: a tilt room needs at least one ball in \"tiltBalls\""},
         BrokenRoom{"PushDoorWithACode", "\"keypad\"", "\"push-door\"",
                    "8: a push-door room has no code: \"code\" must be \"\""},
+        BrokenRoom{"NumberPastADouble", "\"x\": 0.2,", "\"x\": 1e999,",
+                   "4: not JSON: number overflow parsing '1e999'"},
+        BrokenRoom{"NestedTooDeep", "\"keypad\"",
+                   "\"keypad\", \"deep\": " + std::string(16, '[') + std::string(16, ']'),
+                   "1: nested deeper than 16 levels"},
         BrokenRoom{"MissingHint", "\"hint\": \"Read the clock\",", "", "1: \"hint\" is missing"}),
     [](const testing::TestParamInfo<BrokenRoom>& room) { return std::string(room.param.name); });
 

@@ -26,12 +26,13 @@ constexpr int kMaxJsonDepth = 16;
 // --- where each JSON value stands -------------------------------------------------------------
 
 // The line of every value of a JSON text that parses, by its JSON pointer ("/props/0/x"), so a
-// fault in a field names the line it is on. The text is known to be valid JSON here.
+// fault in a field names the line it is on. The text is known to be valid JSON, nested at most
+// kMaxJsonDepth deep, here.
 class ValueLines {
  public:
   explicit ValueLines(std::string_view text) : text_(text) {
     skipBlanks();
-    value("", 0);
+    value("");
   }
   // The line of the value at `pointer`, or of the nearest value that holds it.
   int lineOf(std::string pointer) const {
@@ -45,14 +46,14 @@ class ValueLines {
   }
 
  private:
-  void value(const std::string& pointer, int depth) {
+  void value(const std::string& pointer) {
     lines_.emplace(pointer, line_);
-    if (at_ >= text_.size() || depth > kMaxJsonDepth) return;
+    if (at_ >= text_.size()) return;
     const char c = text_[at_];
     if (c == '{') {
-      members(pointer, depth);
+      members(pointer);
     } else if (c == '[') {
-      elements(pointer, depth);
+      elements(pointer);
     } else if (c == '"') {
       stringToken();
     } else {
@@ -60,7 +61,7 @@ class ValueLines {
     }
     skipBlanks();
   }
-  void members(const std::string& pointer, int depth) {
+  void members(const std::string& pointer) {
     ++at_;
     skipBlanks();
     while (at_ < text_.size() && text_[at_] != '}') {
@@ -68,17 +69,17 @@ class ValueLines {
       skipBlanks();
       ++at_;  // the colon
       skipBlanks();
-      value(pointer + "/" + escapedKey(key), depth + 1);
+      value(pointer + "/" + escapedKey(key));
       if (at_ < text_.size() && text_[at_] == ',') ++at_;
       skipBlanks();
     }
     ++at_;
   }
-  void elements(const std::string& pointer, int depth) {
+  void elements(const std::string& pointer) {
     ++at_;
     skipBlanks();
     for (int index = 0; at_ < text_.size() && text_[at_] != ']'; ++index) {
-      value(pointer + "/" + std::to_string(index), depth + 1);
+      value(pointer + "/" + std::to_string(index));
       if (at_ < text_.size() && text_[at_] == ',') ++at_;
       skipBlanks();
     }
@@ -143,6 +144,16 @@ class JsonFile {
       faults_.push_back(name_ + ":" + std::to_string(lineAtByte(text, e.byte)) +
                         ": not JSON: " + oneLine(reasonOf(e)));
       return;
+    } catch (const Json::exception& e) {
+      // A number past a double's range: the message quotes it, which finds its line.
+      faults_.push_back(name_ + ":" + std::to_string(lineOfQuote(text, e.what())) +
+                        ": not JSON: " + oneLine(reasonOf(e)));
+      return;
+    }
+    if (nestingDepth(text) > kMaxJsonDepth) {
+      faults_.push_back(name_ + ":1: nested deeper than " + std::to_string(kMaxJsonDepth) +
+                        " levels");
+      return;
     }
     if (!json_.is_object()) {
       faults_.push_back(name_ + ":1: not a JSON object");
@@ -180,11 +191,42 @@ class JsonFile {
            static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(end), '\n'));
   }
   // nlohmann's message without its own prefix and position, which the line replaces.
-  static std::string reasonOf(const Json::parse_error& e) {
+  static std::string reasonOf(const Json::exception& e) {
     std::string what = e.what();
     const std::size_t column = what.find("column ");
-    const std::size_t colon = what.find(": ", column == std::string::npos ? 0 : column);
-    return colon == std::string::npos ? what : what.substr(colon + 2);
+    if (column != std::string::npos) {
+      const std::size_t colon = what.find(": ", column);
+      if (colon != std::string::npos) return what.substr(colon + 2);
+    }
+    const std::size_t prefix = what.find("] ");
+    return prefix == std::string::npos ? what : what.substr(prefix + 2);
+  }
+  static int lineOfQuote(std::string_view text, std::string_view what) {
+    const std::size_t open = what.find('\'');
+    const std::size_t close = what.rfind('\'');
+    if (open == std::string_view::npos || close <= open + 1) return 1;
+    const std::size_t at = text.find(what.substr(open + 1, close - open - 1));
+    return at == std::string_view::npos ? 1 : lineAtByte(text, at + 1);
+  }
+  // How deep the arrays and objects of a valid JSON text nest.
+  static int nestingDepth(std::string_view text) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char c = text[i];
+      if (inString) {
+        if (c == '\\') ++i;
+        if (c == '"') inString = false;
+      } else if (c == '"') {
+        inString = true;
+      } else if (c == '[' || c == '{') {
+        deepest = std::max(deepest, ++depth);
+      } else if (c == ']' || c == '}') {
+        --depth;
+      }
+    }
+    return deepest;
   }
 
   std::string name_;
