@@ -40,7 +40,7 @@ class FuzzedPackFiles : public roomcode::PackFiles {
     if (it == pictures().end()) return std::nullopt;
     return PictureSize{it->second.width * density, it->second.height * density};
   }
-  bool hasDensitySet(int) const override { return true; }
+  bool hasDensitySet(int) override { return true; }
   std::string displayName(const std::string& assetPath) const override { return assetPath; }
 
   static const std::map<std::string, PictureSize>& pictures() {

@@ -12,6 +12,7 @@
 #include "engine/backend/platform.h"
 #include "engine/log.h"
 #include "engine/texture_cache.h"
+#include "game/levels/room_pictures.h"
 
 // The pack check reads picture sizes from their headers; stb_image compiled for that alone,
 // static so that it stays out of every other library's way.
@@ -72,12 +73,11 @@ class AssetPackFiles : public PackFiles {
     return known->second;
   }
 
-  bool hasDensitySet(int density) const override {
-    std::error_code unknown;
-    // Sets packed in an app's archive are not in the file system; they are taken as there.
-    if (!std::filesystem::is_directory(root_, unknown)) return true;
-    return std::filesystem::is_directory(engine::TextureCache::densityRoot(root_, density),
-                                         unknown);
+  // A set is there when it holds the door every room shows: the folder of a set may hold
+  // other files alone (a page's package of a denser set puts the sounds and the packs' room
+  // files in the 1x folder).
+  bool hasDensitySet(int density) override {
+    return pictureSize(std::string(room_pictures::kDoor), density).has_value();
   }
 
   std::string displayName(const std::string& assetPath) const override {
@@ -131,8 +131,8 @@ class AssetPackFiles : public PackFiles {
 // one a line. Without one, the game's own pack is the one there is.
 std::vector<std::string> indexedPackNames(engine::Platform& platform, const std::string& root) {
   std::string index;
-  if (!platform.readAsset(joined(root, std::string(kPacksFolder) + "/index.txt"),
-                          kMaxPackFileBytes, index, nullptr)) {
+  if (!platform.readAsset(joined(root, std::string(kPacksFolder) + "/index.txt"), kMaxPackFileBytes,
+                          index, nullptr)) {
     return {"base"};
   }
   std::vector<std::string> names;

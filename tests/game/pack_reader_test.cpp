@@ -41,7 +41,7 @@ class MemoryPackFiles : public PackFiles {
     if (it == pictures.end()) return std::nullopt;
     return it->second;
   }
-  bool hasDensitySet(int density) const override { return density <= densities; }
+  bool hasDensitySet(int density) override { return density <= densities; }
   std::string displayName(const std::string& assetPath) const override { return assetPath; }
 };
 

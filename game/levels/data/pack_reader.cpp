@@ -429,20 +429,23 @@ class RoomPictures {
       return std::nullopt;
     }
     const std::string own = folder_ + "/" + path;
-    std::string resolved = files_.pictureSize(own, 1) ? own : path;
+    std::optional<std::string> resolved;
     std::optional<PackFiles::PictureSize> size;
     for (int density : kPackDensities) {
-      if (density > 1 && !files_.hasDensitySet(density)) continue;
-      const std::optional<PackFiles::PictureSize> there = files_.pictureSize(resolved, density);
+      if (!files_.hasDensitySet(density)) continue;
+      if (!resolved) resolved = files_.pictureSize(own, density) ? own : path;
+      const std::optional<PackFiles::PictureSize> there = files_.pictureSize(*resolved, density);
       if (!there) {
         file.fault(pointer, "picture \"" + path + "\" is missing at " + std::to_string(density) +
                                 "x (" + files_.displayName(own) + ")");
         return std::nullopt;
       }
-      if (density == 1) size = there;
+      // Sizes in design units, from the least dense set there is.
+      if (!size) size = PackFiles::PictureSize{there->width / density, there->height / density};
     }
-    path = std::move(resolved);
-    return size;
+    // Assets with no set at all say so by their missing pictures; no pack is blamed.
+    path = resolved.value_or(own);
+    return size.value_or(PackFiles::PictureSize{});
   }
 
   // A prop stays inside the room and clear of the door, the stairs, the keypad icon and the
@@ -500,7 +503,13 @@ class RoomPictures {
   // which the picture's own line reports when it is shown; no pack is blamed for it.
   std::optional<room_layout::Area> fixedPicture(std::string_view path,
                                                 room_layout::Fraction centre) {
-    const std::optional<PackFiles::PictureSize> size = files_.pictureSize(std::string(path), 1);
+    std::optional<PackFiles::PictureSize> size;
+    for (int density : kPackDensities) {
+      if (!files_.hasDensitySet(density)) continue;
+      size = files_.pictureSize(std::string(path), density);
+      if (size) size = PackFiles::PictureSize{size->width / density, size->height / density};
+      break;
+    }
     if (!size || size->width > kDesignSurfaceWidth || size->height > kDesignSurfaceHeight) {
       return std::nullopt;
     }

@@ -42,10 +42,10 @@ class PackFiles {
   // The pixel size of the picture of that asset path in the set of `density`; nullopt when
   // there is no such picture.
   virtual std::optional<PictureSize> pictureSize(const std::string& assetPath, int density) = 0;
-  // Whether the assets have the set of pictures of `density` at all. The game draws a set that
-  // is missing from the densest one below it, so a pack needs its pictures in the sets there
-  // are.
-  virtual bool hasDensitySet(int density) const = 0;
+  // Whether the assets have the set of pictures of `density` at all (a page loads one set
+  // alone; the game draws a set that is missing from the densest one below it), so a pack needs
+  // its pictures in the sets there are.
+  virtual bool hasDensitySet(int density) = 0;
   // How a fault names the file of an asset path: where it lies for the person who reads it.
   virtual std::string displayName(const std::string& assetPath) const = 0;
 };
