@@ -18,6 +18,7 @@ class MemoryPackFiles : public PackFiles {
  public:
   std::map<std::string, std::string> texts;
   std::map<std::pair<int, std::string>, PictureSize> pictures;
+  int lowest = 1;  // the sets there are: lowest … densities
   int densities = 3;
 
   // The picture at every density, `width` × `height` at 1×.
@@ -41,7 +42,7 @@ class MemoryPackFiles : public PackFiles {
     if (it == pictures.end()) return std::nullopt;
     return it->second;
   }
-  bool hasDensitySet(int density) override { return density <= densities; }
+  bool hasDensitySet(int density) override { return density >= lowest && density <= densities; }
   std::string displayName(const std::string& assetPath) const override { return assetPath; }
 };
 
@@ -201,6 +202,24 @@ TEST_F(PackReaderTest, APictureMissingFromADenserSetIsAFaultOnlyWhereTheAssetsHa
   files.densities = 2;
   EXPECT_TRUE(roomcode::readPack(files, "packs/test", 1).pack.has_value())
       << "assets without a 3x set draw from the 2x one";
+}
+
+// A page loads one set alone: the 2x set's pictures are twice their design size.
+TEST_F(PackReaderTest, AssetsOfADenserSetAloneAreCheckedAgainstItInDesignUnits) {
+  files.lowest = 2;
+  files.densities = 2;
+  std::erase_if(files.pictures, [](const auto& picture) { return picture.first.first != 2; });
+  // Clear of the door at its design size; a picture taken at its 2x size would cover it.
+  changeRoom("\"x\": 0.2, \"y\": 0.65", "\"x\": 0.27, \"y\": 0.5");
+  const roomcode::PackReading reading = roomcode::readPack(files, "packs/test", 1);
+  ASSERT_TRUE(reading.pack.has_value()) << reading.faults.front();
+  EXPECT_EQ(reading.pack->rooms.front().props[0].image, "packs/test/pictures/clock.png");
+  files.pictures.erase({2, "packs/test/pictures/clock.png"});
+  const roomcode::PackReading missing = roomcode::readPack(files, "packs/test", 1);
+  ASSERT_EQ(missing.faults.size(), 1u);
+  EXPECT_EQ(missing.faults.front(),
+            "packs/test/rooms/01.json:4: picture \"pictures/clock.png\" is missing at 2x "
+            "(packs/test/pictures/clock.png)");
 }
 
 TEST_F(PackReaderTest, ThePackFileNamesItsOwnFaults) {
