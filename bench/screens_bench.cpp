@@ -485,7 +485,7 @@ double firstVisitMilliseconds(int level, bool decodedAhead) {
 void BM_FirstVisits(benchmark::State& state) {
   const int levels = [] {
     Game counted;
-    return roomcode::gameOf(counted.app()).catalogue().levelCount();
+    return roomcode::gameOf(counted.app()).rooms().levelCount();
   }();
   for (auto _ : state) {
     for (const bool decodedAhead : {true, false}) {
@@ -509,7 +509,7 @@ void BM_BuildScreens(benchmark::State& state) {
   for (auto _ : state) {
     double slowest = 0;
     int slowestLevel = 0;
-    const int levels = roomcode::gameOf(game.app()).catalogue().levelCount();
+    const int levels = roomcode::gameOf(game.app()).rooms().levelCount();
     for (int level = 1; level <= levels; ++level) {
       roomcode::createLevelScreen(roomcode::gameOf(game.app()),
                                   level);  // the first build warms the picture cache

@@ -364,8 +364,8 @@ FrameStarts playWalkthrough(const char* run, std::unique_ptr<engine::SdlBackend>
   FrameStarts starts;
   Game game(
       std::move(backend), pacing, [&starts] { starts.mark(); }, progress);
-  const roomcode::ParsedScript script = roomcode::parseScript(
-      roomcode::makeWalkthroughScript(roomcode::gameOf(game.app()).catalogue()));
+  const roomcode::ParsedScript script =
+      roomcode::parseScript(roomcode::makeWalkthroughScript(roomcode::gameOf(game.app()).rooms()));
   const roomcode::ScriptResult result =
       roomcode::ScriptRunner(game.app(), game.driver(), stderr).run(script);
   starts.mark();

@@ -75,6 +75,24 @@ std::size_t skipWhile(std::span<const TextLayouter::Letter> letters, std::size_t
   return pos;
 }
 
+// Kana, ideographs and their punctuation and full-width forms: text written without blanks,
+// which may break between any two of them.
+bool breaksAnywhere(char32_t code) {
+  return (code >= 0x3000 && code <= 0x9FFF) || (code >= 0xF900 && code <= 0xFAFF) ||
+         (code >= 0xFF00 && code <= 0xFFEF);
+}
+
+// The end of the word's visible part from `pos`: up to the next blank, or a single character
+// that breaks anywhere, or the run of others before one.
+std::size_t wordCoreEnd(std::span<const TextLayouter::Letter> letters, std::size_t pos) {
+  if (pos < letters.size() && breaksAnywhere(letters[pos].code)) return pos + 1;
+  while (pos < letters.size() && !isBlank(letters[pos].code) &&
+         !breaksAnywhere(letters[pos].code)) {
+    ++pos;
+  }
+  return pos;
+}
+
 // --- placing glyphs ---------------------------------------------------------------------------
 
 float lineOffset(TextAlignment alignment, float contentWidth, float lineWidth) {
@@ -109,7 +127,11 @@ void TextLayouter::readLetters(const BitmapFont& font, std::string_view paragrap
   for (std::size_t pos = 0; pos < paragraph.size();) {
     const std::optional<char32_t> code = decodeNext(paragraph, pos);
     if (!code) continue;
-    if (const Glyph* glyph = font.glyph(*code)) letters_.push_back({*code, glyph});
+    if (const Glyph* glyph = font.glyph(*code)) {
+      letters_.push_back({*code, glyph});
+    } else {
+      ++missing_;
+    }
   }
 }
 
@@ -119,7 +141,7 @@ void TextLayouter::breakParagraph(const BitmapFont& font, std::size_t first, flo
   Line line{first, first, 0};
   for (std::size_t start = first; start < letters.size();) {
     // Blanks that open the paragraph count as part of its first word, so they stay with it.
-    const std::size_t coreEnd = skipWhile(letters, skipWhile(letters, start, true), false);
+    const std::size_t coreEnd = wordCoreEnd(letters, skipWhile(letters, start, true));
     const std::size_t end = skipWhile(letters, coreEnd, true);
     const Letter* last = line.end > line.begin ? &letters[line.end - 1] : nullptr;
     const bool fits =
@@ -167,8 +189,10 @@ void TextLayouter::layout(const BitmapFont& font, std::string_view text, TextAli
                           float maxLineWidth, TextLayout& out) {
   letters_.clear();
   lines_.clear();
+  missing_ = 0;
   out.glyphs.clear();
   out.size = {};
+  out.missingGlyphs = 0;
   if (text.empty()) {
     out.lines.clear();
     return;
@@ -181,6 +205,7 @@ void TextLayouter::layout(const BitmapFont& font, std::string_view text, TextAli
     breakParagraph(font, first, maxLineWidth);
     start = end + 1;
   }
+  out.missingGlyphs = missing_;
   float contentWidth = 0;
   for (const Line& line : lines_) contentWidth = std::max(contentWidth, line.width);
   const auto lineHeight = static_cast<float>(font.lineHeight());
@@ -262,14 +287,63 @@ void BitmapLabel::loadFont() {
   relayout();
 }
 
+void BitmapLabel::setFitLimit(Size limit) {
+  if (limit == fitLimit_) return;
+  fitLimit_ = limit;
+  relayout();
+}
+
 void BitmapLabel::relayout() {
+  fitScale_ = 1;
   if (font_) {
     const float wrapWidth = dimensions_.width > 0 ? dimensions_.width : maxLineWidth_;
     layouter_.layout(*font_, text_, alignment_, wrapWidth, layout_);
+    if (!fitsLimit()) shrinkToLimit(wrapWidth);
   } else {
     layout_ = TextLayout{};
   }
   placeInDimensions();
+}
+
+Size BitmapLabel::inkSize() const {
+  if (layout_.glyphs.empty()) return {};
+  float left = layout_.glyphs.front().rect.x;
+  float right = left;
+  float bottom = layout_.glyphs.front().rect.y;
+  float top = bottom;
+  for (const PlacedGlyph& glyph : layout_.glyphs) {
+    left = std::min(left, glyph.rect.x);
+    right = std::max(right, glyph.rect.x + glyph.rect.width);
+    bottom = std::min(bottom, glyph.rect.y);
+    top = std::max(top, glyph.rect.y + glyph.rect.height);
+  }
+  // A line's height is the font's, whatever its glyphs reach.
+  return {right - left, std::max(top - bottom, layout_.size.height)};
+}
+
+bool BitmapLabel::fitsLimit() const {
+  const Size ink = inkSize();
+  return (fitLimit_.width <= 0 || ink.width <= fitLimit_.width) &&
+         (fitLimit_.height <= 0 || ink.height <= fitLimit_.height);
+}
+
+// Tries ever smaller sizes, each wrapped at the width the limit leaves at that size; the
+// smallest is kept when none fits, so that a test sees the text still does not.
+void BitmapLabel::shrinkToLimit(float wrapWidth) {
+  constexpr float kStep = 0.05f;
+  const float widest = fitLimit_.width > 0 && (wrapWidth <= 0 || fitLimit_.width < wrapWidth)
+                           ? fitLimit_.width
+                           : wrapWidth;
+  for (float scale = 1; scale >= kSmallestFit - kStep / 2; scale -= kStep) {
+    layouter_.layout(*font_, text_, alignment_, widest / scale, layout_);
+    for (PlacedGlyph& glyph : layout_.glyphs) {
+      glyph.rect = {glyph.rect.x * scale, glyph.rect.y * scale, glyph.rect.width * scale,
+                    glyph.rect.height * scale};
+    }
+    layout_.size = {layout_.size.width * scale, layout_.size.height * scale};
+    fitScale_ = scale;
+    if (fitsLimit()) return;
+  }
 }
 
 // The layout aligns the lines within the widest one; a fixed box moves the whole block so that
@@ -305,6 +379,7 @@ void BitmapLabel::draw(RenderContext& context, const Transform2D& nodeToWorld) c
 void BitmapLabel::describe(nlohmann::json& entry) const {
   entry["text"] = text_;
   entry["font"] = fontPath_;
+  if (fitScale_ != 1) entry["fitScale"] = fitScale_;
 }
 
 }  // namespace engine

@@ -106,12 +106,33 @@ bool TextureCache::readFile(std::string_view assetPath, std::size_t maxBytes, st
   return platform_.readAsset(resolve(assetPath), maxBytes, bytes, error);
 }
 
-std::string TextureCache::resolve(std::string_view assetPath) const {
+std::string TextureCache::inSet(std::string_view assetPath) const {
   if (setRoot_.empty()) return std::string(assetPath);
   std::string path = setRoot_;
   if (path.back() != '/') path += '/';
   path += assetPath;
   return path;
+}
+
+std::string TextureCache::resolve(std::string_view assetPath) const {
+  if (!languageFolder_.empty()) {
+    std::string own = inSet(languageFolder_ + "/" + std::string(assetPath));
+    std::error_code unknown;
+    if (std::filesystem::is_regular_file(own, unknown)) return own;
+  }
+  return inSet(assetPath);
+}
+
+bool TextureCache::hasFile(std::string_view assetPath) const {
+  std::error_code unknown;
+  if (!std::filesystem::is_directory(setRoot_, unknown)) return true;
+  return std::filesystem::is_regular_file(inSet(assetPath), unknown);
+}
+
+void TextureCache::setLanguageFolder(std::string folder) {
+  if (folder == languageFolder_) return;
+  languageFolder_ = std::move(folder);
+  reloadAll();
 }
 
 const TextureInfo& TextureCache::get(std::string_view assetPath) { return entry(assetPath).info; }

@@ -25,6 +25,7 @@ std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailur
   for (const std::string& fault : faults) engine::log::error(fault);
   auto game = std::make_unique<Game>(*app, std::move(catalogue));
   Game& started = *game;
+  started.setRunLanguage(services.language);
   app->setClient(std::move(game));
   started.start();
   if (failure) *failure = StartFailure::None;

@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "engine/sound.h"
 #include "engine/state_hash.h"
+#include "game/app/game.h"
 #include "game/app/progress.h"
 
 namespace roomcode {
@@ -86,6 +87,8 @@ nlohmann::json dumpRunningScreen(engine::App& app, engine::SoundRecorder* starte
   // Whole frames of 1/60 s: rounding to the microsecond hides the binary noise of the sum.
   dump["time"] = std::round(app.gameTime() * 1e6) / 1e6;
   if (const engine::Scene* incoming = app.incomingScene()) dump["fadingTo"] = incoming->name();
+  if (const auto* game = dynamic_cast<const Game*>(app.client()))
+    dump["language"] = game->language();
 
   std::optional<int> best = app.store().findInt(Progress::kBestLevelKey);
   dump["store"] = {

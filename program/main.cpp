@@ -157,6 +157,7 @@ int runGame(const roomcode::Options& options, const char* argv0) {
       .platform = *platform,
       .dataFolder = std::move(dataDir),
       .assetRoot = assets,
+      .language = options.language,
       .audio = scripted ? engine::AudioDriver::Dummy : engine::AudioDriver::System,
       .hostKind = options.host,
       .muted = options.mute,

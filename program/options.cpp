@@ -7,6 +7,8 @@
 #include <tuple>
 #include <utility>
 
+#include "game/app/language.h"
+
 namespace roomcode {
 namespace {
 
@@ -35,6 +37,37 @@ CLI::Validator wholeNumberUpTo(std::uint64_t largest) {
 std::string checkDensity(const std::string& text) {
   if (text == "1" || text == "2" || text == "3") return "";
   return "'" + text + "' is not a density (1, 2 or 3)";
+}
+
+// The codes of every language, for --help and for the error of an unknown one.
+std::string languageCodes() {
+  std::string codes;
+  for (const Language& language : kLanguages) {
+    if (!codes.empty()) codes += ", ";
+    codes += language.code;
+  }
+  return codes;
+}
+
+std::string languageHelp() {
+  std::string help = "play this run in another language than the player's own:";
+  std::string line;
+  for (const Language& language : kLanguages) {
+    const std::string entry = std::string(language.code) + " (" + std::string(language.ownName) +
+                              ")" + (language.code == kLanguages.back().code ? "" : ",");
+    if (!line.empty() && line.size() + entry.size() > 60) {
+      help += "\n" + line;
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + entry;
+  }
+  return help + "\n" + line;
+}
+
+// A code of the list, or a system's way of writing one (pt-BR, zh-CN, pt, zh).
+std::string checkLanguage(const std::string& text) {
+  if (!languageFor(text).empty()) return "";
+  return "'" + text + "' is not a language of the game (" + languageCodes() + ")";
 }
 
 constexpr int kLargestViewSide = 8192;
@@ -200,6 +233,9 @@ class CommandLine {
         ->type_name("WxH")
         ->check(checkViewSize)
         ->needs(headless);
+    app_.add_option("--lang", languageText_, languageHelp())
+        ->type_name("CODE")
+        ->check(checkLanguage);
     app_.add_flag("--verbose", o.verbose,
                   "print debug lines (host requests, missing pictures, the renderer) on\n"
                   "stderr");
@@ -210,6 +246,7 @@ class CommandLine {
     if (!hostKind_.empty()) o.host = *parseDesktopHostKind(hostKind_);
     if (!rendererName_.empty()) o.renderer = *parseRendererName(rendererName_);
     if (!densityText_.empty()) o.density = densityText_[0] - '0';
+    if (!languageText_.empty()) o.language = std::string(languageFor(languageText_));
     if (!viewSizeText_.empty()) std::tie(o.viewWidth, o.viewHeight) = *parseViewSize(viewSizeText_);
     if (monkey_->count() > 0) o.monkeySeed = monkeySeed_;
     o.monkeyEvents = static_cast<long>(monkeyEvents_);
@@ -254,6 +291,7 @@ class CommandLine {
   std::string hostKind_;
   std::string rendererName_;
   std::string densityText_;
+  std::string languageText_;
   std::string viewSizeText_;
   std::uint64_t monkeySeed_ = 0;
   std::uint64_t monkeyEvents_ = static_cast<std::uint64_t>(Options().monkeyEvents);

@@ -13,7 +13,10 @@
 #include "engine/host.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "game/app/game.h"
+#include "game/app/language.h"
 #include "game/launch.h"
+#include "game/start.h"
 
 namespace {
 
@@ -23,6 +26,16 @@ constexpr const char* kProgressFolder = "/progress";
 constexpr const char* kAssetFolder = "/assets";
 
 EM_JS(void, persistProgress, (), { persistProgressFolder(); });
+
+// The page's own note (shell.html), written in English there.
+constexpr const char* kMotionNote =
+    "Tilting the phone needs its motion sensor: allow motion access for this page in the "
+    "browser's settings.";
+
+EM_JS(void, setMotionNote, (const char* text), {
+  var note = document.getElementById('motion-note');
+  if (note) note.textContent = UTF8ToString(text);
+});
 
 // The density of the one asset package the page loaded (shell.html).
 EM_JS(int, pageAssetDensity, (), { return Module.assetDensity || 1; });
@@ -113,6 +126,7 @@ int main() {
                            : "roomcode: the game could not start");
     return 1;
   }
+  setMotionNote(roomcode::text(roomcode::gameOf(game.launched->app()), kMotionNote).c_str());
   game.driver = std::make_unique<engine::FrameDriver>(
       game.launched->app(), engine::FrameDriverOptions{.pacing = engine::Pacing::RealTime});
   emscripten_set_main_loop_arg(onDisplayRefresh, &game, 0, EM_TRUE);

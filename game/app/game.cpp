@@ -3,16 +3,15 @@
 #include "engine/key_value_store.h"
 #include "engine/log.h"
 #include "engine/view.h"
+#include "game/app/language.h"
 #include "game/app/navigation.h"
 #include "game/app/sound_effects.h"
 #include "game/app/vibrations.h"
 
 namespace roomcode {
 
-Game::Game(engine::App& app, Catalogue catalogue)
-    : app_(app),
-      catalogue_(std::move(catalogue)),
-      progress_(app.store(), catalogue_.levelCount()) {}
+Game::Game(engine::App& app, Catalogue rooms)
+    : app_(app), rooms_(std::move(rooms)), progress_(app.store(), rooms_.levelCount()) {}
 
 void Game::start() {
   engine::log::debug("game", "starts");
@@ -23,6 +22,7 @@ void Game::start() {
   app_.setFrameInterval(kFrameInterval);
   sound::applyStoredSwitch(*this);
   vibration::findDeviceAndApplyStoredSwitch(*this);
+  language::use(*this, runLanguage_.empty() ? language::stored(*this) : runLanguage_);
   app_.runWithScene(createScreen(*this, ScreenId::splash()));
 }
 

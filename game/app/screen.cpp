@@ -3,6 +3,7 @@
 #include "engine/bitmap_label.h"
 #include "engine/sprite.h"
 #include "game/app/game.h"
+#include "game/app/language.h"
 
 namespace roomcode {
 
@@ -22,6 +23,12 @@ engine::Vec2 visiblePoint(const engine::App& app, float fractionX, float fractio
   return {origin.x + fractionX * visible.width, origin.y + fractionY * visible.height};
 }
 
+engine::Size textRoomOnStrip(engine::Size strip, float textScale) {
+  // Clear of the strip's rounded ends.
+  const float ends = strip.height / 2;
+  return {(strip.width - 2 * ends) / textScale, strip.height / textScale};
+}
+
 void showNote(engine::App& app, std::string text) {
   engine::Scene* scene = app.runningScene();
   if (scene == nullptr || scene->children().empty()) return;
@@ -36,8 +43,11 @@ void showNote(engine::App& app, std::string text) {
   strip->setName("note");
   strip->setFeedbackOnly(true);
   strip->setPosition(visiblePoint(app, 0.5f, 0.13f));
+  if (const auto* game = dynamic_cast<const Game*>(app.client()))
+    text = roomcode::text(*game, text);
   auto label = engine::BitmapLabel::create(app.fonts(), "fonts/hint.fnt", std::move(text));
-  label->setScale(0.4f);
+  label->setFitLimit(textRoomOnStrip(strip->contentSize(), kNoteTextScale));
+  label->setScale(kNoteTextScale);
   label->setPosition(0.5f * strip->contentSize().width, 0.5f * strip->contentSize().height);
   strip->addChild(std::move(label));
   engine::Sprite* shown = layer.addChild(std::move(strip), 20);

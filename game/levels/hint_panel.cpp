@@ -18,6 +18,8 @@ engine::BitmapLabel* HintPanel::showLabel(std::string text, float scale, engine:
   // Its box is 1.3 panels wide, whatever the text: the label reports that width, wraps at it
   // and centres its lines in it; its height grows with the lines.
   label->setDimensions({kLabelWidthInPanels * contentSize().width, 0});
+  // A longer translation wraps and shrinks rather than reach past the panel's height.
+  label->setFitLimit({kLabelWidthInPanels * contentSize().width, contentSize().height / scale});
   label->setScale(scale);
   label->setColor({0, 0, 0});
   label->setPosition(position);

@@ -6,6 +6,7 @@
 #include "engine/bitmap_label.h"
 #include "engine/physics_body.h"
 #include "game/app/game.h"
+#include "game/app/language.h"
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/app/sound_effects.h"
@@ -24,6 +25,8 @@ constexpr int kBallZ = 3;
 // The middle of the lower panel's groove, x 16 … 264 and y 30 … 82.
 constexpr engine::Vec2 kLevelNumberAt{140, 56};
 constexpr float kLevelNumberScale = 0.6f;
+// The groove's room for it, left of the hint button, in design units.
+constexpr engine::Size kLevelNumberRoom{250, 40};
 constexpr engine::Color3B kLevelNumberColour{255, 193, 7};
 
 // A second cue beside the tint, for players who cannot tell red from green: the colour's
@@ -166,9 +169,11 @@ void LevelRoom::addProps() {
 // In the lower panel's empty groove, so the player knows where they are.
 void LevelRoom::addLevelNumber() {
   auto label = engine::BitmapLabel::create(game_.fonts(), std::string(room_pictures::kHintFont),
-                                           "LEVEL " + std::to_string(levelNumber));
+                                           textWithNumber(game_, "LEVEL %d", levelNumber));
   label->setName("levelNumber");
   label->setFeedbackOnly(true);
+  label->setFitLimit(
+      {kLevelNumberRoom.width / kLevelNumberScale, kLevelNumberRoom.height / kLevelNumberScale});
   label->setScale(kLevelNumberScale);
   label->setColor(kLevelNumberColour);
   label->setPosition(kLevelNumberAt);
@@ -183,10 +188,10 @@ void LevelRoom::addHintPanel() {
   hintPanel = addChild(std::move(panel), 5);
   const engine::Vec2 labelAt{at.x + 330.0f, at.y - (hintPanel->contentSize().height + 50.0f)};
   if (record_.hintByVideo) {
-    currentHintText = HintPanel::kVideoCaption;
+    currentHintText = text(game_, HintPanel::kVideoCaption);
     hintPanel->showLabel(currentHintText, HintPanel::kCaptionScale, labelAt);
   } else {
-    currentHintText = record_.hintText;
+    currentHintText = text(game_, record_.hintText);
     hintPanel->showLabel(currentHintText, record_.hintScale, labelAt);
   }
 }
@@ -210,7 +215,7 @@ void LevelRoom::onVideoButtonTapped() {
   hintPanel->removeLabel();
   videoButton_->removeFromParent();  // it lives on until the end of this frame
   videoButton_ = nullptr;
-  currentHintText = record_.hintText;
+  currentHintText = text(game_, record_.hintText);
   // Placed from where the panel is now, so a tap during a slide keeps the label on the panel.
   const engine::Vec2 at = hintPanel->position();
   hintPanel->showLabel(currentHintText, record_.hintScale,

@@ -7,7 +7,7 @@
 namespace roomcode {
 
 void prefetchRoomPictures(Game& game, int level) {
-  const LevelSpec* record = game.catalogue().record(level);
+  const LevelSpec* record = game.rooms().record(level);
   engine::App& app = game.app();
   if (record == nullptr) return;
   engine::TextureCache& textures = app.textures();

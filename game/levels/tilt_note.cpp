@@ -8,6 +8,7 @@
 #include "engine/key_value_store.h"
 #include "engine/sprite.h"
 #include "game/app/game.h"
+#include "game/app/language.h"
 #include "game/app/screen.h"
 #include "game/host/host_bridge.h"
 #include "game/levels/room_pictures.h"
@@ -37,9 +38,10 @@ void TiltNote::addTo(Game& game, engine::Node& room, int level, int z) {
   strip->setFeedbackOnly(true);
   strip->setScale(kStripScale);
   strip->setPosition(visiblePoint(game.app(), kAtX, kAtY));
-  const std::string_view text = HostBridge::tiltsByArrowKeys(game.host()) ? kKeysText : kPhoneText;
+  const std::string_view note = HostBridge::tiltsByArrowKeys(game.host()) ? kKeysText : kPhoneText;
   auto label = engine::BitmapLabel::create(game.fonts(), std::string(room_pictures::kHintFont),
-                                           std::string(text));
+                                           roomcode::text(game, note));
+  label->setFitLimit(textRoomOnStrip(strip->contentSize(), kTextScale));
   label->setScale(kTextScale);
   label->setPosition(0.5f * strip->contentSize().width, 0.5f * strip->contentSize().height);
   strip->addChild(std::move(label));

@@ -1,9 +1,11 @@
 #include "game/screens/main_menu_scene.h"
 
+#include "engine/bitmap_label.h"
 #include "engine/menu.h"
 #include "engine/push_button.h"
 #include "engine/sprite.h"
 #include "game/app/game.h"
+#include "game/app/language.h"
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/app/sound_effects.h"
@@ -20,6 +22,10 @@ bool MainMenuScene::init() {
   listenForBackKey(*this, [this](engine::KeyEvent& event) {
     // Consumed even when the host cannot close the app: no other screen may take this key.
     event.stopPropagation();
+    if (languageList_ != nullptr) {
+      closeLanguageList();
+      return;
+    }
     HostBridge::closeApp(game_.host());
   });
 
@@ -61,6 +67,7 @@ bool MainMenuScene::init() {
   };
   sound_ = addCornerSwitch(kSound);
   if (vibration::canVibrate(game_)) vibration_ = addCornerSwitch(kVibration);
+  addLanguageSwitch();
   prefetchScreen(game_, ScreenId::levelSelect());
   return true;
 }
@@ -85,6 +92,80 @@ MainMenuScene::CornerSwitch MainMenuScene::addCornerSwitch(const Setting& settin
   });
   shown.button = addChild(std::move(button), 1);
   return shown;
+}
+
+// In the top left corner, mirroring the sound switch, away from every item.
+void MainMenuScene::addLanguageSwitch() {
+  auto button = engine::PushButton::create(game_.textures(), "Image/soundbtn.png");
+  button->setName("languageSwitch");
+  button->setFeedbackOnly(true);
+  button->setSwallowTouches(true);
+  button->setAnchorPoint({0.5f, 0.5f});
+  button->setPosition(visiblePoint(*app(), 0, 1) + kLanguageSwitchOffset);
+  auto icon = engine::Sprite::create(game_.textures(), "Image/language.png");
+  icon->setPosition(0.5f * button->contentSize().width, 0.5f * button->contentSize().height);
+  button->addChild(std::move(icon));
+  button->setOnClick([this] {
+    sound::play(game_, sound::kButton);
+    openLanguageList();
+  });
+  languageSwitch_ = addChild(std::move(button), 1);
+}
+
+// Over the whole menu: a shade that takes every touch off the items (and closes the list),
+// and on it a plate with a row per language.
+void MainMenuScene::openLanguageList() {
+  if (languageList_ != nullptr) return;
+  auto list = std::make_unique<engine::Node>();
+  list->setName("languageList");
+  auto shade = engine::PushButton::create(game_.textures(), "Image/shade.png");
+  shade->setAnchorPoint({0, 0});
+  shade->setPosition(app()->visibleOrigin());
+  const engine::Size visible = app()->visibleSize();
+  shade->setScale(visible.width / shade->contentSize().width,
+                  visible.height / shade->contentSize().height);
+  shade->setOnClick([this] { closeLanguageList(); });
+  list->addChild(std::move(shade));
+  auto plate = engine::Sprite::create(game_.textures(), "Image/languagelist.png");
+  plate->setPosition(visiblePoint(*app(), 0.5f, 0.5f));
+  list->addChild(std::move(plate));
+  for (std::size_t i = 0; i < kLanguages.size(); ++i) addLanguageRow(*list, i);
+  languageList_ = addChild(std::move(list), 30);
+}
+
+// Each name in its own language's font, which has its letters; English's is the shared one.
+void MainMenuScene::addLanguageRow(engine::Node& list, std::size_t index) {
+  const Language& language = kLanguages[index];
+  auto row = engine::PushButton::create(game_.textures(), "Image/languageitem.png");
+  row->setName("language-" + std::string(language.code));
+  row->setSwallowTouches(true);
+  row->setAnchorPoint({0.5f, 0.5f});
+  const float middle = static_cast<float>(kLanguages.size() - 1) / 2;
+  row->setPosition(visiblePoint(*app(), 0.5f, 0.5f) +
+                   engine::Vec2{0, (middle - static_cast<float>(index)) * kLanguageRowStep});
+  const std::string ownFont = std::string(language.code) + "/fonts/hint.fnt";
+  const bool hasOwnFont = language.code != kEnglish && game_.textures().hasFile(ownFont);
+  auto name = engine::BitmapLabel::create(game_.fonts(), hasOwnFont ? ownFont : "fonts/hint.fnt",
+                                          std::string(language.ownName));
+  name->setName("languageName");
+  name->setFitLimit(textRoomOnStrip(row->contentSize(), kLanguageNameScale));
+  name->setScale(kLanguageNameScale);
+  name->setPosition(0.5f * row->contentSize().width, 0.5f * row->contentSize().height);
+  if (language.code == game_.language()) name->setColor({255, 193, 7});
+  row->addChild(std::move(name));
+  row->setOnClick([this, code = language.code] {
+    sound::play(game_, sound::kButton);
+    language::choose(game_, code);
+    // Every word and picture of the menu is read again, in the new language.
+    replaceScreen(game_.app(), createScene(game_), 0);
+  });
+  list.addChild(std::move(row));
+}
+
+void MainMenuScene::closeLanguageList() {
+  if (languageList_ == nullptr) return;
+  languageList_->removeFromParent();  // it lives on until the end of this frame
+  languageList_ = nullptr;
 }
 
 std::string MainMenuScene::iconOf(const Setting& setting) const {

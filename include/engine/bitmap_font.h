@@ -98,6 +98,9 @@ class FontCache {
   // Reads the font now (its text is small) and has its page pictures decoded ahead, off the
   // frame path: what a screen asks for the fonts of the screen it leads to.
   void prefetch(std::string_view assetPath);
+  // Forgets every font read, so that the next get reads its file again: after the texture
+  // cache has turned to another language's files. Labels keep the font they have.
+  void forgetAll() { fonts_.clear(); }
 
  private:
   std::shared_ptr<const BitmapFont> load(const std::string& assetPath);

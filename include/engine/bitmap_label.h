@@ -6,7 +6,8 @@
 // corner of the text. Lines break at '\n' and, given a width, greedily between words; a word
 // is its non-blank characters and the blanks after them. Those trailing blanks count in a
 // line's width but not when deciding whether the word still fits, so a line may end wider
-// than the limit by its blanks; a word wider than the limit gets a line of its own.
+// than the limit by its blanks; a word wider than the limit gets a line of its own. Kana and
+// ideographs, written without blanks, are each a word of their own.
 
 #include <memory>
 #include <span>
@@ -35,6 +36,7 @@ struct TextLayout {
   std::vector<std::string> lines;  // the characters each line shows, as UTF-8
   std::vector<PlacedGlyph> glyphs;
   Size size;
+  int missingGlyphs = 0;  // characters of the text the font has no picture for
 };
 
 // Invalid UTF-8 and characters the font has no glyph for are left out. `maxLineWidth` 0 means
@@ -68,6 +70,7 @@ class TextLayouter {
 
   std::vector<Letter> letters_;
   std::vector<Line> lines_;
+  int missing_ = 0;
 };
 
 // Centred on its position by default, like a sprite. A font that cannot be used gives an empty
@@ -98,6 +101,20 @@ class BitmapLabel : public Node {
   Size dimensions() const { return dimensions_; }
   void setDimensions(Size dimensions);
 
+  // The most room the text may take, in the font's pixels before the node's scale (0 on a
+  // side: no limit there). Text whose glyphs would reach past it wraps at its width and, where
+  // that is not enough, is drawn smaller until it fits, down to kSmallestFit of its size. Text
+  // that fits is laid out exactly as without a limit.
+  void setFitLimit(Size limit);
+  Size fitLimit() const { return fitLimit_; }
+  static constexpr float kSmallestFit = 0.5f;
+  // How much the text was made smaller to fit (1: not at all).
+  float fitScale() const { return fitScale_; }
+  // Whether every glyph lies within the limit, as laid out.
+  bool fitsLimit() const;
+  // Characters of the text the font has no glyph for: they are not drawn.
+  int missingGlyphs() const { return layout_.missingGlyphs; }
+
   int lineCount() const { return static_cast<int>(layout_.lines.size()); }
   const std::vector<std::string>& lines() const { return layout_.lines; }
   const std::vector<PlacedGlyph>& placedGlyphs() const { return layout_.glyphs; }
@@ -110,6 +127,9 @@ class BitmapLabel : public Node {
   void loadFont();
   void relayout();
   void placeInDimensions();
+  void shrinkToLimit(float wrapWidth);
+  // The extent of the glyphs' pictures: what the eye sees of the text.
+  Size inkSize() const;
 
   FontCache& fonts_;
   std::string fontPath_;
@@ -117,6 +137,8 @@ class BitmapLabel : public Node {
   TextAlignment alignment_;
   float maxLineWidth_;
   Size dimensions_;
+  Size fitLimit_;
+  float fitScale_ = 1;
   std::shared_ptr<const BitmapFont> font_;
   // Fetched with the font, so that drawing neither looks pictures up nor allocates.
   std::vector<TextureUse> pageTextures_;

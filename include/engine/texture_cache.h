@@ -14,6 +14,10 @@
 // changes, every loaded picture is freed and loaded again from the new set in place: the entry
 // keeps its address and its design size, so whoever holds it draws the denser picture from then
 // on, at the same size.
+//
+// Languages: a set may hold a language's own versions of some files under a folder named for
+// it (<set>/de/Image/play1.png, a picture with words). With a language folder given, a file is
+// read from there where it has one, else from the set itself.
 
 #include <functional>
 #include <string>
@@ -50,7 +54,8 @@ class TextureCache {
   std::size_t loadedCount() const;
   // Has the renderer decode the picture ahead of its first get(), off the frame path.
   void prefetch(std::string_view assetPath);
-  // The file an asset path stands for (the current set's root joined with the path).
+  // The file an asset path stands for (the current set's root joined with the path, in the
+  // language's folder where it has the file).
   std::string resolve(std::string_view assetPath) const;
   // The root of the 1× set, as given.
   const std::string& assetRoot() const { return assetRoot_; }
@@ -67,6 +72,14 @@ class TextureCache {
   void followDensity();
   int density() const { return density_; }
 
+  // The folder of the language's own files ("de"), or empty for the shared ones only. Every
+  // loaded picture is loaded again from where the new language has it.
+  void setLanguageFolder(std::string folder);
+  // Whether the current set has this file of its own (taken as there for a set the file
+  // system does not hold, as in an app's archive).
+  bool hasFile(std::string_view assetPath) const;
+  const std::string& languageFolder() const { return languageFolder_; }
+
   // The root of a set: "assets" at 1, "assets@2x" at 2. An empty root (paths read as they are)
   // has only the 1× set.
   static std::string densityRoot(std::string_view assetRoot, int density);
@@ -82,6 +95,7 @@ class TextureCache {
   Entry& entry(std::string_view assetPath);
   void load(const std::string& assetPath, Entry& entry);
   void reloadAll();
+  std::string inSet(std::string_view assetPath) const;
   // The densest set there is from `wanted` down.
   int densestSetUpTo(int wanted) const;
 
@@ -89,6 +103,7 @@ class TextureCache {
   Platform& platform_;
   std::string assetRoot_;
   std::string setRoot_;  // the root of the set in use
+  std::string languageFolder_;
   int density_ = 1;
   int lastWanted_ = 1;
   std::function<int()> wantedDensity_;

@@ -21,8 +21,9 @@ namespace roomcode {
 struct Launch {
   engine::Renderer& renderer;
   engine::Platform& platform;
-  std::string dataFolder;  // where the store keeps the progress; empty keeps it in memory
-  std::string assetRoot;   // empty: asset paths are read as they are (the phone's package)
+  std::string dataFolder;     // where the store keeps the progress; empty keeps it in memory
+  std::string assetRoot;      // empty: asset paths are read as they are (the phone's package)
+  std::string language = "";  // this run's only; empty: the player's own
   engine::AudioDriver audio = engine::AudioDriver::System;
   // The platform's own host (the phone's activity); null for the desktop host of hostKind.
   engine::Host* host = nullptr;

@@ -21,8 +21,9 @@ struct GameServices {
   engine::Host& host;
   std::string assetRoot;  // empty: asset paths are read as they are (the phone's package)
   engine::SoundPlayer& sound = engine::silentSoundPlayer();
-  bool muted = false;  // no sound this run, whatever the game's own switch says
-  int density = 1;     // the asset set: 1, 2 or 3, or 0 to follow the view (engine/app.h)
+  bool muted = false;         // no sound this run, whatever the game's own switch says
+  int density = 1;            // the asset set: 1, 2 or 3, or 0 to follow the view (engine/app.h)
+  std::string language = "";  // this run's (game/app/language.h); empty: the player's own
   std::vector<std::string> packs = {};  // the packs to play by folder name; empty: every one
 };
 

@@ -33,6 +33,7 @@ struct Options {
   int density = 0;    // the asset set; 0: 1 for headless and script runs, else the window's
   int viewWidth = 0;  // with --headless: the offscreen frame's size (0: the design's)
   int viewHeight = 0;
+  std::string language;  // --lang: the game's code for it; empty: the player's own
   friend bool operator==(const Options&, const Options&) = default;
 };
 

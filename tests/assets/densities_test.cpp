@@ -53,15 +53,30 @@ TEST(DensitySetsTest, HoldTheSameFilesAsThe1xSet) {
   }
 }
 
+// The size the test below reads from headers is the size decoding gives, for both formats.
+TEST(DensitySetsTest, AHeadersSizeIsTheDecodedSize) {
+  for (const char* file : {"Image/play1.png", "Image/mainbg.jpg", "Level1to20/paint2.jpg"}) {
+    for (const int density : {1, 3}) {
+      const std::string path = (setOf(density) / file).string();
+      const testing_support::Picture decoded = testing_support::loadPicture(path);
+      const testing_support::PictureSize stated = testing_support::pictureSize(path);
+      EXPECT_EQ(stated.width, decoded.width) << path;
+      EXPECT_EQ(stated.height, decoded.height) << path;
+    }
+  }
+}
+
 TEST(DensitySetsTest, EveryPictureIsExactlyNTimesIts1xSize) {
   int pictures = 0;
   for (const std::string& file : filesOf(kAssets)) {
     if (!isPicture(file)) continue;
     ++pictures;
-    const testing_support::Picture at1x = testing_support::loadPicture((kAssets / file).string());
+    // The header's size: decoding every picture of every language and density takes seconds.
+    const testing_support::PictureSize at1x =
+        testing_support::pictureSize((kAssets / file).string());
     for (const int density : {2, 3}) {
-      const testing_support::Picture dense =
-          testing_support::loadPicture((setOf(density) / file).string());
+      const testing_support::PictureSize dense =
+          testing_support::pictureSize((setOf(density) / file).string());
       EXPECT_EQ(dense.width, at1x.width * density) << file << " at " << density;
       EXPECT_EQ(dense.height, at1x.height * density) << file << " at " << density;
     }
@@ -97,7 +112,8 @@ TEST(DensitySetsTest, EveryFontStatesItsDensityAndLaysOutAsAt1x) {
       }
     }
   }
-  EXPECT_EQ(fonts, 3);
+  // The three shared fonts, and each of the ten languages' hint font.
+  EXPECT_EQ(fonts, 3 + 10);
 }
 
 }  // namespace

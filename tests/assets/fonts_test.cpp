@@ -611,7 +611,7 @@ InkMass inkOf(const roomcode::BakedFont& font, const roomcode::BakedGlyph& g) {
   for (int y = 0; y < g.height; ++y) {
     for (int x = 0; x < g.width; ++x) {
       const std::size_t pixel = std::size_t(g.y + y) * font.pageWidth + std::size_t(g.x + x);
-      const double alpha = font.pagePixels[pixel * 4 + 3];
+      const double alpha = font.pages[std::size_t(g.page)].pixels[pixel * 4 + 3];
       const bool rim = x == 0 || y == 0 || x == g.width - 1 || y == g.height - 1;
       if (rim && alpha > 0) ink.rimClear = false;
       ink.total += alpha;

@@ -75,6 +75,39 @@ TEST(TextLayoutTest, BreaksLinesBetweenWords) {
   }
 }
 
+// Kana and ideographs advance 20 and are written without blanks.
+constexpr std::string_view kIdeographFont = R"(info face="Ideographs"
+common lineHeight=20 base=16 scaleW=64 scaleH=32 pages=1
+page id=0 file="tiny.png"
+char id=32    x=0  y=0 width=0  height=0  xoffset=0 yoffset=0 xadvance=5
+char id=97    x=0  y=0 width=8  height=12 xoffset=1 yoffset=6 xadvance=10
+char id=12354 x=10 y=0 width=18 height=16 xoffset=1 yoffset=2 xadvance=20
+char id=12290 x=30 y=0 width=8  height=8  xoffset=1 yoffset=10 xadvance=20
+char id=26085 x=40 y=0 width=18 height=16 xoffset=1 yoffset=2 xadvance=20
+)";
+
+TEST(TextLayoutTest, BreaksBetweenAnyTwoIdeographsAndBeforeAndAfterARunOfOthers) {
+  static const engine::FontParseResult parsed =
+      engine::parseBitmapFont(kIdeographFont, "ideographs.fnt");
+  ASSERT_TRUE(parsed.font) << parsed.error;
+  struct Case {
+    std::string_view text;
+    float maxWidth;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"日日日", 45, {"日日", "日"}}, {"日あ日あ", 40, {"日あ", "日あ"}},
+      {"aa日日", 45, {"aa日", "日"}}, {"日aa", 25, {"日", "aa"}},
+      {"日 aa", 30, {"日 ", "aa"}},   {"あ。", 40, {"あ。"}},
+      {"日日日", 0, {"日日日"}},
+  };
+  for (const Case& c : cases) {
+    const engine::TextLayout result =
+        engine::layoutText(*parsed.font, c.text, TextAlignment::Left, c.maxWidth);
+    EXPECT_EQ(result.lines, c.lines) << c.text << " at " << c.maxWidth;
+  }
+}
+
 TEST(TextLayoutTest, DecodesUtf8AndSkipsWhatCannotBeShown) {
   struct Case {
     std::string_view why;
@@ -251,6 +284,60 @@ TEST_F(BitmapLabelTest, AFixedBoxSizesTheLabelAndPlacesTheTextInIt) {
   EXPECT_EQ(label->contentSize(), (Size{44, 20})) << "a new text keeps the box";
   label->setDimensions({});
   EXPECT_EQ(label->contentSize(), (Size{10, 20}));
+}
+
+// A limit changes nothing of a text that fits it; a text that does not wraps at its width,
+// then shrinks in steps until its glyphs fit, and stops at the smallest size it may take.
+TEST_F(BitmapLabelTest, AFitLimitWrapsThenShrinksOnlyATextThatWouldReachPastIt) {
+  testing_support::TestApp t(folder_.path().string());
+  struct Case {
+    std::string_view why;
+    Size limit;
+    std::vector<std::string> lines;
+    float scale;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"no limit", {0, 0}, {"ab ab"}, 1, true},
+      {"room enough", {100, 20}, {"ab ab"}, 1, true},
+      {"the glyphs' ink just fits: the trailing advance is no ink", {43, 20}, {"ab ab"}, 1, true},
+      {"wrapping is enough", {30, 40}, {"ab ", "ab"}, 1, true},
+      {"too low for two lines: one smaller line", {30, 20}, {"ab ab"}, 0.65f, true},
+      {"too small even at the smallest size", {5, 5}, {"ab", "ab"}, 0.5f, false},
+  };
+  const auto unlimited = engine::BitmapLabel::create(t.app().fonts(), "fonts/tiny.fnt", "ab ab");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    auto label = engine::BitmapLabel::create(t.app().fonts(), "fonts/tiny.fnt", "ab ab");
+    label->setFitLimit(c.limit);
+    EXPECT_EQ(label->fitsLimit(), c.fits);
+    EXPECT_NEAR(label->fitScale(), c.scale, 1e-4);
+    if (c.lines.size() == 1 && c.scale == 1) {
+      ASSERT_EQ(label->placedGlyphs().size(), unlimited->placedGlyphs().size());
+      for (std::size_t i = 0; i < label->placedGlyphs().size(); ++i) {
+        EXPECT_EQ(label->placedGlyphs()[i].rect, unlimited->placedGlyphs()[i].rect);
+      }
+      EXPECT_EQ(label->contentSize(), unlimited->contentSize());
+    } else if (c.lines.size() == 1 || c.fits) {
+      EXPECT_EQ(label->lines(), c.lines);
+    }
+    nlohmann::json entry;
+    label->describe(entry);
+    EXPECT_EQ(entry.contains("fitScale"), c.scale != 1) << "the dump shows a shrunk text";
+  }
+}
+
+TEST_F(BitmapLabelTest, CountsTheCharactersItsFontCannotDraw) {
+  testing_support::TestApp t(folder_.path().string());
+  const struct {
+    std::string_view text;
+    int missing;
+  } cases[] = {{"ab é", 0}, {"abz", 1}, {"日本 zz", 4}, {"", 0}, {"a\nb", 0}};
+  for (const auto& c : cases) {
+    auto label =
+        engine::BitmapLabel::create(t.app().fonts(), "fonts/tiny.fnt", std::string(c.text));
+    EXPECT_EQ(label->missingGlyphs(), c.missing) << c.text;
+  }
 }
 
 TEST_F(BitmapLabelTest, DrawsOneTintedQuadPerVisibleGlyph) {

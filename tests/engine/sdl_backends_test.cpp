@@ -521,6 +521,28 @@ TEST(OffscreenBackendView, UserDataFolderIsTheAppsOwnFolderUnderXdgDataHome) {
   EXPECT_TRUE(fs::is_directory(dataFolder));
 }
 
+// The desktop's locale settings are the languages the game is asked for: its main locale first,
+// then the fallbacks in the order a person gave them.
+TEST(SdlPlatformLocales, TheDesktopsPreferredLanguagesComeInItsOrder) {
+  const auto saved = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  const std::optional<std::string> language = saved("LANGUAGE");
+  const std::optional<std::string> lang = saved("LANG");
+  setenv("LANGUAGE", "pt_BR:de", 1);
+  setenv("LANG", "ru_RU.UTF-8", 1);
+  const std::vector<std::string> locales = makeSdlBackend()->platform().preferredLocales();
+  for (const auto& [name, value] : {std::pair{"LANGUAGE", language}, std::pair{"LANG", lang}}) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  EXPECT_EQ(locales, (std::vector<std::string>{"ru_RU", "pt_BR", "de"}));
+}
+
 // An empty or relative XDG_DATA_HOME counts as unset: the folder is under ~/.local/share, never
 // at the root of the disk nor in the working folder.
 TEST(OffscreenBackendView, UserDataFolderIgnoresAnEmptyOrRelativeXdgDataHome) {

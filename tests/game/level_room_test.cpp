@@ -450,7 +450,7 @@ TEST_F(LevelRoomTest, HomeLeadsToTheMainMenuAndBackToLevelSelectAtAnyMoment) {
 TEST_F(LevelRoomTest, EveryLevelOfTheCatalogueIsSolvedByItsCodeAndLeadsToTheNext) {
   open(1);
   const int last = game().progress().lastLevel();
-  for (const roomcode::LevelSpec* level : game().catalogue().levels()) {
+  for (const roomcode::LevelSpec* level : game().rooms().levels()) {
     const roomcode::LevelSpec& record = *level;
     SCOPED_TRACE("level " + std::to_string(record.number));
     ASSERT_EQ(running(), "Level" + std::to_string(record.number));
@@ -556,7 +556,7 @@ TEST_F(VideoHintTest, WithoutAVideoThereIsNoButtonForTheWholeVisit) {
 TEST_F(VideoHintTest, EarlyLevelsShowTheirHintAtOnceAndNeverAskForVideos) {
   for (int level = 1; level <= 5; ++level) {
     open(level);
-    EXPECT_EQ(room->hintTextShown(), game().catalogue().record(level)->hintText);
+    EXPECT_EQ(room->hintTextShown(), game().rooms().record(level)->hintText);
     EXPECT_EQ(room->hint().label()->position(), (engine::Vec2{130, 120}));
     EXPECT_EQ(room->videoButton(), nullptr);
   }
@@ -576,7 +576,7 @@ TEST_F(VideoHintTest, ATapDuringTheSlidePlacesTheHintFromThePanelsPositionThen) 
   t.frames(1);
   const engine::Vec2 panelAt = room->hint().position();  // where the click finds it
   t.up(onButton.x, onButton.y);
-  ASSERT_EQ(room->hintTextShown(), game().catalogue().record(9)->hintText);
+  ASSERT_EQ(room->hintTextShown(), game().rooms().record(9)->hintText);
   EXPECT_FLOAT_EQ(room->hint().label()->position().x, panelAt.x - 50);
   t.frames(kSlideFrames);
   EXPECT_EQ(hintX(), 200.0f);

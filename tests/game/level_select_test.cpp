@@ -253,8 +253,8 @@ TEST(ManyRoomsTest, PastSixtyTheCellsHoldTheFirstSixtyAndTheStairsLeadOn) {
   testing_support::TestApp t(testing_support::LaunchTheGame{},
                              assetsWithMoreRooms(folder, 31).string());
   roomcode::Game& game = roomcode::gameOf(t.app());
-  ASSERT_EQ(game.catalogue().levelCount(), 61);
-  EXPECT_EQ(game.catalogue().record(61)->number, 61);
+  ASSERT_EQ(game.rooms().levelCount(), 61);
+  EXPECT_EQ(game.rooms().record(61)->number, 61);
   using roomcode::ScreenId;
   EXPECT_EQ(roomcode::afterLevel(game, 59), ScreenId::level(60));
   EXPECT_EQ(roomcode::afterLevel(game, 60), ScreenId::level(61));

@@ -296,15 +296,15 @@ TEST_F(PrefetchTest, EachScreenHasTheNextOnesPicturesDecodedAhead) {
       << "the level select's, while the menu shows";
   t.store().setInt(roomcode::Progress::kBestLevelKey, 8);
   start(roomcode::LevelScene::createScene(game()));
-  EXPECT_TRUE(asked(game().catalogue().record(8)->props[0].image)) << "the furthest open level's";
+  EXPECT_TRUE(asked(game().rooms().record(8)->props[0].image)) << "the furthest open level's";
   EXPECT_TRUE(asked("Image/codekeypad.jpg")) << "and what every room shows";
   start(roomcode::createLevelScreen(game(), 2));
-  const roomcode::LevelSpec& next = *game().catalogue().record(3);
+  const roomcode::LevelSpec& next = *game().rooms().record(3);
   EXPECT_TRUE(asked(next.background)) << "the next level's, while this one is played";
   EXPECT_TRUE(asked(next.props[0].image));
   start(roomcode::createLevelScreen(game(), 15));
   EXPECT_TRUE(asked("Level1to20/whiteCircle.png")) << "level 16 rolls balls";
-  start(roomcode::createLevelScreen(game(), game().catalogue().levelCount()));
+  start(roomcode::createLevelScreen(game(), game().rooms().levelCount()));
   EXPECT_TRUE(asked(roomcode::ComingScene::kPicture)) << "after the last level";
 }
 

@@ -78,7 +78,7 @@ TEST(NavigationTest, EveryScreenIdBuildsItsScreenAndLevelsLeadOnToComingSoon) {
     std::string name;  // empty: an empty scene
   };
   const int last = game.progress().lastLevel();
-  ASSERT_EQ(last, game.catalogue().levelCount());
+  ASSERT_EQ(last, game.rooms().levelCount());
   ASSERT_GE(last, 30) << "the base pack's thirty and any other pack's";
   const Case cases[] = {{ScreenId::splash(), "SplashScene"},
                         {ScreenId::mainMenu(), "MainMenuScene"},

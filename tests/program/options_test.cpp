@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/app/language.h"
 #include "program/script.h"
 #include "program/walkthrough.h"
 #include "support/base_pack.h"
@@ -72,6 +73,9 @@ TEST(OptionsTest, EachOptionSetsItsField) {
       {"--renderer software", [](Options& o) { o.renderer = engine::RendererChoice::Software; }},
       {"--renderer gpu", [](Options& o) { o.renderer = engine::RendererChoice::Gpu; }},
       {"--density 3", [](Options& o) { o.density = 3; }},
+      {"--lang de", [](Options& o) { o.language = "de"; }},
+      {"--lang pt-BR", [](Options& o) { o.language = "pt_BR"; }},
+      {"--lang zh", [](Options& o) { o.language = "zh_CN"; }},
       {"--headless --script s --density 1 --view-size 960x1600",
        [](Options& o) {
          o.headless = true;
@@ -122,6 +126,9 @@ TEST(OptionsTest, AMistakeIsNamedInOneLine) {
       {"--renderer fast", "--renderer: unknown renderer 'fast' (software or gpu)"},
       {"--density 4", "--density: '4' is not a density (1, 2 or 3)"},
       {"--density 2.0", "--density: '2.0' is not a density (1, 2 or 3)"},
+      {"--lang xx",
+       "--lang: 'xx' is not a language of the game (en, de, fr, es, it, pt_BR, pl, tr, ru, ja, "
+       "zh_CN)"},
       {"--headless --script s --view-size 960",
        "--view-size: '960' is not WIDTHxHEIGHT (each 1 to 8192)"},
       {"--headless --script s --view-size 0x1600",
@@ -207,6 +214,12 @@ TEST(OptionsTest, TheHelpTextListsEveryOption) {
     EXPECT_NE(help.find("\n  " + std::string(option)), std::string::npos) << option;
   }
   EXPECT_NE(help.find("480 x 800 window"), std::string::npos) << help;
+  EXPECT_NE(help.find("\n  --lang CODE"), std::string::npos);
+  for (const roomcode::Language& language : roomcode::kLanguages) {
+    const std::string entry =
+        std::string(language.code) + " (" + std::string(language.ownName) + ")";
+    EXPECT_NE(help.find(entry), std::string::npos) << entry;
+  }
 }
 
 }  // namespace

@@ -23,8 +23,10 @@
 
 #include "engine/key_value_store.h"
 #include "engine/platform/posix/posix_store_files.h"
+#include "game/app/language.h"
 #include "game/levels/room_layout.h"
 #include "game/screens/level_scene.h"
+#include "support/base_pack.h"
 #include "support/picture.h"
 #include "support/test_app.h"
 
@@ -568,6 +570,42 @@ TEST(WalkthroughTest, PlaysEveryLevelInTurnToTheComingSoonScreen) {
   EXPECT_EQ(dumps.back()["store"]["BestLevel"], kLevels);
   EXPECT_EQ(dumps.back()["stateHash"], kWalkthroughEndHash);
 }
+
+// Every language plays the whole game; the dumps name it and show its texts. The coming-soon
+// screen shows no words but its picture's, so every language ends on the English end state.
+class WalkthroughInEveryLanguage : public testing::TestWithParam<roomcode::Language> {};
+
+TEST_P(WalkthroughInEveryLanguage, PlaysToTheComingSoonScreen) {
+  const roomcode::Language language = GetParam();
+  testing_support::TempFolder folder;
+  const RunResult printed = runRoomcode("--walkthrough --packs base", folder);
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  const std::string script = writeScript(folder, walkthroughWithDumps(printed.out));
+  const RunResult run =
+      runRoomcode("--packs base --headless --lang " + std::string(language.code) + " --script " +
+                      script + " --data-dir " + folder.file("data"),
+                  folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<nlohmann::json> dumps = dumpsOf(run);
+  constexpr int kLevels = 30;  // the base pack's, whose walkthrough the hash is
+  ASSERT_EQ(dumps.size(), static_cast<std::size_t>(kLevels + 1));
+  for (const nlohmann::json& dump : dumps) EXPECT_EQ(dump["language"], language.code);
+  EXPECT_EQ(dumps[0]["scene"], "Level1");
+  EXPECT_EQ(dumps.back()["scene"], "ComingScene");
+  EXPECT_EQ(dumps.back()["store"]["BestLevel"], kLevels);
+  EXPECT_EQ(dumps.back()["stateHash"], kWalkthroughEndHash);
+  EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), folder.file("data"))
+                .findInt(roomcode::kLanguageKey),
+            std::nullopt)
+      << "--lang is for one run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, WalkthroughInEveryLanguage,
+                         testing::ValuesIn(roomcode::kLanguages),
+                         [](const testing::TestParamInfo<roomcode::Language>& param) {
+                           return std::string(param.param.code);
+                         });
 
 // The pictures' design sizes are the same in every set, so the 3× set plays the whole game to
 // the very same end.

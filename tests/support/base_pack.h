@@ -1,6 +1,6 @@
 #pragma once
-// The thirty rooms of the base pack as the build made them, read as the game reads them: what
-// the tests that need the rooms' data without a running game look at.
+// The rooms as the build made them, read as the game reads them: what the tests that need the
+// rooms' data without a running game look at.
 
 #include <string>
 #include <vector>
@@ -10,11 +10,22 @@
 
 namespace testing_support {
 
+// The thirty rooms of the base pack.
 inline const roomcode::Catalogue& baseRooms() {
   static const roomcode::Catalogue rooms = [] {
     engine::NullPlatform platform;
     std::vector<std::string> faults;
     return roomcode::loadCatalogue(platform, ROOMCODE_BUILT_ASSETS, {"base"}, faults);
+  }();
+  return rooms;
+}
+
+// Every room of every pack the game plays.
+inline const roomcode::Catalogue& everyRoom() {
+  static const roomcode::Catalogue rooms = [] {
+    engine::NullPlatform platform;
+    std::vector<std::string> faults;
+    return roomcode::loadCatalogue(platform, ROOMCODE_BUILT_ASSETS, {}, faults);
   }();
   return rooms;
 }

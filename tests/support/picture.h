@@ -27,4 +27,13 @@ std::string builtAssetPath(const std::string& assetPath);
 // Decodes a PNG or JPEG; throws std::runtime_error with the reason when it cannot.
 Picture loadPicture(const std::string& filePath);
 
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+
+// The size a PNG or JPEG states in its header, without decoding the pixels (the same size
+// loadPicture gives); throws std::runtime_error when the file states none.
+PictureSize pictureSize(const std::string& filePath);
+
 }  // namespace testing_support

@@ -55,7 +55,9 @@ TestApp::TestApp(std::string assetRoot, std::string dataDir)
 TestApp::TestApp(LaunchTheGame launch, std::string assetRoot, std::string dataDir)
     : store_(engine::posix::storeFiles(), std::move(dataDir)) {
   host_.attachRecord(&hostCalls_);
+  platform_.setPreferredLocales(std::move(launch.preferredLocales));
   roomcode::GameServices services{renderer_, platform_, store_, host_, std::move(assetRoot)};
+  services.language = std::move(launch.runLanguage);
   services.packs = std::move(launch.packs);
   app_ = roomcode::startGame(services, nullptr);
   if (app_ == nullptr) throw std::runtime_error("the game did not start");

@@ -12,17 +12,21 @@ void writeHeader(const BakedFont& font, std::ostringstream& out) {
       << " charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing="
       << kGlyphSpacing << ',' << kGlyphSpacing << '\n';
   out << "common lineHeight=" << font.lineHeight << " base=" << font.base
-      << " scaleW=" << font.pageWidth << " scaleH=" << font.pageHeight << " pages=1 packed=0";
+      << " scaleW=" << font.pageWidth << " scaleH=" << font.pageHeight
+      << " pages=" << font.pages.size() << " packed=0";
   // Our own field; a 1× file stays as every reader of the format knows it.
   if (font.density > 1) out << " density=" << font.density;
   out << '\n';
-  out << "page id=0 file=\"" << font.pageFile << "\"\n";
+  for (std::size_t id = 0; id < font.pages.size(); ++id) {
+    out << "page id=" << id << " file=\"" << font.pages[id].file << "\"\n";
+  }
 }
 
 void writeGlyph(const BakedGlyph& glyph, std::ostringstream& out) {
   out << "char id=" << std::uint32_t(glyph.code) << " x=" << glyph.x << " y=" << glyph.y
       << " width=" << glyph.width << " height=" << glyph.height << " xoffset=" << glyph.xOffset
-      << " yoffset=" << glyph.yOffset << " xadvance=" << glyph.xAdvance << " page=0 chnl=15\n";
+      << " yoffset=" << glyph.yOffset << " xadvance=" << glyph.xAdvance << " page=" << glyph.page
+      << " chnl=15\n";
 }
 
 }  // namespace

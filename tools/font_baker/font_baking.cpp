@@ -4,9 +4,11 @@
 #include FT_FREETYPE_H
 #include <stb/stb_rect_pack.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "tools/font_baker/bake_error.h"
 
@@ -81,7 +83,8 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD
 
 class FaceRenderer {
  public:
-  FaceRenderer(const std::string& facePath, int pixelSize) : path_(facePath) {
+  FaceRenderer(const FaceFile& file, int pixelSize) : path_(nameOf(file)) {
+    const std::string& facePath = file.path;
     std::error_code unknown;
     const std::filesystem::file_status status = std::filesystem::status(facePath, unknown);
     if (!std::filesystem::exists(status)) {
@@ -95,12 +98,20 @@ class FaceRenderer {
     check(FT_Init_FreeType(&library), "cannot start FreeType");
     library_.reset(library);
     FT_Face face = nullptr;
-    check(FT_New_Face(library_.get(), facePath.c_str(), 0, &face), "cannot read " + facePath);
+    check(FT_New_Face(library_.get(), facePath.c_str(), FT_Long(file.index), &face),
+          "cannot read " + path_);
     face_.reset(face);
-    if (!FT_IS_SCALABLE(face_)) throw BakeError(facePath + " is not an outline font");
+    if (!FT_IS_SCALABLE(face_)) throw BakeError(path_ + " is not an outline font");
     check(FT_Set_Pixel_Sizes(face_.get(), 0, FT_UInt(pixelSize)),
-          "cannot set " + facePath + " to " + std::to_string(pixelSize) + " px");
+          "cannot set " + path_ + " to " + std::to_string(pixelSize) + " px");
   }
+
+  // The path, and the face's number when the file is a collection's later face.
+  static std::string nameOf(const FaceFile& file) {
+    return file.index == 0 ? file.path : file.path + "#" + std::to_string(file.index);
+  }
+  const std::string& path() const { return path_; }
+  bool has(char32_t code) const { return FT_Get_Char_Index(face_.get(), code) != 0; }
 
   std::string name() const {
     const auto text = [](const char* value) { return std::string(value ? value : ""); };
@@ -112,11 +123,9 @@ class FaceRenderer {
   int ascender() const { return int(face_->size->metrics.ascender >> 6); }
   int descender() const { return int(-face_->size->metrics.descender >> 6); }
 
+  // The face must have the glyph (has).
   RenderedGlyph render(char32_t code) const {
     const std::string what = "char " + std::to_string(code);
-    if (FT_Get_Char_Index(face_.get(), code) == 0) {
-      throw BakeError(path_ + " has no glyph for " + what);
-    }
     check(FT_Load_Char(face_.get(), code, kLoadFlags), "cannot render " + what);
     const FT_GlyphSlot slot = face_->glyph;
     if (slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && slot->bitmap.rows > 0) {
@@ -130,6 +139,32 @@ class FaceRenderer {
   std::string path_;
   std::unique_ptr<FT_LibraryRec_, LibraryCloser> library_;
   std::unique_ptr<FT_FaceRec_, FaceCloser> face_;
+};
+
+// The description's face and its fallbacks, all at one size: each glyph from the first that has
+// it, at every density the same face.
+class FaceSet {
+ public:
+  FaceSet(const FaceFile& face, const std::vector<FaceFile>& fallbacks, int pixelSize) {
+    faces_.emplace_back(face, pixelSize);
+    for (const FaceFile& fallback : fallbacks) faces_.emplace_back(fallback, pixelSize);
+  }
+
+  const FaceRenderer& primary() const { return faces_.front(); }
+
+  RenderedGlyph render(char32_t code) const {
+    for (const FaceRenderer& face : faces_) {
+      if (face.has(code)) return face.render(code);
+    }
+    const std::string what = "char " + std::to_string(code);
+    if (faces_.size() == 1) throw BakeError(primary().path() + " has no glyph for " + what);
+    std::string names;
+    for (const FaceRenderer& face : faces_) names += (names.empty() ? "" : ", ") + face.path();
+    throw BakeError("none of " + names + " has a glyph for " + what);
+  }
+
+ private:
+  std::vector<FaceRenderer> faces_;
 };
 
 // --- the page ---------------------------------------------------------------------------------
@@ -146,6 +181,7 @@ Box boxOf(const RenderedGlyph& glyph) {
 }
 
 struct PagePosition {
+  int page = 0;
   int x = 0;
   int y = 0;
 };
@@ -158,12 +194,13 @@ struct PagePosition {
                   " page with the other glyphs; make the page larger");
 }
 
-// One position per glyph; a glyph without ink takes no room and sits at (0, 0). stb_rect_pack
-// puts rectangles edge to edge, so each is packed kGlyphSpacing larger on a page as much
-// larger: that leaves the spacing between neighbours and none at the page's edges.
-std::vector<PagePosition> packOnPage(const std::vector<RenderedGlyph>& glyphs, int pageWidth,
-                                     int pageHeight) {
-  std::vector<stbrp_rect> rects;
+// One position per glyph; a glyph without ink takes no room and sits at (0, 0) of page 0.
+// stb_rect_pack puts rectangles edge to edge, so each is packed kGlyphSpacing larger on a page
+// as much larger: that leaves the spacing between neighbours and none at the page's edges. What
+// does not fit on a page goes on to the next, up to `mostPages`.
+std::vector<PagePosition> packOnPages(const std::vector<RenderedGlyph>& glyphs, int pageWidth,
+                                      int pageHeight, int mostPages) {
+  std::vector<stbrp_rect> waiting;
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
     const Box box = boxOf(glyphs[i]);
     if (box.width == 0) continue;
@@ -171,20 +208,30 @@ std::vector<PagePosition> packOnPage(const std::vector<RenderedGlyph>& glyphs, i
     rect.id = int(i);
     rect.w = box.width + kGlyphSpacing;
     rect.h = box.height + kGlyphSpacing;
-    rects.push_back(rect);
+    waiting.push_back(rect);
   }
   const int packedWidth = pageWidth + kGlyphSpacing;
-  // As many nodes as columns lets the packer use every column.
-  std::vector<stbrp_node> nodes(static_cast<std::size_t>(packedWidth));
-  stbrp_context context;
-  stbrp_init_target(&context, packedWidth, pageHeight + kGlyphSpacing, nodes.data(),
-                    int(nodes.size()));
-  stbrp_pack_rects(&context, rects.data(), int(rects.size()));
   std::vector<PagePosition> positions(glyphs.size());
-  for (const stbrp_rect& rect : rects) {
-    if (rect.was_packed == 0) failToFit(glyphs[std::size_t(rect.id)], pageWidth, pageHeight);
-    positions[std::size_t(rect.id)] = {rect.x, rect.y};
+  for (int page = 0; page < mostPages && !waiting.empty(); ++page) {
+    // As many nodes as columns lets the packer use every column.
+    std::vector<stbrp_node> nodes(static_cast<std::size_t>(packedWidth));
+    stbrp_context context;
+    stbrp_init_target(&context, packedWidth, pageHeight + kGlyphSpacing, nodes.data(),
+                      int(nodes.size()));
+    stbrp_pack_rects(&context, waiting.data(), int(waiting.size()));
+    std::vector<stbrp_rect> left;
+    for (const stbrp_rect& rect : waiting) {
+      if (rect.was_packed != 0) {
+        positions[std::size_t(rect.id)] = {page, rect.x, rect.y};
+      } else {
+        left.push_back(rect);
+      }
+    }
+    // A page that takes none of them will not take them later either.
+    if (left.size() == waiting.size()) break;
+    waiting = std::move(left);
   }
+  if (!waiting.empty()) failToFit(glyphs[std::size_t(waiting.front().id)], pageWidth, pageHeight);
   return positions;
 }
 
@@ -214,6 +261,7 @@ BakedGlyph bakedGlyph(const RenderedGlyph& glyph, PagePosition at, int base) {
   if (glyph.ink.empty()) return {.code = glyph.code, .xAdvance = glyph.advance};
   const Box box = boxOf(glyph);
   return {glyph.code,
+          at.page,
           at.x,
           at.y,
           box.width,
@@ -253,17 +301,18 @@ void drawDenserInk(const BakedGlyph& glyph1x, const RenderedGlyph& dense1x,
   }
 }
 
-void makeDenser(const FontDescription& description, const std::string& facePath,
-                const std::vector<RenderedGlyph>& rendered1x, BakedFont& font) {
+void makeDenser(const FontDescription& description, const FaceFile& faceFile,
+                const BakeOptions& options, const std::vector<RenderedGlyph>& rendered1x,
+                BakedFont& font) {
   const int density = font.density;
-  const FaceRenderer face(facePath, description.pixelSize * density);
+  const FaceSet faces(faceFile, options.fallbackFaces, description.pixelSize * density);
   font.pageWidth *= density;
   font.pageHeight *= density;
-  font.pagePixels = blankPage(description, density);
+  for (BakedFont::Page& page : font.pages) page.pixels = blankPage(description, density);
   for (std::size_t i = 0; i < rendered1x.size(); ++i) {
     BakedGlyph& glyph = font.glyphs[i];
-    drawDenserInk(glyph, rendered1x[i], face.render(glyph.code), density, font.pageWidth,
-                  font.pagePixels);
+    drawDenserInk(glyph, rendered1x[i], faces.render(glyph.code), density, font.pageWidth,
+                  font.pages[std::size_t(glyph.page)].pixels);
     glyph.x *= density;
     glyph.y *= density;
     glyph.width *= density;
@@ -273,16 +322,32 @@ void makeDenser(const FontDescription& description, const std::string& facePath,
 
 }  // namespace
 
-BakedFont bakeFont(const FontDescription& description, const std::string& facePath, int density) {
+std::string pageFileName(const std::string& firstPage, int page) {
+  if (page == 0) return firstPage;
+  const std::string stem = firstPage.substr(0, firstPage.size() - std::string_view(".png").size());
+  const std::string base = stem.ends_with("_0") ? stem.substr(0, stem.size() - 2) : stem;
+  return base + "_" + std::to_string(page) + ".png";
+}
+
+BakedFont bakeFont(const FontDescription& description, const FaceFile& faceFile,
+                   const BakeOptions& options) {
+  const int density = options.density;
   if (density < 1 || density > kMaxBakeDensity) {
     throw BakeError("the density must be 1 to " + std::to_string(kMaxBakeDensity) + ", not " +
                     std::to_string(density));
   }
-  const FaceRenderer face(facePath, description.pixelSize);
+  if (options.mostPages < 1 || options.mostPages > kMostBakePages) {
+    throw BakeError("the most pages must be 1 to " + std::to_string(kMostBakePages) + ", not " +
+                    std::to_string(options.mostPages));
+  }
+  const FaceSet faces(faceFile, options.fallbackFaces, description.pixelSize);
+  const FaceRenderer& face = faces.primary();
   std::vector<RenderedGlyph> rendered;
-  for (const char32_t code : description.characters) rendered.push_back(face.render(code));
+  for (const char32_t code : description.characters) rendered.push_back(faces.render(code));
   const std::vector<PagePosition> positions =
-      packOnPage(rendered, description.pageWidth, description.pageHeight);
+      packOnPages(rendered, description.pageWidth, description.pageHeight, options.mostPages);
+  int pageCount = 1;
+  for (const PagePosition& at : positions) pageCount = std::max(pageCount, at.page + 1);
 
   BakedFont font{face.name(),
                  1,
@@ -291,18 +356,21 @@ BakedFont bakeFont(const FontDescription& description, const std::string& facePa
                  description.pixelSize,
                  face.ascender() + face.descender(),
                  face.ascender(),
-                 description.pageFile,
                  description.pageWidth,
                  description.pageHeight,
                  {},
-                 blankPage(description, 1)};
+                 {}};
+  for (int page = 0; page < pageCount; ++page) {
+    font.pages.push_back({pageFileName(description.pageFile, page), blankPage(description, 1)});
+  }
   for (std::size_t i = 0; i < rendered.size(); ++i) {
-    drawInk(rendered[i].ink, positions[i], font.pageWidth, font.pagePixels);
+    drawInk(rendered[i].ink, positions[i], font.pageWidth,
+            font.pages[std::size_t(positions[i].page)].pixels);
     font.glyphs.push_back(bakedGlyph(rendered[i], positions[i], font.base));
   }
   if (density > 1) {
     font.density = density;
-    makeDenser(description, facePath, rendered, font);
+    makeDenser(description, faceFile, options, rendered, font);
   }
   return font;
 }

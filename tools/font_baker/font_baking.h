@@ -1,6 +1,12 @@
 #pragma once
-// A font description rendered with FreeType: the glyphs' coverage masks on one page picture,
-// with the metrics a .fnt file records for each of them.
+// A font description rendered with FreeType: the glyphs' coverage masks on page pictures, with
+// the metrics a .fnt file records for each of them.
+//
+// A glyph comes from the first face that has it: the description's, then the fallbacks in
+// their order (a language's texts may need a script the description's face lacks). The line
+// metrics are always the description's face's, so that a text in any language lays out on the
+// same lines. The glyphs go on one page, or on as many as the bake allows when they need more;
+// page N > 0 is named after the first with its trailing _0 made _N.
 //
 // Each glyph's rectangle is its ink box with a transparent margin of kGlyphMargin all round;
 // stb_rect_pack places the rectangles, kGlyphSpacing or more apart and inside the page. Every page
@@ -27,6 +33,7 @@ inline constexpr int kGlyphSpacing = 2;
 // (0, 0) and offsets of 0.
 struct BakedGlyph {
   char32_t code = 0;
+  int page = 0;
   int x = 0;
   int y = 0;
   int width = 0;
@@ -44,20 +51,45 @@ struct BakedFont {
   int pixelSize = 0;   // at density 1
   int lineHeight = 0;  // the face's ascender and descender at this size, rounded outwards
   int base = 0;        // the ascender: from the top of the line down to the baseline
-  std::string pageFile;
-  int pageWidth = 0;
+  int pageWidth = 0;   // every page has the same size
   int pageHeight = 0;
   // In the description's order, ascending code points; x, y, width and height in page pixels.
   std::vector<BakedGlyph> glyphs;
-  std::vector<std::uint8_t> pagePixels;  // straight RGBA, row by row from the top
+  struct Page {
+    std::string file;
+    std::vector<std::uint8_t> pixels;  // straight RGBA, row by row from the top
+  };
+  std::vector<Page> pages;
 };
 
 inline constexpr int kMaxBakeDensity = 3;
+// Enough for the few hundred ideographs a language's texts use at the hint font's size.
+inline constexpr int kMostBakePages = 16;
 
-// `facePath` is the description's face, found; `density` from 1 to kMaxBakeDensity. Throws
-// BakeError when the face cannot be read, lacks one of the characters, or the glyphs do not fit
-// on the page.
-BakedFont bakeFont(const FontDescription& description, const std::string& facePath,
-                   int density = 1);
+// One face of a font file; a collection (.ttc) holds several, counted from 0.
+struct FaceFile {
+  std::string path;
+  int index = 0;
+};
+
+struct BakeOptions {
+  int density = 1;    // 1 to kMaxBakeDensity
+  int mostPages = 1;  // 1 to kMostBakePages
+  std::vector<FaceFile> fallbackFaces;
+};
+
+// `face` is the description's face, found. Throws BakeError when a face cannot be read, no
+// face has one of the characters, or the glyphs do not fit on the pages allowed.
+BakedFont bakeFont(const FontDescription& description, const FaceFile& face,
+                   const BakeOptions& options);
+inline BakedFont bakeFont(const FontDescription& description, const std::string& facePath,
+                          int density = 1) {
+  BakeOptions options;
+  options.density = density;
+  return bakeFont(description, FaceFile{facePath, 0}, options);
+}
+
+// The file of page `page` of a font whose first page is `firstPage` (a plain <name>.png).
+std::string pageFileName(const std::string& firstPage, int page);
 
 }  // namespace roomcode

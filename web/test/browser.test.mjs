@@ -576,3 +576,15 @@ test('a landscape page shows the whole menu between bars, and PLAY still plays',
     await game.waitForScreen('LevelScene');
   });
 });
+
+test('a browser that prefers Japanese gets the game in Japanese', async () => {
+  await withGame({ viewport: { width: 480, height: 800 }, locale: 'ja-JP' }, async (game) => {
+    assert.equal(await game.page.evaluate(() => navigator.languages[0]), 'ja-JP');
+    await game.waitForLoad();
+    await game.screenshot('15-main-menu-ja');
+    // The page's own note is written in English; the game writes it in its language.
+    const note = await game.page.locator('#motion-note').textContent();
+    assert.match(note, /[\u3040-\u30ff\u4e00-\u9fff]/, note);
+    assert.doesNotMatch(note, /motion sensor/, note);
+  });
+});

@@ -312,6 +312,21 @@ class SdlWindow final : public SdlBackend, public Platform {
     return false;
   }
 
+  // SDL asks the desktop's environment, the phone's settings, or the page's
+  // navigator.languages.
+  std::vector<std::string> preferredLocales() const override {
+    std::vector<std::string> locales;
+    SDL_Locale* list = SDL_GetPreferredLocales();
+    if (list == nullptr) return locales;
+    for (const SDL_Locale* locale = list; locale->language != nullptr; ++locale) {
+      std::string code = locale->language;
+      if (locale->country != nullptr) code += std::string("_") + locale->country;
+      locales.push_back(std::move(code));
+    }
+    SDL_free(list);
+    return locales;
+  }
+
   std::string userDataFolder(const std::string& appName) override {
     return sdlUserDataFolder(appName);
   }

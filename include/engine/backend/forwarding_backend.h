@@ -55,6 +55,7 @@ class ForwardingPlatform : public Platform {
   void sleepUntil(double seconds) override { inner_.sleepUntil(seconds); }
   bool waitsForEvents() const override { return inner_.waitsForEvents(); }
   bool waitForEventsUntil(double seconds) override { return inner_.waitForEventsUntil(seconds); }
+  std::vector<std::string> preferredLocales() const override { return inner_.preferredLocales(); }
   std::string userDataFolder(const std::string& appName) override {
     return inner_.userDataFolder(appName);
   }

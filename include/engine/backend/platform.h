@@ -58,6 +58,10 @@ class Platform {
     return false;
   }
 
+  // The languages the user's system asks for, most wanted first, as the system writes them
+  // ("de_DE", "pt-BR", "ja"); none where it does not say.
+  virtual std::vector<std::string> preferredLocales() const { return {}; }
+
   // The folder where an app of this name keeps its files for this user (created if missing).
   // Empty when the platform has none.
   virtual std::string userDataFolder(const std::string& appName) = 0;

@@ -3,7 +3,10 @@
 // progress. startGame makes it and gives it to its app, which owns it; every screen is handed
 // it, so nothing of a game is global and two games can run in one process.
 
+#include <string>
+
 #include "engine/app.h"
+#include "engine/message_catalogue.h"
 #include "game/app/design_surface.h"
 #include "game/app/progress.h"
 #include "game/levels/data/catalogue.h"
@@ -25,8 +28,8 @@ class Game : public engine::AppClient {
   // Around the design on a screen of another shape: the dark of the room's lower panel.
   static constexpr engine::Color4B kBarColor{30, 24, 22, 255};
 
-  // The game plays the rooms of `catalogue`.
-  Game(engine::App& app, Catalogue catalogue);
+  // The game plays the rooms of `rooms`.
+  Game(engine::App& app, Catalogue rooms);
 
   engine::App& app() const { return app_; }
   engine::TextureCache& textures() const { return app_.textures(); }
@@ -35,10 +38,21 @@ class Game : public engine::AppClient {
   engine::KeyValueStore& store() const { return app_.store(); }
   Progress& progress() { return progress_; }
   const Progress& progress() const { return progress_; }
-  const Catalogue& catalogue() const { return catalogue_; }
+  // The rooms of the packs played.
+  const Catalogue& rooms() const { return rooms_; }
 
-  // Sets up the view (which must be open) and runs the first screen.
+  // The language for this run only, whatever the store says; empty for the player's own.
+  void setRunLanguage(std::string code) { runLanguage_ = std::move(code); }
+  // Sets up the view (which must be open), the language, and runs the first screen.
   void start();
+
+  // The language the game speaks now and its translations (see game/app/language.h).
+  const std::string& language() const { return language_; }
+  const engine::MessageCatalogue& catalogue() const { return catalogue_; }
+  void setLanguage(std::string code, engine::MessageCatalogue catalogue) {
+    language_ = std::move(code);
+    catalogue_ = std::move(catalogue);
+  }
 
   void enterBackground() override;
   void enterForeground() override;
@@ -48,8 +62,11 @@ class Game : public engine::AppClient {
 
  private:
   engine::App& app_;
-  Catalogue catalogue_;
+  Catalogue rooms_;
   Progress progress_;
+  std::string runLanguage_;
+  std::string language_{"en"};
+  engine::MessageCatalogue catalogue_;
 };
 
 }  // namespace roomcode

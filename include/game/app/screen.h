@@ -57,7 +57,10 @@ engine::Vec2 visiblePoint(const engine::App& app, float fractionX, float fractio
 // A short line of text over the running screen, for a moment: what the game says when a
 // request has nowhere to go here. A new note replaces the one showing.
 inline constexpr double kNoteSeconds = 2.5;
+inline constexpr float kNoteTextScale = 0.4f;
 void showNote(engine::App& app, std::string text);
+// The room a note's words have on its strip, in the font's pixels at `textScale`.
+engine::Size textRoomOnStrip(engine::Size strip, float textScale);
 
 // Replaces the running screen through a fade to black (screens go through goTo, navigation.h).
 void replaceScreen(engine::App& app, std::unique_ptr<engine::Scene> screen,

@@ -1,7 +1,8 @@
 #pragma once
 // The main menu: play (to level select), like and more (requests to the host). Its back key
 // asks the host to close the app. A switch in the corner turns sound on and off, and one
-// beside it vibration, where the device can vibrate.
+// beside it vibration, where the device can vibrate. In the opposite corner, a switch opens the
+// list of languages, each in its own name; a choice shows the menu again in that language.
 
 #include <memory>
 #include <string>
@@ -23,6 +24,11 @@ class MainMenuScene : public engine::Layer {
   // From the visible area's top right corner to the switch's centre.
   static constexpr engine::Vec2 kSoundSwitchOffset{-36, -36};
   static constexpr engine::Vec2 kVibrationSwitchOffset{-96, -36};
+  // From the visible area's top left corner to the language switch's centre.
+  static constexpr engine::Vec2 kLanguageSwitchOffset{36, -36};
+  // Each language's row of the list, from the top one down, in design units.
+  static constexpr float kLanguageRowStep = 48;
+  static constexpr float kLanguageNameScale = 0.5f;
 
   static std::unique_ptr<engine::Scene> createScene(Game& game);
 
@@ -34,6 +40,9 @@ class MainMenuScene : public engine::Layer {
   // Null where the device cannot vibrate.
   const engine::PushButton* vibrationSwitch() const { return vibration_.button; }
   const engine::Sprite* vibrationIconShown() const { return vibration_.icon; }
+  const engine::PushButton& languageSwitch() const { return *languageSwitch_; }
+  // Null while the list is closed.
+  const engine::Node* languageList() const { return languageList_; }
 
  private:
   // An on/off setting kept in the store, shown as a button whose icon says which it is.
@@ -55,9 +64,15 @@ class MainMenuScene : public engine::Layer {
   // The switch keeps the setting it was made with: a constant, which outlives the screen.
   CornerSwitch addCornerSwitch(const Setting& setting);
   std::string iconOf(const Setting& setting) const;
+  void addLanguageSwitch();
+  void openLanguageList();
+  void closeLanguageList();
+  void addLanguageRow(engine::Node& list, std::size_t index);
 
   CornerSwitch sound_;
   CornerSwitch vibration_;
+  engine::PushButton* languageSwitch_ = nullptr;
+  engine::Node* languageList_ = nullptr;
   Game& game_;
 };
 

@@ -46,6 +46,9 @@ class NullPlatform final : public Platform {
   // Also what a window resize looks like to the engine.
   void resize(int widthPixels, int heightPixels);
   bool isAccelerometerEnabled() const { return accelerometerEnabled_; }
+  void setPreferredLocales(std::vector<std::string> locales) {
+    preferredLocales_ = std::move(locales);
+  }
 
   // --- Platform ------------------------------------------------------------------------------
   bool openView(const std::string& title, int widthPixels, int heightPixels) override;
@@ -64,6 +67,7 @@ class NullPlatform final : public Platform {
   bool waitsForEvents() const override { return waitsForEvents_; }
   bool waitForEventsUntil(double seconds) override;
 
+  std::vector<std::string> preferredLocales() const override { return preferredLocales_; }
   std::string userDataFolder(const std::string& appName) override;
 
  private:
@@ -86,6 +90,7 @@ class NullPlatform final : public Platform {
   int sleeps_ = 0;
   bool drawsEveryFrame_ = false;
   bool accelerometerEnabled_ = false;
+  std::vector<std::string> preferredLocales_;
   double clock_ = 0.0;
 };
 
