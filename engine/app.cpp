@@ -32,6 +32,9 @@ void drawTree(const Node& node, const Transform2D& parentToWorld, RenderContext&
 // and would throw the physics out of its range.
 constexpr double kLargestTiltG = 16.0;
 
+// Half the light: the backdrop of a landscape frame still reads as the screen's own.
+constexpr Color4B kOutsideDimming{0, 0, 0, 128};
+
 // Every reading passes here, whether from a script, the window, a browser or a phone: a
 // non-finite one is dropped, a finite one held to the sensor's range.
 std::optional<InputEvent> physicalReading(InputEvent event) {
@@ -199,6 +202,9 @@ void App::pumpEvents() {
     const Size frame = services_.platform.frameSize();
     if (!(frame == view_->frameSize())) pictureLost_ = true;
     view_->setFrameSize(frame);
+    const Insets insets = services_.platform.safeInsets();
+    if (!(insets == view_->safeInsets())) pictureLost_ = true;
+    view_->setSafeInsets(insets);
     const int density = textures_.density();
     textures_.followDensity();
     if (textures_.density() != density) pictureLost_ = true;
@@ -207,7 +213,8 @@ void App::pumpEvents() {
   services_.platform.pollEvents(backendEvents_);
   for (InputEvent event : backendEvents_) {
     if (view_ && isTouch(event.type)) {
-      // A touch that begins on a bar reaches nothing, and neither do its moves and its end.
+      // A touch that begins outside the design reaches nothing, and neither do its moves and its
+      // end.
       if (event.type == InputType::TouchBegan) touchOnBar_ = !view_->showsDesignAt(event.location);
       if (touchOnBar_) continue;
       event.location = view_->frameToDesign(event.location);
@@ -240,43 +247,33 @@ bool App::render(Redraw redraw) {
 void App::composeFrame(std::vector<Quad>& frame) const {
   RenderContext context(frame, *view_);
   const Transform2D identity;
-  if (!incoming_) {
-    if (running_) drawTree(*running_, identity, context);
-  } else {
-    drawFade(context);
-  }
-  drawBars(frame);
-}
-
-// Over everything else, so that pictures reaching past the design's edges (a panel waiting
-// off screen) end at the bars.
-void App::drawBars(std::vector<Quad>& frame) const {
-  if (!view_->isLetterboxed()) return;
-  const Size size = view_->frameSize();
-  const PixelRect area = view_->viewport();
-  const Color4B color = view_->barColor();
-  if (area.x > 0) {
-    frame.push_back(Quad{0, {}, {0, 0, area.x, size.height}, color});
-    frame.push_back(Quad{
-        0, {}, {area.x + area.width, 0, size.width - area.x - area.width, size.height}, color});
-  }
-  if (area.y > 0) {
-    frame.push_back(Quad{0, {}, {0, 0, size.width, area.y}, color});
-    frame.push_back(Quad{
-        0, {}, {0, area.y + area.height, size.width, size.height - area.y - area.height}, color});
-  }
-}
-
-void App::drawFade(RenderContext& context) const {
-  const Transform2D identity;
-  // Through black: the old screen darkens over the first half, the new one brightens over the
-  // second.
+  // Through black: the old screen darkens over the first half of a fade, the new one brightens
+  // over the second.
   const double progress = fadeDuration_ > 0.0 ? fadeElapsed_ / fadeDuration_ : 1.0;
-  const bool firstHalf = progress < 0.5;
-  drawTree(firstHalf ? *running_ : *incoming_, identity, context);
-  const double darkness = firstHalf ? progress * 2.0 : (1.0 - progress) * 2.0;
-  const auto alpha = static_cast<std::uint8_t>(std::clamp(darkness, 0.0, 1.0) * 255.0 + 0.5);
-  context.fillFrame(Color4B{0, 0, 0, alpha});
+  const Scene* shown = running_.get();
+  if (incoming_ && progress >= 0.5) shown = incoming_.get();
+  if (!shown) return;
+  drawTree(*shown, identity, context);
+  drawOutside(*shown, frame);
+  if (incoming_) {
+    const double darkness = progress < 0.5 ? progress * 2.0 : (1.0 - progress) * 2.0;
+    const auto alpha = static_cast<std::uint8_t>(std::clamp(darkness, 0.0, 1.0) * 255.0 + 0.5);
+    context.fillFrame(Color4B{0, 0, 0, alpha});
+  }
+}
+
+// Over the scene's own tree, so that pictures reaching past the design's edges (a panel
+// waiting off screen) are hidden there: bars, then the scene's scenery on them, dimmed on a
+// landscape frame.
+void App::drawOutside(const Scene& scene, std::vector<Quad>& frame) const {
+  const std::vector<PixelRect> areas = view_->outsideAreas();
+  if (areas.empty()) return;
+  for (const PixelRect& area : areas) frame.push_back(Quad{0, {}, area, view_->barColor()});
+  RenderContext outside(frame, *view_, areas);
+  drawTree(scene.outside(), Transform2D{}, outside);
+  if (view_->dimsOutside()) {
+    for (const PixelRect& area : areas) frame.push_back(Quad{0, {}, area, kOutsideDimming});
+  }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "game/app/navigation.h"
 
 #include "game/app/game.h"
+#include "game/app/screen.h"
 #include "game/levels/level_screens.h"
 #include "game/levels/room_pictures.h"
 #include "game/screens/coming_scene.h"
@@ -34,12 +35,14 @@ void prefetchScreen(Game& game, ScreenId screen) {
            {LevelScene::kPagePicture, LevelScene::kLockPicture, LevelScene::kUnlockPicture}) {
         textures.prefetch(picture);
       }
+      prefetchScenery(game.app(), LevelScene::kPagePicture);
       return;
     case ScreenId::Kind::Level:
       prefetchRoomPictures(game, screen.levelNumber);
       return;
     case ScreenId::Kind::Coming:
       textures.prefetch(ComingScene::kPicture);
+      prefetchScenery(game.app(), ComingScene::kPicture);
       return;
     case ScreenId::Kind::Splash:
     case ScreenId::Kind::MainMenu:

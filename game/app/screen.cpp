@@ -1,5 +1,7 @@
 #include "game/app/screen.h"
 
+#include <cassert>
+
 #include "engine/bitmap_label.h"
 #include "engine/sprite.h"
 #include "game/app/game.h"
@@ -27,6 +29,31 @@ engine::Size textRoomOnStrip(engine::Size strip, float textScale) {
   // Clear of the strip's rounded ends.
   const float ends = strip.height / 2;
   return {(strip.width - 2 * ends) / textScale, strip.height / textScale};
+}
+
+std::string sceneryPicture(std::string_view backgroundPicture) {
+  return std::string(backgroundPicture.substr(0, backgroundPicture.rfind('.'))) + ".scenery.jpg";
+}
+
+void prefetchScenery(engine::App& app, std::string_view backgroundPicture) {
+  if (app.view() == nullptr || !app.view()->isLetterboxed()) return;
+  app.textures().prefetch(sceneryPicture(backgroundPicture));
+}
+
+void addScenery(engine::Node& layer, std::string_view backgroundPicture) {
+  auto* scene = dynamic_cast<engine::Scene*>(layer.parent());
+  assert(scene != nullptr && "addScenery is called on a screen's layer, once it is in its scene");
+  engine::App& app = layer.requireApp();
+  if (app.view() == nullptr || !app.view()->isLetterboxed()) return;
+  const std::string picture = sceneryPicture(backgroundPicture);
+  const engine::Vec2 centre = visiblePoint(app, 0.5f, 0.5f);
+  for (int copy : {0, -1, 1}) {
+    auto scenery = engine::Sprite::create(app.textures(), picture);
+    const float width = scenery->contentSize().width;
+    if (width <= 0.0f) return;
+    scenery->setPosition(centre.x + static_cast<float>(copy) * width, centre.y);
+    scene->outside().addChild(std::move(scenery));
+  }
 }
 
 void showNote(engine::App& app, std::string text) {

@@ -17,6 +17,7 @@ bool ComingScene::init() {
   auto picture = engine::Sprite::create(game_.textures(), std::string(kPicture));
   picture->setPosition(visiblePoint(*app(), 0.5f, 0.5f));
   addChild(std::move(picture), 0);
+  addScenery(*this, kPicture);
   return true;
 }
 

@@ -63,6 +63,8 @@ bool LevelScene::init() {
                       engine::Vec2{kPageWidth * static_cast<float>(k - currentPage), 0});
     pages[k] = addChild(std::move(page), 0);
   }
+  // The pages slide; the scenery around them stays.
+  addScenery(*this, kPagePicture);
   for (int level = 1; level <= kCellCount; ++level) addCell(level);
   addPageDots();
   // The level the player most likely picks: the furthest one open.

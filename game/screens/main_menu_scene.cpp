@@ -32,6 +32,7 @@ bool MainMenuScene::init() {
   auto background = engine::Sprite::create(game_.textures(), "Image/mainbg.jpg");
   background->setPosition(visiblePoint(*app(), 0.5f, 0.5f));
   addChild(std::move(background), 0);
+  addScenery(*this, "Image/mainbg.jpg");
 
   auto menu = engine::Menu::create(app()->visibleSize());
   menu->setPosition(app()->visibleOrigin());

@@ -20,6 +20,7 @@ bool SplashScene::init() {
   auto background = engine::Sprite::create(game_.textures(), "Image/lvlbg.jpg");
   background->setPosition(visiblePoint(*app(), 0.5f, 0.5f));
   addChild(std::move(background), 0);
+  addScenery(*this, "Image/lvlbg.jpg");
   auto emblem = engine::Sprite::create(game_.textures(), "Image/lode.png");
   emblem->setPosition(visiblePoint(*app(), 0.5f, 0.7f));
   addChild(std::move(emblem), 0);

@@ -154,8 +154,7 @@ class App {
   void advanceFade();
   void finishFade();
   void composeFrame(std::vector<Quad>& frame) const;
-  void drawFade(RenderContext& context) const;
-  void drawBars(std::vector<Quad>& frame) const;
+  void drawOutside(const Scene& scene, std::vector<Quad>& frame) const;
   void present(const std::vector<Quad>& frame) const;
   void presentChanges(const std::vector<Quad>& frame, const std::vector<PixelRect>& areas) const;
   void collectRetired();
@@ -183,8 +182,8 @@ class App {
   std::vector<Quad> shownFrame_;
   std::vector<Quad> nextFrame_;
   std::vector<PixelRect> changedAreas_;
-  bool pictureLost_ = true;    // nothing shown yet, or the frame changed size
-  bool touchOnBar_ = false;    // the touch under way began on a letterbox bar
+  bool pictureLost_ = true;    // nothing shown yet, or the frame changed size or insets
+  bool touchOnBar_ = false;    // the touch under way began outside the design
   bool sceneRetired_ = false;  // a replaced scene waits to be destroyed
 
   double frameInterval_ = 1.0 / 60.0;

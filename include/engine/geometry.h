@@ -41,6 +41,16 @@ struct Rect {
   friend constexpr bool operator==(const Rect& a, const Rect& b) = default;
 };
 
+// How far each edge of a frame is covered (a phone's notch, rounded corners or gesture bar), in
+// frame pixels.
+struct Insets {
+  float top = 0.0f;
+  float right = 0.0f;
+  float bottom = 0.0f;
+  float left = 0.0f;
+  friend constexpr bool operator==(const Insets&, const Insets&) = default;
+};
+
 struct Color3B {
   std::uint8_t r = 255;
   std::uint8_t g = 255;

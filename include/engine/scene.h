@@ -2,6 +2,10 @@
 // Scene: the root of one screen, made for one app and as big as its visible design surface;
 // every node added to it uses that app's services. Layer: a node that screens derive from to
 // hold their pictures and listeners, as big as the scene it is put in.
+//
+// A scene also has what shows outside the design where the frame's shape differs from it (a
+// tall phone, a tablet, a landscape window): a tree of its own, in design units like the rest,
+// drawn only outside the design area, never touched, dumped or hashed.
 
 #include <memory>
 #include <string>
@@ -21,11 +25,16 @@ class Scene : public Node {
   // Null for a plain scene.
   PhysicsWorld* physicsWorld() const { return physics_.get(); }
 
+  // The root of the scenery outside the design; empty until the game adds to it.
+  Node& outside() { return *outside_; }
+  const Node& outside() const { return *outside_; }
+
   std::string_view kind() const override { return "Scene"; }
   void describe(nlohmann::json& entry) const override;
 
  private:
   std::unique_ptr<PhysicsWorld> physics_;
+  std::unique_ptr<Node> outside_ = std::make_unique<Node>();
 };
 
 class Layer : public Node {

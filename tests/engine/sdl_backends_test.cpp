@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -1272,6 +1273,23 @@ TEST_F(SdlWindowInput, TheAccelerometerIsOpenWhileTheGameListensAndReadsFromTheJ
   EXPECT_FALSE(joystickOpen());
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_SENSOR);
   SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+}
+
+// The phone's host reports the cut-out from its UI thread; the game's thread hears of it at its
+// next poll, in the order of the queue, and a later report replaces an earlier one.
+TEST_F(SdlWindowInput, SafeInsetsPushedFromAnotherThreadArriveWithTheNextPoll) {
+  EXPECT_EQ(backend_->platform().safeInsets(), (engine::Insets{}));
+  std::thread host([] {
+    EXPECT_TRUE(engine::pushSafeInsets({40, 0, 0, 0}));
+    EXPECT_TRUE(engine::pushSafeInsets({88, 0, 34, 0}));
+  });
+  host.join();
+  EXPECT_EQ(backend_->platform().safeInsets(), (engine::Insets{})) << "before the poll";
+  poll();
+  EXPECT_EQ(backend_->platform().safeInsets(), (engine::Insets{88, 0, 34, 0}));
+  ASSERT_TRUE(engine::pushSafeInsets({0, 0, 0, 0}));
+  poll();
+  EXPECT_EQ(backend_->platform().safeInsets(), (engine::Insets{}));
 }
 
 TEST_F(SdlWindowInput, ClosingTheWindowQuits) {

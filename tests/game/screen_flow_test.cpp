@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "engine/event_dispatcher.h"
 #include "engine/state_hash.h"
 #include "game/app/progress.h"
+#include "game/app/screen.h"
 #include "game/app/sound_effects.h"
 #include "game/app/vibrations.h"
 #include "game/host/host_bridge.h"
@@ -278,6 +280,41 @@ TEST_F(ScreenShapeTest, ALandscapeScreenShowsTheMenuBetweenBarsAndPlayStillPlays
   EXPECT_EQ(running(), "LevelScene");
 }
 
+// The room's home button, (414.5, 58.5) in design units, touched where each frame shows it,
+// goes home; a touch on the scenery first, beside or below the design, leaves the room as it is.
+TEST_F(ScreenShapeTest, TheSameDesignPointDoesTheSameOnEveryShapeAndTheSceneryReachesNothing) {
+  struct Case {
+    const char* screen;
+    int width, height;
+    engine::Vec2 home;
+    std::optional<engine::Vec2> scenery;
+  };
+  const Case cases[] = {
+      {"1080 x 1920, the design stretched", 1080, 1920, {932.6f, 1779.6f}, std::nullopt},
+      {"1080 x 2400, scenery above and below", 1080, 2400, {932.6f, 1968.4f}, {{932.6f, 2300}}},
+      {"1170 x 2532, scenery above and below", 1170, 2532, {1010.3f, 2098.4f}, {{1010.3f, 2400}}},
+      {"1280 x 800, scenery beside", 1280, 800, {814.5f, 741.5f}, {{1000, 741.5f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    t.platform().resize(c.width, c.height);
+    start(roomcode::createLevelScreen(game(), 2));
+    ASSERT_EQ(running(), "Level2");
+    using engine::InputEvent;
+    using engine::InputType;
+    if (c.scenery) {
+      t.deliver(InputEvent::touch(InputType::TouchBegan, *c.scenery));
+      t.deliver(InputEvent::touch(InputType::TouchEnded, *c.scenery));
+      t.frames(61);
+      EXPECT_EQ(running(), "Level2");
+    }
+    t.deliver(InputEvent::touch(InputType::TouchBegan, c.home));
+    t.deliver(InputEvent::touch(InputType::TouchEnded, c.home));
+    t.frames(61);
+    EXPECT_EQ(running(), "MainMenuScene");
+  }
+}
+
 // --- pictures decoded ahead -----------------------------------------------------------------
 
 class PrefetchTest : public testing_support::ScreenTest {
@@ -306,6 +343,24 @@ TEST_F(PrefetchTest, EachScreenHasTheNextOnesPicturesDecodedAhead) {
   EXPECT_TRUE(asked("Level1to20/whiteCircle.png")) << "level 16 rolls balls";
   start(roomcode::createLevelScreen(game(), game().rooms().levelCount()));
   EXPECT_TRUE(asked(roomcode::ComingScene::kPicture)) << "after the last level";
+}
+
+// Scenery is decoded ahead only where the frame's shape will show it.
+TEST_F(PrefetchTest, OnlyAFrameOfAnotherShapeHasTheNextScreensSceneryDecodedAhead) {
+  const std::string pageScenery = roomcode::sceneryPicture(roomcode::LevelScene::kPagePicture);
+  const std::string roomScenery = roomcode::sceneryPicture(game().rooms().record(3)->background);
+  t.platform().resize(1080, 1920);
+  t.app().pumpEvents();
+  start(roomcode::MainMenuScene::createScene(game()));
+  start(roomcode::createLevelScreen(game(), 2));
+  EXPECT_FALSE(asked(pageScenery)) << "the design fills a frame of its own shape";
+  EXPECT_FALSE(asked(roomScenery));
+  t.platform().resize(1080, 2400);
+  t.app().pumpEvents();
+  start(roomcode::MainMenuScene::createScene(game()));
+  EXPECT_TRUE(asked(pageScenery)) << "the level select's, while the menu shows";
+  start(roomcode::createLevelScreen(game(), 2));
+  EXPECT_TRUE(asked(roomScenery)) << "the next room's, while this one is played";
 }
 
 }  // namespace

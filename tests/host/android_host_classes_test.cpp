@@ -19,11 +19,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/backend/sdl/sdl_backend.h"
 #include "engine/platform/jni/host_calls.h"
 #include "engine/platform/jni/java_host.h"
 #include "engine/platform/jni/jni_host_calls.h"
@@ -136,6 +138,57 @@ TEST(AndroidHostClasses, WithoutAnActivityThePhoneCannotVibrate) {
   EXPECT_TRUE(host.vibrateKey()) << "taken, and nothing happens";
   EXPECT_TRUE(host.vibrateWrong());
   EXPECT_TRUE(host.vibrateOpen());
+}
+
+// --- the display's insets -----------------------------------------------------------------------
+
+extern "C" JNIEXPORT void JNICALL Java_org_quarlex_cpp_AppActivity_safeInsetsChanged(
+    JNIEnv* env, jclass activity, jint top, jint right, jint bottom, jint left);
+
+// A phone's report of its insets, as Android hands it to the activity's listener, through the
+// activity's own code to the game's window: the notch's and the gesture bar's, the larger of
+// the two at each edge.
+TEST(AndroidHostClasses, TheDisplaysInsetsReachTheGamesWindowTheLargerOfNotchAndGestureBar) {
+  ASSERT_NE(appVm(), nullptr) << "the Java VM did not start";
+  JNIEnv* env = nullptr;
+  ASSERT_EQ(appVm()->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6), JNI_OK);
+  jclass activity = env->FindClass("org/quarlex/cpp/AppActivity");
+  ASSERT_NE(activity, nullptr);
+  // Android finds the library's function by its name; a VM in a test program is told it.
+  const JNINativeMethod native{
+      const_cast<char*>("safeInsetsChanged"), const_cast<char*>("(IIII)V"),
+      reinterpret_cast<void*>(&Java_org_quarlex_cpp_AppActivity_safeInsetsChanged)};
+  ASSERT_EQ(env->RegisterNatives(activity, &native, 1), JNI_OK);
+
+  jclass insetsClass = env->FindClass("android/graphics/Insets");
+  jclass cutoutClass = env->FindClass("android/view/DisplayCutout");
+  jclass windowInsetsClass = env->FindClass("android/view/WindowInsets");
+  ASSERT_TRUE(insetsClass && cutoutClass && windowInsetsClass);
+  const auto insetsOf = [&](int left, int top, int right, int bottom) {
+    jmethodID of = env->GetStaticMethodID(insetsClass, "of", "(IIII)Landroid/graphics/Insets;");
+    return env->CallStaticObjectMethod(insetsClass, of, left, top, right, bottom);
+  };
+  jobject cutout = env->NewObject(
+      cutoutClass, env->GetMethodID(cutoutClass, "<init>", "(Landroid/graphics/Insets;)V"),
+      insetsOf(0, 88, 0, 0));
+  jobject reported =
+      env->NewObject(windowInsetsClass,
+                     env->GetMethodID(windowInsetsClass, "<init>",
+                                      "(Landroid/view/DisplayCutout;Landroid/graphics/Insets;)V"),
+                     cutout, insetsOf(30, 40, 0, 48));
+  ASSERT_NE(reported, nullptr);
+
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  std::unique_ptr<engine::SdlBackend> backend = engine::makeSdlBackend();
+  ASSERT_TRUE(backend->platform().openView("insets", 1080, 2400));
+  env->CallStaticVoidMethod(
+      activity,
+      env->GetStaticMethodID(activity, "reportSafeInsets", "(Landroid/view/WindowInsets;)V"),
+      reported);
+  ASSERT_FALSE(env->ExceptionCheck());
+  std::vector<engine::InputEvent> events;
+  backend->platform().pollEvents(events);
+  EXPECT_EQ(backend->platform().safeInsets(), (engine::Insets{88, 0, 48, 30}));
 }
 
 // --- the native library ----------------------------------------------------------------------

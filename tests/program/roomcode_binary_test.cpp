@@ -1163,6 +1163,108 @@ TEST(RoomcodeWindowTest, NoSoundDevicePlaysSilentlyWithoutAWord) {
   }
 }
 
+// --- the scenery around the design -------------------------------------------------------------
+
+// A frame of another shape than the design's, and where the design lies in it (pixels).
+struct SceneryFrame {
+  const char* viewSize;
+  int left, top, right, bottom;
+  bool landscape;
+};
+
+constexpr SceneryFrame kSceneryFrames[] = {
+    {"1080x2400", 0, 300, 1080, 2100, false},  // a 20:9 phone
+    {"1170x2532", 0, 291, 1170, 2241, false},  // a 390 x 844 page at device scale 3
+    {"1280x800", 400, 0, 880, 800, true},      // a landscape window
+};
+
+struct PixelLine {
+  int x, y, dx, dy, length;
+};
+
+// What a bar was: a line of pixels all of one dark colour.
+bool isBarLine(const testing_support::Picture& shot, const PixelLine& line) {
+  const testing_support::Rgba first = shot.at(line.x, line.y);
+  if (std::max({first.r, first.g, first.b}) > 40) return false;
+  for (int i = 1; i < line.length; ++i) {
+    if (!(shot.at(line.x + i * line.dx, line.y + i * line.dy) == first)) return false;
+  }
+  return true;
+}
+
+double meanLuminance(const testing_support::Picture& shot, const PixelLine& line) {
+  double sum = 0;
+  for (int i = 0; i < line.length; ++i) {
+    const testing_support::Rgba p = shot.at(line.x + i * line.dx, line.y + i * line.dy);
+    sum += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+  }
+  return sum / line.length;
+}
+
+// The lines of the frame outside the design, each across the band it lies in (rows above and
+// below a tall design, columns beside a wide one), and the design's own edge line next to the
+// nearest of them.
+struct OutsideLines {
+  std::vector<PixelLine> lines;
+  std::vector<std::pair<PixelLine, PixelLine>> edges;  // (just outside, just inside)
+};
+
+OutsideLines outsideLines(const SceneryFrame& f, int width, int height) {
+  OutsideLines out;
+  if (f.top > 0) {
+    for (int y = 0; y < f.top; ++y) out.lines.push_back({0, y, 1, 0, width});
+    for (int y = f.bottom; y < height; ++y) out.lines.push_back({0, y, 1, 0, width});
+    out.edges.push_back({{0, f.top - 1, 1, 0, width}, {0, f.top, 1, 0, width}});
+    out.edges.push_back({{0, f.bottom, 1, 0, width}, {0, f.bottom - 1, 1, 0, width}});
+  } else {
+    for (int x = 0; x < f.left; ++x) out.lines.push_back({x, 0, 0, 1, height});
+    for (int x = f.right; x < width; ++x) out.lines.push_back({x, 0, 0, 1, height});
+    out.edges.push_back({{f.left - 1, 0, 0, 1, height}, {f.left, 0, 0, 1, height}});
+    out.edges.push_back({{f.right, 0, 0, 1, height}, {f.right - 1, 0, 0, 1, height}});
+  }
+  return out;
+}
+
+TEST(SceneryRunTest, TallPhonesAndLandscapeFramesShowEachScreensSceneryWhereBarsWere) {
+  const std::string screens[] = {"splash", "menu", "select", "room"};
+  for (const SceneryFrame& frame : kSceneryFrames) {
+    SCOPED_TRACE(frame.viewSize);
+    testing_support::TempFolder folder;
+    const std::string script = writeScript(
+        folder, "wait 1\nscreenshot " + folder.file("splash.png") + "\nwait 3.5\nscreenshot " +
+                    folder.file("menu.png") + "\ntap 240 320\nwait 1.1\nscreenshot " +
+                    folder.file("select.png") + "\ntap 80 640\nwait 1.1\nscreenshot " +
+                    folder.file("room.png") + "\n");
+    const RunResult run =
+        runRoomcode("--headless --view-size " + std::string(frame.viewSize) + " --script " +
+                        script + " --data-dir " + folder.file("data"),
+                    folder);
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& screen : screens) {
+      SCOPED_TRACE(screen);
+      const testing_support::Picture shot =
+          testing_support::loadPicture(folder.file(screen + ".png"));
+      const OutsideLines outside = outsideLines(frame, shot.width, shot.height);
+      ASSERT_FALSE(outside.lines.empty());
+      int bars = 0;
+      for (const PixelLine& line : outside.lines) bars += isBarLine(shot, line) ? 1 : 0;
+      EXPECT_EQ(bars, 0) << "of " << outside.lines.size() << " lines outside the design";
+      for (const auto& [beyond, inside] : outside.edges) {
+        const double out = meanLuminance(shot, beyond);
+        const double in = meanLuminance(shot, inside);
+        if (frame.landscape) {
+          // The backdrop, darkened but not black.
+          EXPECT_LT(out, 0.7 * in);
+          EXPECT_GT(out, 0.3 * in);
+        } else if (screen != "room" || beyond.y < frame.top) {
+          // The picture runs on past the edge (the room's floor below its lower panel aside).
+          EXPECT_NEAR(out, in, 12.0) << "at the design's edge, line " << beyond.x + beyond.y;
+        }
+      }
+    }
+  }
+}
+
 // --- packs --------------------------------------------------------------------------------------
 
 namespace packs {

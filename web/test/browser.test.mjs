@@ -315,6 +315,10 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     });
     assert.deepEqual(canvas, { width: 1170, height: 2532 }, 'one canvas pixel per screen pixel');
     await game.screenshot('10-main-menu-3x');
+    // 2532 device pixels: 1950 of design at 2.4375 each, 291 above and below of its scenery.
+    const seen = await outsideOfTheDesign(game,
+      { rows: [[0, 291], [2241, 2532]], design: [0, 291, 1170, 2241] });
+    assert.equal(seen.bars, 0, `no bar above or below the menu: ${JSON.stringify(seen)}`);
     const sharp = await game.edgeWidth(...kPlayLabel);
     assert.ok(sharp < 0.65 * scaledUp,
       `PLAY's edges are ${sharp} px wide from the 3x set, ${scaledUp} px from the 1x set`);
@@ -323,6 +327,27 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     await game.waitGameSeconds(1);
     await game.screenshot('11-level2-hint-3x');
   });
+});
+
+// A phone with a notch and a gesture bar: 120 and 34 CSS pixels of the 844 are covered. The
+// design fits the 690 between them (0.8125 CSS pixels per unit, 650 tall), from y = 140.
+test('a phone page keeps the design clear of the notch and the gesture bar', async () => {
+  const insets = async (context) => {
+    const devtools = await context.newCDPSession(context.pages()[0] ?? (await context.newPage()));
+    await devtools.send('Emulation.setSafeAreaInsetsOverride', { insets: { top: 120, bottom: 34 } });
+  };
+  await withGame(kDensePhone, async (game) => {
+    await game.waitForLoad();
+    assert.deepEqual(await game.page.evaluate(() => Module.safeInsets), [120, 0, 34, 0]);
+    await game.screenshot('15-main-menu-notch');
+    const seen = await outsideOfTheDesign(game,
+      { rows: [[0, 420], [2370, 2532]], design: [0, 420, 1170, 2370] });
+    assert.equal(seen.bars, 0, `scenery under the notch and the gesture bar: ${JSON.stringify(seen)}`);
+    // PLAY spans design y 278 … 362, so CSS y 496 … 564 here; without the insets it would lie
+    // at 453 … 521, and a touch at 555 would miss it.
+    await game.page.touchscreen.tap(195, 555);
+    await game.waitForScreen('LevelScene');
+  }, { prepare: insets });
 });
 
 test('while loading, a bar counts the bytes of the data and the WebAssembly', async () => {
@@ -551,23 +576,60 @@ test('sound starts with the first touch, as browsers require', async () => {
   });
 });
 
-test('a landscape page shows the whole menu between bars, and PLAY still plays', async () => {
+// Of the screenshot's lines of pixels outside the design (rows above and below it, or columns
+// beside it, given as [from, to) in device pixels), how many are bars: all of one dark colour;
+// and the mean luminance of the outside and of the design.
+async function outsideOfTheDesign(game, { rows = [], columns = [], design }) {
+  const png = (await game.page.screenshot()).toString('base64');
+  return game.page.evaluate(async ({ data, rows, columns, design }) => {
+    const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const { width, height } = bitmap;
+    const rgba = context.getImageData(0, 0, width, height).data;
+    const at = (x, y) => (y * width + x) * 4;
+    const luminance = (i) => 0.299 * rgba[i] + 0.587 * rgba[i + 1] + 0.114 * rgba[i + 2];
+    let bars = 0;
+    let lines = 0;
+    let outside = 0;
+    let outsidePixels = 0;
+    const line = (points) => {
+      const first = points[0];
+      const dark = Math.max(rgba[first], rgba[first + 1], rgba[first + 2]) <= 40;
+      const uniform = points.every((i) =>
+        rgba[i] === rgba[first] && rgba[i + 1] === rgba[first + 1] && rgba[i + 2] === rgba[first + 2]);
+      if (dark && uniform) ++bars;
+      ++lines;
+      for (const i of points) outside += luminance(i);
+      outsidePixels += points.length;
+    };
+    for (const [from, to] of rows) {
+      for (let y = from; y < to; ++y) line(Array.from({ length: width }, (_, x) => at(x, y)));
+    }
+    for (const [from, to] of columns) {
+      for (let x = from; x < to; ++x) line(Array.from({ length: height }, (_, y) => at(x, y)));
+    }
+    let inside = 0;
+    for (let y = design[1]; y < design[3]; ++y) {
+      for (let x = design[0]; x < design[2]; ++x) inside += luminance(at(x, y));
+    }
+    const designPixels = (design[2] - design[0]) * (design[3] - design[1]);
+    return { bars, lines, outside: outside / outsidePixels, design: inside / designPixels };
+  }, { data: png, rows, columns, design });
+}
+
+test('a landscape page shows the whole menu amid its dimmed scenery, and PLAY still plays', async () => {
   await withGame({ viewport: { width: 1280, height: 800 } }, async (game) => {
     await game.waitForLoad();
     await game.screenshot('10-landscape-menu');
-    // The design keeps its shape: 480 × 800 at a scale of 1, centred, 400 pixels of bar each side.
-    const pixels = await game.page.evaluate(async (data) => {
-      const png = await (await fetch(`data:image/png;base64,${data}`)).blob();
-      const bitmap = await createImageBitmap(png);
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const context = canvas.getContext('2d');
-      context.drawImage(bitmap, 0, 0);
-      const at = (x, y) => Array.from(context.getImageData(x, y, 1, 1).data.slice(0, 3));
-      return { leftBar: at(100, 400), rightBar: at(1180, 400), design: at(640, 100) };
-    }, (await game.page.screenshot()).toString('base64'));
-    assert.deepEqual(pixels.leftBar, [30, 24, 22], JSON.stringify(pixels));
-    assert.deepEqual(pixels.rightBar, [30, 24, 22], JSON.stringify(pixels));
-    assert.notDeepEqual(pixels.design, [30, 24, 22], JSON.stringify(pixels));
+    // The design keeps its shape: 480 × 800 at a scale of 1, centred, 400 pixels of the menu's
+    // scenery each side, dimmed: no bar.
+    const seen = await outsideOfTheDesign(game,
+      { columns: [[0, 400], [880, 1280]], design: [400, 0, 880, 800] });
+    assert.equal(seen.bars, 0, JSON.stringify(seen));
+    assert.ok(seen.outside < 0.7 * seen.design && seen.outside > 0.2 * seen.design,
+      JSON.stringify(seen));
     // PLAY's centre, (240, 320) in design units, where the letterboxed design puts it.
     await game.page.mouse.move(400 + 240, 800 - 320);
     await game.page.mouse.down();

@@ -9,6 +9,7 @@
 
 #include <jni.h>
 
+#include "engine/backend/sdl/sdl_backend.h"
 #include "engine/platform/jni/java_host.h"
 #include "engine/platform/jni/jni_host_calls.h"
 #include "phone/phone_main.h"
@@ -18,4 +19,12 @@ extern "C" JNIEXPORT int SDL_main(int /*argc*/, char* /*argv*/[]) {
   engine::JniHostCalls calls(engine::loadedJavaVm());
   engine::JavaHost host(calls);
   return roomcode::runOnPhone({.host = host});
+}
+
+// AppActivity.safeInsetsChanged, from the UI thread: queued for the game's thread, or kept for
+// its window where SDL has not started yet.
+extern "C" JNIEXPORT void JNICALL Java_org_quarlex_cpp_AppActivity_safeInsetsChanged(
+    JNIEnv* /*env*/, jclass /*activity*/, jint top, jint right, jint bottom, jint left) {
+  engine::pushSafeInsets({static_cast<float>(top), static_cast<float>(right),
+                          static_cast<float>(bottom), static_cast<float>(left)});
 }

@@ -7,15 +7,18 @@
 // pause and resume are the background and the foreground.
 //
 // Built for the web it is the same backend over the page's canvas, with two differences: a
-// hidden tab is the background, and the device's motion sensor tilts the phone as well.
+// hidden tab is the background, and the device's motion sensor tilts the phone as well; the page
+// measures its safe-area insets itself (web/shell.html).
 
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #include <emscripten/html5.h>
 #endif
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -230,6 +233,35 @@ bool sdlWaitSleeps(const SdlAccelerometer& accelerometer) {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's own measure of an edge (0 top, 1 right, 2 bottom, 3 left) in CSS pixels, which
+// are the canvas's window coordinates.
+EM_JS(double, pageSafeInset, (int side),
+      { return (Module.safeInsets && Module.safeInsets[side]) || 0; });
+#endif
+
+// The insets pushed last, and the event that says so: SDL's events carry no four numbers.
+struct PushedInsets {
+  std::mutex lock;
+  Insets insets;
+};
+
+PushedInsets& pushedInsets() {
+  static PushedInsets pushed;
+  return pushed;
+}
+
+Uint32 safeInsetsEventType() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
+Insets takePushedInsets() {
+  PushedInsets& pushed = pushedInsets();
+  const std::lock_guard<std::mutex> hold(pushed.lock);
+  return pushed.insets;
+}
+
 class SdlWindow final : public SdlBackend, public Platform {
  public:
   explicit SdlWindow(RendererChoice choice) : rendererChoice_(pickable(choice)) {
@@ -252,6 +284,8 @@ class SdlWindow final : public SdlBackend, public Platform {
     if (!renderer) return failToOpen(SDL_GetError());
     // The old renderer goes before the old window it draws into.
     renderer_.drawWith(std::move(renderer), window.get());
+    // Insets the phone reported before SDL's queue was there to take them.
+    safeInsets_ = takePushedInsets();
     window_ = std::move(window);
     return true;
   }
@@ -267,6 +301,14 @@ class SdlWindow final : public SdlBackend, public Platform {
     return {static_cast<float>(width), static_cast<float>(height)};
   }
   bool drawsEveryFrame() const override { return true; }
+#ifdef __EMSCRIPTEN__
+  Insets safeInsets() const override {
+    const auto side = [](int index) { return static_cast<float>(pageSafeInset(index)); };
+    return {side(0), side(1), side(2), side(3)};
+  }
+#else
+  Insets safeInsets() const override { return safeInsets_; }
+#endif
 
   bool readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
                  std::string* error) override {
@@ -338,6 +380,10 @@ class SdlWindow final : public SdlBackend, public Platform {
   }
 
   void translate(const SDL_Event& event, std::vector<InputEvent>& out) {
+    if (event.type == safeInsetsEventType() && event.type != static_cast<Uint32>(-1)) {
+      safeInsets_ = takePushedInsets();
+      return;
+    }
     switch (event.type) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
@@ -504,6 +550,7 @@ class SdlWindow final : public SdlBackend, public Platform {
   Vec2 touchLocation_;  // where the touch was last
   bool inBackground_ = false;
   bool accelerometerEnabled_ = false;
+  Insets safeInsets_;
   ArrowAxis tiltX_{SDLK_LEFT, SDLK_RIGHT};
   ArrowAxis tiltY_{SDLK_DOWN, SDLK_UP};
 #ifdef __EMSCRIPTEN__
@@ -512,6 +559,19 @@ class SdlWindow final : public SdlBackend, public Platform {
 };
 
 }  // namespace
+
+bool pushSafeInsets(Insets insets) {
+  const Uint32 type = safeInsetsEventType();
+  if (type == static_cast<Uint32>(-1)) return false;
+  {
+    PushedInsets& pushed = pushedInsets();
+    const std::lock_guard<std::mutex> hold(pushed.lock);
+    pushed.insets = insets;
+  }
+  SDL_Event event{};
+  event.type = type;
+  return SDL_PushEvent(&event) == 1;
+}
 
 std::unique_ptr<SdlBackend> makeSdlBackend(RendererChoice choice) {
   return std::make_unique<SdlWindow>(choice);

@@ -44,6 +44,7 @@ class ForwardingPlatform : public Platform {
   }
   bool hasView() const override { return inner_.hasView(); }
   Size frameSize() const override { return inner_.frameSize(); }
+  Insets safeInsets() const override { return inner_.safeInsets(); }
   bool drawsEveryFrame() const override { return inner_.drawsEveryFrame(); }
   bool readAsset(const std::string& path, std::size_t maxBytes, std::string& bytes,
                  std::string* error) override {

@@ -31,6 +31,9 @@ class Platform {
   virtual bool hasView() const = 0;
   // Current size of the view in the pixels that touches and quads use (0 × 0 without a view).
   virtual Size frameSize() const = 0;
+  // The parts of the frame under the device's notch, rounded corners or gesture bar, where the
+  // design is not placed (nothing where the whole frame is clear).
+  virtual Insets safeInsets() const { return {}; }
   // Whether the app should draw every frame (desktop) or only when a picture is asked for.
   virtual bool drawsEveryFrame() const = 0;
 

@@ -54,6 +54,15 @@ void listenForBackKey(engine::Node& owner, std::function<void(engine::KeyEvent&)
 // place their pictures.
 engine::Vec2 visiblePoint(const engine::App& app, float fractionX, float fractionY);
 
+// The scenery drawn for a background picture past the design's edges ("Image/mainbg.jpg":
+// "Image/mainbg.scenery.jpg"), shown outside the design around the screen `layer` belongs to,
+// with copies to its left and right for a landscape frame. Added only while the frame's shape
+// leaves room outside the design, so that a phone of the design's shape decodes none of it.
+void addScenery(engine::Node& layer, std::string_view backgroundPicture);
+std::string sceneryPicture(std::string_view backgroundPicture);
+// Has the backend decode that scenery ahead, where the frame's shape will show it.
+void prefetchScenery(engine::App& app, std::string_view backgroundPicture);
+
 // A short line of text over the running screen, for a moment: what the game says when a
 // request has nowhere to go here. A new note replaces the one showing.
 inline constexpr double kNoteSeconds = 2.5;

@@ -49,11 +49,13 @@ class NullPlatform final : public Platform {
   void setPreferredLocales(std::vector<std::string> locales) {
     preferredLocales_ = std::move(locales);
   }
+  void setSafeInsets(Insets insets) { safeInsets_ = insets; }
 
   // --- Platform ------------------------------------------------------------------------------
   bool openView(const std::string& title, int widthPixels, int heightPixels) override;
   bool hasView() const override { return hasView_; }
   Size frameSize() const override { return frameSize_; }
+  Insets safeInsets() const override { return safeInsets_; }
   bool drawsEveryFrame() const override { return drawsEveryFrame_; }
 
   bool readAsset(const std::string& filePath, std::size_t maxBytes, std::string& bytes,
@@ -81,6 +83,7 @@ class NullPlatform final : public Platform {
 
   bool hasView_ = false;
   Size frameSize_;
+  Insets safeInsets_;
   std::vector<InputEvent> queued_;
   std::vector<Arrival> arriving_;
   // Exposures that arrived and that pollEvents has not taken in.

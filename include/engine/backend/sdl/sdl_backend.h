@@ -28,4 +28,10 @@ class SdlBackend {
 
 std::unique_ptr<SdlBackend> makeSdlBackend(RendererChoice choice = RendererChoice::Automatic);
 
+// Where the phone's host reports the display's cut-out and gesture insets (window pixels), from
+// any thread (the Java UI thread's): they reach the backend as an event in SDL's queue, taken in
+// with the others, so the frame after it places the design clear of them. Those pushed before
+// the window opens are its first. False when SDL's queue did not take it.
+bool pushSafeInsets(Insets insets);
+
 }  // namespace engine

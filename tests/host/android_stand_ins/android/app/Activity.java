@@ -17,4 +17,10 @@ public class Activity extends Context {
   }
 
   public void startActivity(Intent intent) {}
+
+  public android.view.Window getWindow() {
+    return window;
+  }
+
+  private final android.view.Window window = new android.view.Window();
 }

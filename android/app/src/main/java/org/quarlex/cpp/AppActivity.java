@@ -7,6 +7,9 @@ import android.os.Handler;
 import android.os.Looper;
 import android.os.VibrationEffect;
 import android.os.Vibrator;
+import android.view.DisplayCutout;
+import android.view.WindowInsets;
+import android.view.WindowManager;
 import org.libsdl.app.SDLActivity;
 
 /**
@@ -35,7 +38,51 @@ public class AppActivity extends SDLActivity {
   protected void onCreate(Bundle savedInstanceState) {
     super.onCreate(savedInstanceState);
     current = this;
+    // The game's surface runs under the notch, where the game draws only scenery, and it hears
+    // of every change of what covers the screen's edges (insets are given again on a turn).
+    if (Build.VERSION.SDK_INT >= 28) {
+      final WindowManager.LayoutParams attributes = getWindow().getAttributes();
+      attributes.layoutInDisplayCutoutMode =
+          WindowManager.LayoutParams.LAYOUT_IN_DISPLAY_CUTOUT_MODE_SHORT_EDGES;
+      getWindow().setAttributes(attributes);
+    }
+    getWindow()
+        .getDecorView()
+        .setOnApplyWindowInsetsListener(
+            (view, insets) -> {
+              reportSafeInsets(insets);
+              return view.onApplyWindowInsets(insets);
+            });
   }
+
+  /**
+   * Tells the game which parts of the screen's edges it must keep its design clear of: the
+   * notch's (Android 9 on) and the gesture bar's (Android 10 on), whichever reaches further.
+   */
+  static void reportSafeInsets(WindowInsets insets) {
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int left = 0;
+    final DisplayCutout cutout = Build.VERSION.SDK_INT >= 28 ? insets.getDisplayCutout() : null;
+    if (cutout != null) {
+      top = cutout.getSafeInsetTop();
+      right = cutout.getSafeInsetRight();
+      bottom = cutout.getSafeInsetBottom();
+      left = cutout.getSafeInsetLeft();
+    }
+    if (Build.VERSION.SDK_INT >= 29) {
+      final android.graphics.Insets gestures = insets.getMandatorySystemGestureInsets();
+      top = Math.max(top, gestures.top);
+      right = Math.max(right, gestures.right);
+      bottom = Math.max(bottom, gestures.bottom);
+      left = Math.max(left, gestures.left);
+    }
+    safeInsetsChanged(top, right, bottom, left);
+  }
+
+  /** The game's native library takes them in (android/app/jni/roomcode_main.cpp). */
+  private static native void safeInsetsChanged(int top, int right, int bottom, int left);
 
   @Override
   protected void onDestroy() {
