@@ -29,8 +29,8 @@
 #include "engine/input_event.h"
 #include "engine/physics_body.h"
 #include "engine/scene.h"
+#include "game/app/game.h"
 #include "game/app/navigation.h"
-#include "game/levels/data/catalogue.h"
 #include "game/levels/level_room.h"
 #include "game/levels/level_screens.h"
 #include "game/levels/room_layout.h"
@@ -483,10 +483,14 @@ double firstVisitMilliseconds(int level, bool decodedAhead) {
 }
 
 void BM_FirstVisits(benchmark::State& state) {
+  const int levels = [] {
+    Game counted;
+    return roomcode::gameOf(counted.app()).rooms().levelCount();
+  }();
   for (auto _ : state) {
     for (const bool decodedAhead : {true, false}) {
       double slowest = 0;
-      for (int level = 1; level <= roomcode::kLevelCount; ++level) {
+      for (int level = 1; level <= levels; ++level) {
         slowest = std::max(slowest, firstVisitMilliseconds(level, decodedAhead));
       }
       if (decodedAhead) {
@@ -505,7 +509,8 @@ void BM_BuildScreens(benchmark::State& state) {
   for (auto _ : state) {
     double slowest = 0;
     int slowestLevel = 0;
-    for (int level = 1; level <= roomcode::kLevelCount; ++level) {
+    const int levels = roomcode::gameOf(game.app()).rooms().levelCount();
+    for (int level = 1; level <= levels; ++level) {
       roomcode::createLevelScreen(roomcode::gameOf(game.app()),
                                   level);  // the first build warms the picture cache
       const double median = medianBuild([&game, level] {

@@ -37,6 +37,7 @@
 #include "engine/key_value_store.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "engine/scene.h"
+#include "game/app/game.h"
 #include "game/app/screen.h"
 #include "game/host/desktop_host.h"
 #include "game/levels/level_room.h"
@@ -363,7 +364,8 @@ FrameStarts playWalkthrough(const char* run, std::unique_ptr<engine::SdlBackend>
   FrameStarts starts;
   Game game(
       std::move(backend), pacing, [&starts] { starts.mark(); }, progress);
-  const roomcode::ParsedScript script = roomcode::parseScript(roomcode::makeWalkthroughScript(""));
+  const roomcode::ParsedScript script =
+      roomcode::parseScript(roomcode::makeWalkthroughScript(roomcode::gameOf(game.app()).rooms()));
   const roomcode::ScriptResult result =
       roomcode::ScriptRunner(game.app(), game.driver(), stderr).run(script);
   starts.mark();

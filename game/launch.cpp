@@ -25,7 +25,7 @@ std::unique_ptr<LaunchedGame> LaunchedGame::start(const Launch& launch, StartFai
   engine::Host& host = launch.host != nullptr ? *launch.host : *launched->desktopHost_;
   launched->app_ =
       startGame({launch.renderer, launch.platform, launched->store_, host, launch.assetRoot,
-                 *launched->sound_, launch.muted, launch.density, launch.language},
+                 *launched->sound_, launch.muted, launch.density, launch.language, launch.packs},
                 failure);
   if (!launched->app_) return nullptr;
   return launched;

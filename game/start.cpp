@@ -2,7 +2,9 @@
 
 #include <cassert>
 
+#include "engine/log.h"
 #include "game/app/game.h"
+#include "game/levels/packs.h"
 
 namespace roomcode {
 
@@ -16,7 +18,12 @@ std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailur
     if (failure) *failure = StartFailure::NoView;
     return nullptr;
   }
-  auto game = std::make_unique<Game>(*app);
+  // A damaged pack is named and left out; the others play.
+  std::vector<std::string> faults;
+  Catalogue catalogue =
+      loadCatalogue(services.platform, services.assetRoot, services.packs, faults);
+  for (const std::string& fault : faults) engine::log::error(fault);
+  auto game = std::make_unique<Game>(*app, std::move(catalogue));
   Game& started = *game;
   started.setRunLanguage(services.language);
   app->setClient(std::move(game));

@@ -30,6 +30,7 @@
 #include "engine/platform/posix/termination.h"
 #include "game/host/desktop_host.h"
 #include "game/launch.h"
+#include "game/levels/packs.h"
 #include "program/contact_sheet.h"
 #include "program/input_recorder.h"
 #include "program/monkey.h"
@@ -47,6 +48,11 @@ void complain(const std::string& message) {
   std::fprintf(stderr, "roomcode: %s\n", engine::log::oneLine(message).c_str());
 }
 
+// A line that names its own source (a pack's file and line) as it is.
+void complainLine(const std::string& line) {
+  std::fprintf(stderr, "%s\n", engine::log::oneLine(line).c_str());
+}
+
 std::string defaultAssetsDir(const char* argv0) {
   std::error_code error;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -60,8 +66,9 @@ constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
 
 // Every option that names a file or folder: an empty name would quietly mean something else
 // (the player's own progress folder, for --data-dir).
-constexpr const char* kPathOptions[] = {"--script", "--data-dir", "--assets",       "--shots",
-                                        "--record", "--pictures", "--contact-sheet"};
+constexpr const char* kPathOptions[] = {"--script",        "--data-dir",  "--assets",
+                                        "--shots",         "--record",    "--pictures",
+                                        "--contact-sheet", "--check-pack"};
 
 // "" when every path option that is given names something; the parser takes empty values.
 std::string findEmptyPathOption(const std::vector<std::string>& arguments) {
@@ -145,17 +152,19 @@ int runGame(const roomcode::Options& options, const char* argv0) {
   // it plays the same at any size of window, where a person sees the window's own pixels.
   const bool scripted = options.headless || !options.scriptPath.empty();
   roomcode::StartFailure failure = roomcode::StartFailure::None;
-  std::unique_ptr<roomcode::LaunchedGame> launched = roomcode::LaunchedGame::start(
-      {.renderer = backend->renderer(),
-       .platform = *platform,
-       .dataFolder = std::move(dataDir),
-       .assetRoot = assets,
-       .language = options.language,
-       .audio = scripted ? engine::AudioDriver::Dummy : engine::AudioDriver::System,
-       .hostKind = options.host,
-       .muted = options.mute,
-       .density = options.density > 0 ? options.density : (scripted ? 1 : 0)},
-      &failure);
+  roomcode::Launch launch{
+      .renderer = backend->renderer(),
+      .platform = *platform,
+      .dataFolder = std::move(dataDir),
+      .assetRoot = assets,
+      .language = options.language,
+      .audio = scripted ? engine::AudioDriver::Dummy : engine::AudioDriver::System,
+      .hostKind = options.host,
+      .muted = options.mute,
+      .density = options.density > 0 ? options.density : (scripted ? 1 : 0)};
+  launch.packs = options.packs;
+  std::unique_ptr<roomcode::LaunchedGame> launched =
+      roomcode::LaunchedGame::start(launch, &failure);
   if (!launched) {
     complain(failure == roomcode::StartFailure::NoView && !options.headless
                  ? "cannot open a window (is there a display? try --headless --script FILE)"
@@ -236,6 +245,37 @@ int drawContactSheet(const roomcode::Options& options, const char* argv0) {
   return 0;
 }
 
+// The walkthrough plays the rooms of the packs a game with these options plays.
+int printWalkthrough(const roomcode::Options& options, const char* argv0) {
+  std::unique_ptr<engine::SdlBackend> backend = engine::makeOffscreenBackend();
+  const std::string assets =
+      options.assetsDir.empty() ? defaultAssetsDir(argv0) : options.assetsDir;
+  std::vector<std::string> faults;
+  const roomcode::Catalogue catalogue =
+      roomcode::loadCatalogue(backend->platform(), assets, options.packs, faults);
+  for (const std::string& fault : faults) complainLine(fault);
+  std::fputs(roomcode::makeWalkthroughScript(catalogue, options.shotsDir).c_str(), stdout);
+  return 0;
+}
+
+int checkPack(const roomcode::Options& options) {
+  std::unique_ptr<engine::SdlBackend> backend = engine::makeOffscreenBackend();
+  // By default the pack lies where the game keeps its packs: <assets>/packs/<name>.
+  const std::string assets = !options.assetsDir.empty()
+                                 ? options.assetsDir
+                                 : std::filesystem::path(options.checkPackDir)
+                                       .lexically_normal()
+                                       .parent_path()
+                                       .parent_path()
+                                       .string();
+  const std::vector<std::string> faults = roomcode::checkPackFolder(
+      backend->platform(), options.checkPackDir, assets.empty() ? "." : assets);
+  for (const std::string& fault : faults) complainLine(fault);
+  if (!faults.empty()) return kExitUsage;
+  std::printf("%s: a sound pack\n", engine::log::oneLine(options.checkPackDir).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,10 +303,8 @@ int main(int argc, char** argv) {
   engine::silenceAlsaMessages();
   if (!parsed.options.contactSheetPath.empty()) return drawContactSheet(parsed.options, argv[0]);
   if (parsed.options.monkeySeed) return runMonkey(parsed.options, argv[0]);
-  if (parsed.options.walkthrough) {
-    std::fputs(roomcode::makeWalkthroughScript(parsed.options.shotsDir).c_str(), stdout);
-    return 0;
-  }
+  if (!parsed.options.checkPackDir.empty()) return checkPack(parsed.options);
+  if (parsed.options.walkthrough) return printWalkthrough(parsed.options, argv[0]);
   // Caught only where no window's events bring the request.
   if (parsed.options.headless) engine::posix::catchTerminationRequests();
   const int status = runGame(parsed.options, argv[0]);

@@ -21,6 +21,7 @@
 #include "game/host/desktop_host.h"
 #include "game/levels/code_keypad.h"
 #include "game/levels/level_room.h"
+#include "game/levels/packs.h"
 #include "game/levels/room_layout.h"
 #include "game/screens/level_scene.h"
 #include "game/start.h"
@@ -88,6 +89,8 @@ std::vector<Vec2> touchAreas(const std::string& screen) {
 // --- the invariants --------------------------------------------------------------------------
 class Invariants {
  public:
+  explicit Invariants(int lastLevel) : lastLevel_(lastLevel) {}
+
   // Empty when every invariant holds, otherwise what broke.
   std::string check(engine::App& app, const engine::KeyValueStore& store) {
     const engine::Scene* scene = app.runningScene();
@@ -108,7 +111,7 @@ class Invariants {
   std::string checkProgress(const engine::KeyValueStore& store) {
     const std::optional<int> best = store.findInt(Progress::kBestLevelKey);
     if (!best) return "";
-    if (*best < 1 || *best > Progress::kLastLevel) return "stored progress out of range";
+    if (*best < 1 || *best > lastLevel_) return "stored progress out of range";
     if (*best < bestSeen_) return "stored progress went backwards";
     bestSeen_ = *best;
     return "";
@@ -151,6 +154,7 @@ class Invariants {
     return "";
   }
 
+  int lastLevel_;
   int bestSeen_ = 0;
   const LevelRoom* lastRoom_ = nullptr;
   bool wasDoorOpen_ = false;
@@ -283,10 +287,13 @@ MonkeyReport runMonkey(engine::Renderer& renderer, engine::Platform& platform,
   Dice dice(options.seed);
   Dice sensorDice(options.seed ^ 0x9e3779b97f4a7c15ull);
   Watchdog watchdog;
-  Invariants invariants;
+  // The rooms the game will play, read as the game reads them; their faults the game says.
+  std::vector<std::string> faults;
+  const int lastLevel = loadCatalogue(platform, options.assetRoot, {}, faults).levelCount();
+  Invariants invariants(lastLevel);
   // A player somewhere in the game, so that the run meets every room, not only the first.
   if (!store.findInt(Progress::kBestLevelKey)) {
-    store.setInt(Progress::kBestLevelKey, static_cast<int>(dice.between(1, Progress::kLastLevel)));
+    store.setInt(Progress::kBestLevelKey, static_cast<int>(dice.between(1, lastLevel)));
   }
   while (report.events < options.events && report.failure.empty()) {
     engine::App* running = nullptr;

@@ -208,6 +208,19 @@ class CommandLine {
         ->type_name("KIND")
         ->check(checkRendererName)
         ->excludes(headless);
+    app_.add_option("--packs", o.packs,
+                    "play only these packs of the assets' packs/ folder, named by their\n"
+                    "folders (default: every one, in the order the names sort)")
+        ->type_name("NAME[,NAME...]")
+        ->delimiter(',')
+        ->check(checkPackName);
+    app_.add_option("--check-pack", o.checkPackDir,
+                    "check the pack in DIR (a folder in an assets' packs/ folder; the\n"
+                    "game's shared pictures from --assets, by default the folder that\n"
+                    "holds packs/), print each fault as FILE:LINE: message and exit")
+        ->type_name("DIR")
+        ->excludes(script)
+        ->excludes(walkthrough);
     app_.add_flag("--mute", o.mute, "no sound this run (the menu's sound switch is kept as it is)");
     app_.add_option("--density", densityText_,
                     "draw from the pictures and fonts made for 1, 2 or 3 pixels per design\n"
@@ -243,8 +256,17 @@ class CommandLine {
     }
     // Which of these makes a headless run is more than CLI11's needs and excludes can say.
     if (o.headless && o.scriptPath.empty() && o.contactSheetPath.empty() && !o.walkthrough &&
-        !o.monkeySeed) {
+        !o.monkeySeed && o.checkPackDir.empty()) {
       return "--headless needs --script FILE (there is nobody to play)";
+    }
+    return "";
+  }
+
+  // A pack is a folder of the packs/ folder, named by its own name alone.
+  static std::string checkPackName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of("/\\") != std::string::npos) {
+      return "a pack is named by its folder's name alone, not \"" + name + "\"";
     }
     return "";
   }

@@ -101,7 +101,7 @@ void openDoor(ScriptWriter& script, const LevelSpec& level, const std::string& s
 
 }  // namespace
 
-std::string makeWalkthroughScript(const std::string& shotsFolder) {
+std::string makeWalkthroughScript(const Catalogue& catalogue, const std::string& shotsFolder) {
   ScriptWriter script;
   script.comment("Room Code, from launch to the coming-soon screen through every level.");
   script.comment(
@@ -112,7 +112,8 @@ std::string makeWalkthroughScript(const std::string& shotsFolder) {
   goToFirstPage(script);
   script.tap(kFirstCell);
   script.wait(kScreenFade);
-  for (const LevelSpec& level : kCatalogue) {
+  for (const LevelSpec* record : catalogue.levels()) {
+    const LevelSpec& level = *record;
     script.comment(
         "Level " + std::to_string(level.number) +
         (level.answerCode.empty() ? ": push the door" : ": code " + std::string(level.answerCode)));

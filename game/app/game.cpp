@@ -10,7 +10,8 @@
 
 namespace roomcode {
 
-Game::Game(engine::App& app) : app_(app), progress_(app.store()) {}
+Game::Game(engine::App& app, Catalogue rooms)
+    : app_(app), rooms_(std::move(rooms)), progress_(app.store(), rooms_.levelCount()) {}
 
 void Game::start() {
   engine::log::debug("game", "starts");

@@ -38,7 +38,7 @@ void prefetchScreen(Game& game, ScreenId screen) {
       prefetchScenery(game.app(), LevelScene::kPagePicture);
       return;
     case ScreenId::Kind::Level:
-      prefetchRoomPictures(game.app(), screen.levelNumber);
+      prefetchRoomPictures(game, screen.levelNumber);
       return;
     case ScreenId::Kind::Coming:
       textures.prefetch(ComingScene::kPicture);
@@ -54,8 +54,8 @@ void goTo(Game& game, ScreenId screen, double fadeSeconds) {
   replaceScreen(game.app(), createScreen(game, screen), fadeSeconds);
 }
 
-ScreenId afterLevel(int level) {
-  return level >= Progress::kLastLevel ? ScreenId::coming() : ScreenId::level(level + 1);
+ScreenId afterLevel(const Game& game, int level) {
+  return level >= game.progress().lastLevel() ? ScreenId::coming() : ScreenId::level(level + 1);
 }
 
 }  // namespace roomcode

@@ -11,7 +11,7 @@ namespace roomcode {
 void Progress::load() { bestLevel_ = std::max(store_.getInt(kBestLevelKey, 1), 1); }
 
 bool Progress::raise(int completedLevel) {
-  const int next = std::min(completedLevel + 1, kLastLevel);
+  const int next = std::min(completedLevel + 1, lastLevel_);
   if (next <= bestLevel_) return false;
   bestLevel_ = next;
   // The store keeps the larger of this and what another run on the same folder saved since; a

@@ -11,7 +11,6 @@
 #include "game/app/screen.h"
 #include "game/app/sound_effects.h"
 #include "game/host/host_bridge.h"
-#include "game/levels/data/catalogue.h"
 #include "game/levels/room_layout.h"
 #include "game/levels/room_pictures.h"
 
@@ -33,9 +32,9 @@ constexpr engine::Color3B kLevelNumberColour{255, 193, 7};
 // A second cue beside the tint, for players who cannot tell red from green: the colour's
 // letter, which the hint of the level uses too. Other tints (the grey decoy) have none.
 std::string_view ballMarkPicture(Tint tint) {
-  if (tint == catalogue_data::kRed) return room_pictures::kRedBallMark;
-  if (tint == catalogue_data::kGreen) return room_pictures::kGreenBallMark;
-  if (tint == catalogue_data::kBlue) return room_pictures::kBlueBallMark;
+  if (tint == kRedTint) return room_pictures::kRedBallMark;
+  if (tint == kGreenTint) return room_pictures::kGreenBallMark;
+  if (tint == kBlueTint) return room_pictures::kBlueBallMark;
   return {};
 }
 
@@ -137,7 +136,7 @@ void LevelRoom::pushBalls() {
 void LevelRoom::onEnter() {
   if (!balls_.empty()) app()->setAccelerometerEnabled(true);
   // The screen the stairs lead to is decoded while this room is played.
-  prefetchScreen(game_, afterLevel(levelNumber));
+  prefetchScreen(game_, afterLevel(game_, levelNumber));
 }
 
 void LevelRoom::onExit() {
@@ -306,7 +305,7 @@ void LevelRoom::complete() {
   // The player goes on whether or not the host can show the advert: a missing advert must
   // not shut the player in an opened room.
   HostBridge::showInterstitial(game_.host());
-  goTo(game_, afterLevel(levelNumber));
+  goTo(game_, afterLevel(game_, levelNumber));
 }
 
 void LevelRoom::describeState(nlohmann::json& state) const {

@@ -14,7 +14,7 @@ namespace roomcode {
 
 std::unique_ptr<engine::Scene> createLevelScreen(Game& game, int level) {
   const std::string name = "Level" + std::to_string(level);
-  const LevelSpec* record = levelRecord(level);
+  const LevelSpec* record = game.rooms().record(level);
   engine::App& app = game.app();
   if (record == nullptr) return engine::Scene::create(app);
   if (record->mechanics != Mechanics::Tilt) return buildScreen<LevelRoom>(game, name, *record);

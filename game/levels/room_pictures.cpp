@@ -2,13 +2,14 @@
 
 #include "engine/app.h"
 #include "engine/bitmap_font.h"
+#include "game/app/game.h"
 #include "game/app/screen.h"
-#include "game/levels/data/catalogue.h"
 
 namespace roomcode {
 
-void prefetchRoomPictures(engine::App& app, int level) {
-  const LevelSpec* record = levelRecord(level);
+void prefetchRoomPictures(Game& game, int level) {
+  const LevelSpec* record = game.rooms().record(level);
+  engine::App& app = game.app();
   if (record == nullptr) return;
   engine::TextureCache& textures = app.textures();
   // The room's own first: the common ones are loaded already after any earlier room.

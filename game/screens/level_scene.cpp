@@ -25,7 +25,7 @@ std::unique_ptr<engine::Scene> LevelScene::createScene(Game& game) {
 }
 
 void LevelScene::Levels(int level) {
-  if (level < 1 || level > Progress::kLastLevel) return;
+  if (level < 1 || level > game_.progress().lastLevel()) return;
   goTo(game_, ScreenId::level(level));
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/backend/sdl/mixer_sound_player.h"
@@ -38,6 +39,7 @@ struct Launch {
   bool saveInBackground = true;
   // After each save of the store (the page writes its storage back).
   std::function<void()> onSaved = nullptr;
+  std::vector<std::string> packs = {};  // the packs to play by folder name; empty: every one
 };
 
 // A started game with the services it runs on, which go after it.

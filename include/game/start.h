@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/sound.h"
@@ -23,6 +24,7 @@ struct GameServices {
   bool muted = false;         // no sound this run, whatever the game's own switch says
   int density = 1;            // the asset set: 1, 2 or 3, or 0 to follow the view (engine/app.h)
   std::string language = "";  // this run's (game/app/language.h); empty: the player's own
+  std::vector<std::string> packs = {};  // the packs to play by folder name; empty: every one
 };
 
 enum class StartFailure {

@@ -17,13 +17,15 @@ struct Options {
   bool verbose = false;
   bool mute = false;
   std::string scriptPath;
-  std::string dataDir;           // empty: the platform's per-user folder
-  std::string assetsDir;         // empty: "assets" beside the executable
-  std::string contactSheetPath;  // set: draw every picture on one sheet instead of playing
-  std::string picturesDir;       // with the contact sheet: another folder than the assets
-  bool walkthrough = false;      // print the script that plays the whole game
-  std::string shotsDir;          // with walkthrough: screenshots of every room go here
-  std::string recordPath;        // set: write the window session's input as a script
+  std::string dataDir;             // empty: the platform's per-user folder
+  std::string assetsDir;           // empty: "assets" beside the executable
+  std::string contactSheetPath;    // set: draw every picture on one sheet instead of playing
+  std::string picturesDir;         // with the contact sheet: another folder than the assets
+  bool walkthrough = false;        // print the script that plays the whole game
+  std::string shotsDir;            // with walkthrough: screenshots of every room go here
+  std::string recordPath;          // set: write the window session's input as a script
+  std::vector<std::string> packs;  // the packs to play by folder name; empty: every one
+  std::string checkPackDir;        // set: check the pack in this folder and exit
   std::optional<std::uint64_t> monkeySeed;  // set: play random input instead of a script
   long monkeyEvents = 10000;
   DesktopHostKind host = DesktopHostKind::Full;

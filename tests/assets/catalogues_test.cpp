@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "game/host/desktop_host.h"
-#include "game/levels/data/catalogue.h"
 #include "game/levels/hint_panel.h"
 #include "game/levels/tilt_note.h"
+#include "support/base_pack.h"
 #include "tools/font_baker/text_characters.h"
 
 namespace {
@@ -39,8 +39,8 @@ std::vector<CatalogueEntry> entriesOf(const std::string& file) {
 // Every level's hint, in level order: the one place this file reads the rooms' data.
 std::vector<std::string> gameHints() {
   std::vector<std::string> hints;
-  for (const roomcode::LevelSpec& record : roomcode::kCatalogue)
-    hints.emplace_back(record.hintText);
+  for (const roomcode::LevelSpec* record : testing_support::everyRoom().levels())
+    hints.emplace_back(record->hintText);
   return hints;
 }
 

@@ -16,8 +16,8 @@
 
 #include "engine/bitmap_font.h"
 #include "engine/bitmap_label.h"
-#include "game/levels/data/catalogue.h"
 #include "game/levels/hint_panel.h"
+#include "support/base_pack.h"
 #include "support/picture.h"
 #include "tools/font_baker/bake_error.h"
 #include "tools/font_baker/font_baking.h"
@@ -406,7 +406,9 @@ TEST(HintFontWrappingTest, EveryHintAndTheCaptionWrapIntoTheLinesThePanelWasLaid
 
 // The table above is what the panel was laid out for; the game must show exactly those texts.
 TEST(HintFontWrappingTest, TheCatalogueHintsAreTheTextsThePanelWasLaidOutFor) {
-  for (const roomcode::LevelSpec& record : roomcode::kCatalogue) {
+  ASSERT_EQ(testing_support::baseRooms().levelCount(), 30);
+  for (const roomcode::LevelSpec* level : testing_support::baseRooms().levels()) {
+    const roomcode::LevelSpec& record = *level;
     const std::string label = "level " + std::to_string(record.number);
     const auto wrap = std::find_if(hintWraps().begin(), hintWraps().end(),
                                    [&](const HintWrap& w) { return w.label == label; });

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "game/levels/data/catalogue.h"
 #include "game/levels/room_layout.h"
+#include "support/base_pack.h"
 #include "support/picture.h"
 
 namespace {
@@ -209,7 +209,9 @@ TEST(CataloguePictures, EveryPictureALevelNamesIsOneOfTheBuiltOnes) {
     return std::any_of(std::begin(kPictures), std::end(kPictures),
                        [&](const Expected& e) { return e.path == path; });
   };
-  for (const roomcode::LevelSpec& record : roomcode::kCatalogue) {
+  ASSERT_EQ(testing_support::baseRooms().levelCount(), 30);
+  for (const roomcode::LevelSpec* level : testing_support::baseRooms().levels()) {
+    const roomcode::LevelSpec& record = *level;
     EXPECT_TRUE(isBuilt(record.background)) << record.background;
     for (const roomcode::PropSpec& prop : record.props)
       EXPECT_TRUE(isBuilt(prop.image)) << prop.image;

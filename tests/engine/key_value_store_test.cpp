@@ -902,7 +902,7 @@ TEST(KeyValueStoreInBackground, AFadeEndsOnlyOnceTheSaveMadeDuringItIsOnDisk) {
   App app({renderer, platform, store, host, ""});
   app.openView("test", 480, 800);
   // The wait is the game's rule, kept by the game's context.
-  app.setClient(std::make_unique<roomcode::Game>(app));
+  app.setClient(std::make_unique<roomcode::Game>(app, roomcode::Catalogue{}));
   app.runWithScene(Scene::create(app));
   app.replaceScene(Scene::create(app), 1.0);
   store.setInt("BestLevel", 4);

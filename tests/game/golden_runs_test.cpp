@@ -18,6 +18,7 @@
 #include "program/script_runner.h"
 #include "program/walkthrough.h"
 #include "screen_test_support.h"
+#include "support/base_pack.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ void PrintTo(const GoldenRun& run, std::ostream* out) { *out << run.name; }
 class GoldenRunTest : public testing_support::ScreenTest,
                       public testing::WithParamInterface<GoldenRun> {
  protected:
+  // The thirty rooms the hashes were held for, whatever other packs the assets have.
+  GoldenRunTest() : ScreenTest({"base"}) {}
+
   // The dumps of the script played on the game, one JSON object each.
   std::vector<nlohmann::json> play(const std::string& script) {
     char* buffer = nullptr;
@@ -72,7 +76,9 @@ TEST_P(GoldenRunTest, EndsOnItsHash) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, GoldenRunTest,
-    testing::Values(GoldenRun{"Walkthrough", roomcode::makeWalkthroughScript() + "dump\n",
+    testing::Values(GoldenRun{"Walkthrough",
+                              roomcode::makeWalkthroughScript(testing_support::baseRooms()) +
+                                  "dump\n",
                               "ComingScene", "990354c6bbb607cc"},
                     GoldenRun{"Level16TiltedThisWayAndThat", readScript("tilt_session.txt"),
                               "Level16", "81d33bf0339b89ad"},

@@ -14,7 +14,6 @@
 
 #include "game/app/vibrations.h"
 #include "game/host/host_bridge.h"
-#include "game/levels/data/catalogue.h"
 #include "game/levels/level_screens.h"
 #include "program/dump.h"
 #include "screen_test_support.h"
@@ -450,7 +449,9 @@ TEST_F(LevelRoomTest, HomeLeadsToTheMainMenuAndBackToLevelSelectAtAnyMoment) {
 // to the next level, the record follows, and the last level leads to the coming-soon screen.
 TEST_F(LevelRoomTest, EveryLevelOfTheCatalogueIsSolvedByItsCodeAndLeadsToTheNext) {
   open(1);
-  for (const roomcode::LevelSpec& record : roomcode::kCatalogue) {
+  const int last = game().progress().lastLevel();
+  for (const roomcode::LevelSpec* level : game().rooms().levels()) {
+    const roomcode::LevelSpec& record = *level;
     SCOPED_TRACE("level " + std::to_string(record.number));
     ASSERT_EQ(running(), "Level" + std::to_string(record.number));
     room = layer<LevelRoom>();
@@ -464,10 +465,10 @@ TEST_F(LevelRoomTest, EveryLevelOfTheCatalogueIsSolvedByItsCodeAndLeadsToTheNext
     ASSERT_TRUE(room->isDoorOpen());
     tapAt(kStairs);
     t.seconds(1.0);
-    EXPECT_EQ(game().progress().bestLevel(), std::min(record.number + 1, Progress::kLastLevel));
+    EXPECT_EQ(game().progress().bestLevel(), std::min(record.number + 1, last));
   }
   EXPECT_EQ(running(), "ComingScene");
-  EXPECT_EQ(stored(), Progress::kLastLevel);
+  EXPECT_EQ(stored(), last);
 }
 
 class VideoHintTest : public LevelRoomTest {
@@ -555,7 +556,7 @@ TEST_F(VideoHintTest, WithoutAVideoThereIsNoButtonForTheWholeVisit) {
 TEST_F(VideoHintTest, EarlyLevelsShowTheirHintAtOnceAndNeverAskForVideos) {
   for (int level = 1; level <= 5; ++level) {
     open(level);
-    EXPECT_EQ(room->hintTextShown(), roomcode::levelRecord(level)->hintText);
+    EXPECT_EQ(room->hintTextShown(), game().rooms().record(level)->hintText);
     EXPECT_EQ(room->hint().label()->position(), (engine::Vec2{130, 120}));
     EXPECT_EQ(room->videoButton(), nullptr);
   }
@@ -575,7 +576,7 @@ TEST_F(VideoHintTest, ATapDuringTheSlidePlacesTheHintFromThePanelsPositionThen) 
   t.frames(1);
   const engine::Vec2 panelAt = room->hint().position();  // where the click finds it
   t.up(onButton.x, onButton.y);
-  ASSERT_EQ(room->hintTextShown(), roomcode::levelRecord(9)->hintText);
+  ASSERT_EQ(room->hintTextShown(), game().rooms().record(9)->hintText);
   EXPECT_FLOAT_EQ(room->hint().label()->position().x, panelAt.x - 50);
   t.frames(kSlideFrames);
   EXPECT_EQ(hintX(), 200.0f);

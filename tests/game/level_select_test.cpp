@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
 
 #include "engine/bitmap_label.h"
 #include "engine/push_button.h"
+#include "game/app/navigation.h"
 #include "game/screens/level_scene.h"
 #include "screen_test_support.h"
 
@@ -14,8 +18,11 @@ namespace {
 using roomcode::LevelScene;
 using roomcode::Progress;
 
+// The thirty rooms of the base pack: cells past them stay shut.
 class LevelSelectTest : public testing_support::ScreenTest {
  protected:
+  LevelSelectTest() : ScreenTest({"base"}) {}
+
   void open(std::optional<int> stored) {
     if (stored) t.store().setInt(std::string(Progress::kBestLevelKey), *stored);
     start(LevelScene::createScene(game()));
@@ -211,3 +218,59 @@ TEST_F(LevelSelectTest, CellsShowTheirNumberOverTheirPlate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Assets of the built game with a second pack of `rooms` push-door rooms beside the base pack.
+std::filesystem::path assetsWithMoreRooms(const testing_support::TempFolder& folder, int rooms) {
+  const std::filesystem::path built = ROOMCODE_BUILT_ASSETS;
+  const std::filesystem::path root = folder.path() / "assets";
+  std::filesystem::create_directories(root / "packs/more/rooms");
+  for (const auto& entry : std::filesystem::directory_iterator(built)) {
+    if (entry.path().filename() != "packs") {
+      std::filesystem::create_symlink(entry.path(), root / entry.path().filename());
+    }
+  }
+  std::filesystem::create_directory_symlink(built / "packs/base", root / "packs/base");
+  std::string list;
+  for (int room = 1; room <= rooms; ++room) {
+    const std::string file = "rooms/" + std::to_string(room) + ".json";
+    list += (room > 1 ? ", \"" : "\"") + file + "\"";
+    std::ofstream(root / "packs/more" / file)
+        << R"({"background": "Level1to20/bg1.png", "hint": "Push", "mechanics": "push-door"})";
+  }
+  std::ofstream(root / "packs/more/pack.json")
+      << R"({"format": 1, "name": "More", "rooms": [)" << list << "]}";
+  return root;
+}
+
+}  // namespace
+
+// Sixty cells hold the first sixty rooms; a room past them is reached by playing on from the
+// sixtieth, the stairs leading on room by room to the coming-soon screen after the last.
+TEST(ManyRoomsTest, PastSixtyTheCellsHoldTheFirstSixtyAndTheStairsLeadOn) {
+  testing_support::TempFolder folder;
+  testing_support::TestApp t(testing_support::LaunchTheGame{},
+                             assetsWithMoreRooms(folder, 31).string());
+  roomcode::Game& game = roomcode::gameOf(t.app());
+  ASSERT_EQ(game.rooms().levelCount(), 61);
+  EXPECT_EQ(game.rooms().record(61)->number, 61);
+  using roomcode::ScreenId;
+  EXPECT_EQ(roomcode::afterLevel(game, 59), ScreenId::level(60));
+  EXPECT_EQ(roomcode::afterLevel(game, 60), ScreenId::level(61));
+  EXPECT_EQ(roomcode::afterLevel(game, 61), ScreenId::coming());
+  EXPECT_EQ(roomcode::createScreen(game, ScreenId::level(61))->name(), "Level61");
+
+  t.store().setInt(std::string(Progress::kBestLevelKey), 61);
+  t.app().replaceScene(LevelScene::createScene(game), 0.0);
+  t.frames(2);
+  const engine::Node& screen = *t.app().runningScene()->children().front();
+  int openCells = 0;
+  for (const auto& page : screen.children()) {
+    for (const auto& cell : page->children()) {
+      if (cell->name().rfind("level", 0) == 0) ++openCells;
+      EXPECT_NE(cell->name(), "level61");
+    }
+  }
+  EXPECT_EQ(openCells, 60) << "every cell open, and none more";
+}

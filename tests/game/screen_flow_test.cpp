@@ -19,7 +19,6 @@
 #include "game/app/sound_effects.h"
 #include "game/app/vibrations.h"
 #include "game/host/host_bridge.h"
-#include "game/levels/data/catalogue.h"
 #include "game/levels/level_screens.h"
 #include "game/screens/coming_scene.h"
 #include "game/screens/level_scene.h"
@@ -334,22 +333,22 @@ TEST_F(PrefetchTest, EachScreenHasTheNextOnesPicturesDecodedAhead) {
       << "the level select's, while the menu shows";
   t.store().setInt(roomcode::Progress::kBestLevelKey, 8);
   start(roomcode::LevelScene::createScene(game()));
-  EXPECT_TRUE(asked(roomcode::levelRecord(8)->props[0].image)) << "the furthest open level's";
+  EXPECT_TRUE(asked(game().rooms().record(8)->props[0].image)) << "the furthest open level's";
   EXPECT_TRUE(asked("Image/codekeypad.jpg")) << "and what every room shows";
   start(roomcode::createLevelScreen(game(), 2));
-  const roomcode::LevelSpec& next = *roomcode::levelRecord(3);
+  const roomcode::LevelSpec& next = *game().rooms().record(3);
   EXPECT_TRUE(asked(next.background)) << "the next level's, while this one is played";
   EXPECT_TRUE(asked(next.props[0].image));
   start(roomcode::createLevelScreen(game(), 15));
   EXPECT_TRUE(asked("Level1to20/whiteCircle.png")) << "level 16 rolls balls";
-  start(roomcode::createLevelScreen(game(), roomcode::kLevelCount));
+  start(roomcode::createLevelScreen(game(), game().rooms().levelCount()));
   EXPECT_TRUE(asked(roomcode::ComingScene::kPicture)) << "after the last level";
 }
 
 // Scenery is decoded ahead only where the frame's shape will show it.
 TEST_F(PrefetchTest, OnlyAFrameOfAnotherShapeHasTheNextScreensSceneryDecodedAhead) {
   const std::string pageScenery = roomcode::sceneryPicture(roomcode::LevelScene::kPagePicture);
-  const std::string roomScenery = roomcode::sceneryPicture(roomcode::levelRecord(3)->background);
+  const std::string roomScenery = roomcode::sceneryPicture(game().rooms().record(3)->background);
   t.platform().resize(1080, 1920);
   t.app().pumpEvents();
   start(roomcode::MainMenuScene::createScene(game()));

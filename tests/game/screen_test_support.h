@@ -33,6 +33,9 @@ constexpr engine::Vec2 keyCentre(int digit) {
 class ScreenTest : public testing::Test {
  protected:
   ScreenTest() : t(LaunchTheGame{}, ROOMCODE_BUILT_ASSETS) {}
+  // The game playing these packs alone.
+  explicit ScreenTest(std::vector<std::string> packs)
+      : t(LaunchTheGame{.packs = std::move(packs)}, ROOMCODE_BUILT_ASSETS) {}
 
   // Runs the screen in place of the running one (a fade of no time, which takes its frame),
   // then one frame of the screen's own.

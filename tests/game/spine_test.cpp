@@ -71,12 +71,15 @@ TEST(ScreensTest, AScreenWhoseLayerFailsIsAnEmptyScene) {
 // empty scene, and completing the last level leads to the coming-soon screen.
 TEST(NavigationTest, EveryScreenIdBuildsItsScreenAndLevelsLeadOnToComingSoon) {
   using roomcode::ScreenId;
-  testing_support::TestApp t(testing_support::LaunchTheGame{}, "");
+  testing_support::TestApp t(testing_support::LaunchTheGame{}, ROOMCODE_BUILT_ASSETS);
+  const roomcode::Game& game = roomcode::gameOf(t.app());
   struct Case {
     ScreenId screen;
     std::string name;  // empty: an empty scene
   };
-  const int last = Progress::kLastLevel;
+  const int last = game.progress().lastLevel();
+  ASSERT_EQ(last, game.rooms().levelCount());
+  ASSERT_GE(last, 30) << "the base pack's thirty and any other pack's";
   const Case cases[] = {{ScreenId::splash(), "SplashScene"},
                         {ScreenId::mainMenu(), "MainMenuScene"},
                         {ScreenId::levelSelect(), "LevelScene"},
@@ -91,13 +94,15 @@ TEST(NavigationTest, EveryScreenIdBuildsItsScreenAndLevelsLeadOnToComingSoon) {
     EXPECT_EQ(scene->name(), c.name);
     EXPECT_EQ(scene->children().size(), c.name.empty() ? 0u : 1u) << c.name;
   }
-  EXPECT_EQ(roomcode::afterLevel(1), ScreenId::level(2));
-  EXPECT_EQ(roomcode::afterLevel(last - 1), ScreenId::level(last));
-  EXPECT_EQ(roomcode::afterLevel(last), ScreenId::coming());
+  EXPECT_EQ(roomcode::afterLevel(game, 1), ScreenId::level(2));
+  EXPECT_EQ(roomcode::afterLevel(game, last - 1), ScreenId::level(last));
+  EXPECT_EQ(roomcode::afterLevel(game, last), ScreenId::coming());
 }
 
 class ProgressTest : public ::testing::Test {
  protected:
+  // The last level of the packs the progress is kept for.
+  static constexpr int kLast = 30;
   testing_support::TempFolder data;
   std::unique_ptr<testing_support::TestApp> t;
 
@@ -105,7 +110,7 @@ class ProgressTest : public ::testing::Test {
 
   void SetUp() override {
     t = std::make_unique<testing_support::TestApp>("", data.path().string());
-    progress = std::make_unique<Progress>(t->store());
+    progress = std::make_unique<Progress>(t->store(), kLast);
   }
   // A record the store holds, as a run that saved it before would have left it.
   void recordIs(int level) {
@@ -132,7 +137,7 @@ TEST_F(ProgressTest, LoadTakesTheStoredValueAsItIsButNeverBelowLevel1) {
 }
 
 TEST_F(ProgressTest, CompletingALevelRaisesTheRecordOnlyUpwardsAndNeverPastTheLastLevel) {
-  const int last = Progress::kLastLevel;
+  const int last = kLast;
   struct Case {
     int record;
     int completed;
@@ -168,8 +173,8 @@ TEST_F(ProgressTest, ARaiseKeepsTheHigherRecordAnotherRunSavedMeanwhile) {
 TEST_F(ProgressTest, AFreshInstallStoresNothingUntilTheFirstCompletion) {
   progress->load();
   EXPECT_FALSE(onDisk().has_value());
-  recordIs(Progress::kLastLevel);
-  progress->raise(Progress::kLastLevel);
+  recordIs(kLast);
+  progress->raise(kLast);
   EXPECT_FALSE(onDisk().has_value())
       << "the last level is not greater than itself: nothing is written";
 }

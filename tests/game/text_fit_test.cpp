@@ -13,7 +13,6 @@
 #include "game/app/language.h"
 #include "game/app/screen.h"
 #include "game/host/desktop_host.h"
-#include "game/levels/data/catalogue.h"
 #include "game/levels/level_room.h"
 #include "game/levels/level_screens.h"
 #include "game/levels/tilt_note.h"
@@ -82,7 +81,7 @@ class TextFit : public testing::TestWithParam<std::string> {
 
 TEST_P(TextFit, EveryRoomsHintCaptionNumberAndTiltNote) {
   ASSERT_EQ(game().language(), GetParam());
-  for (int level = 1; level <= roomcode::kLevelCount; ++level) {
+  for (int level = 1; level <= game().rooms().levelCount(); ++level) {
     const std::string where = GetParam() + " level " + std::to_string(level);
     show(roomcode::createLevelScreen(game(), level));
     auto* levelRoom = dynamic_cast<roomcode::LevelRoom*>(&running());

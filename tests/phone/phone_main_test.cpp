@@ -32,7 +32,6 @@
 #include "game/app/game.h"
 #include "game/app/progress.h"
 #include "game/host/host_bridge.h"
-#include "game/levels/data/catalogue.h"
 #include "game/levels/level_room.h"
 #include "game/levels/level_screens.h"
 #include "game/levels/room_layout.h"
@@ -41,6 +40,7 @@
 #include "program/dump.h"
 #include "program/script.h"
 #include "program/walkthrough.h"
+#include "support/base_pack.h"
 #include "support/captured_errors.h"
 #include "support/captured_sdl_log.h"
 #include "support/sdl_events.h"
@@ -374,7 +374,7 @@ TEST_F(PhoneMainTest, TheKeypadsFingersVibrateThePhoneAndTheDumpsListIt) {
     tap({icon.x, icon.y});
     turn += 45;
   }
-  for (char digit : roomcode::kCatalogue[1].answerCode) tap(key(digit));
+  for (char digit : testing_support::baseRooms().record(2)->answerCode) tap(key(digit));
   const int afterCode = turn;
 
   std::optional<roomcode::HapticsRecord> record;
@@ -462,7 +462,8 @@ TEST_F(PhoneMainTest, TheScreensSizePicksTheSetOutOfThePackageByTheWindowsRule) 
 // The walkthrough's commands as the SDL events a phone would queue for them, by the turn of
 // the loop that takes them in: a tap is a finger down before one frame and up before the next.
 std::map<int, std::vector<std::function<void()>>> walkthroughEvents() {
-  const roomcode::ParsedScript script = roomcode::parseScript(roomcode::makeWalkthroughScript());
+  const roomcode::ParsedScript script =
+      roomcode::parseScript(roomcode::makeWalkthroughScript(testing_support::baseRooms()));
   EXPECT_FALSE(script.error.has_value());
   std::map<int, std::vector<std::function<void()>>> byTurn;
   int turn = 1;

@@ -13,6 +13,7 @@
 #include "game/app/language.h"
 #include "program/script.h"
 #include "program/walkthrough.h"
+#include "support/base_pack.h"
 
 namespace {
 
@@ -191,8 +192,8 @@ TEST(OptionsTest, AShotsFolderIsOneAScriptLineCarries) {
         roomcode::parseOptions({"--walkthrough", "--shots", folder});
     EXPECT_EQ(parsed.error, error) << folder;
     if (!error.empty()) continue;
-    const roomcode::ParsedScript script =
-        roomcode::parseScript(roomcode::makeWalkthroughScript(folder));
+    const roomcode::ParsedScript script = roomcode::parseScript(
+        roomcode::makeWalkthroughScript(testing_support::baseRooms(), folder));
     ASSERT_FALSE(script.error) << folder << ": " << script.error->message;
     std::set<std::string> shots;
     for (const roomcode::ScriptCommand& command : script.commands) {

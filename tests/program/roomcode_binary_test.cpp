@@ -24,9 +24,9 @@
 #include "engine/key_value_store.h"
 #include "engine/platform/posix/posix_store_files.h"
 #include "game/app/language.h"
-#include "game/levels/data/catalogue.h"
 #include "game/levels/room_layout.h"
 #include "game/screens/level_scene.h"
+#include "support/base_pack.h"
 #include "support/picture.h"
 #include "support/test_app.h"
 
@@ -38,9 +38,10 @@ struct RunResult {
   std::string err;
 };
 
-RunResult runRoomcode(const std::string& arguments, const testing_support::TempFolder& folder) {
+RunResult runProgram(const std::string& program, const std::string& arguments,
+                     const testing_support::TempFolder& folder) {
   const std::string errFile = folder.file("stderr.txt");
-  const std::string command = std::string(ROOMCODE_BINARY) + " " + arguments + " 2>" + errFile;
+  const std::string command = program + " " + arguments + " 2>" + errFile;
   RunResult run;
   std::FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return run;
@@ -54,6 +55,10 @@ RunResult runRoomcode(const std::string& arguments, const testing_support::TempF
   text << err.rdbuf();
   run.err = text.str();
   return run;
+}
+
+RunResult runRoomcode(const std::string& arguments, const testing_support::TempFolder& folder) {
+  return runProgram(ROOMCODE_BINARY, arguments, folder);
 }
 
 std::string writeScript(const testing_support::TempFolder& folder, const std::string& text) {
@@ -541,16 +546,18 @@ std::string walkthroughWithDumps(const std::string& walkthrough) {
 constexpr char kWalkthroughEndHash[] = "990354c6bbb607cc";
 constexpr char kTiltSessionHash[] = "81d33bf0339b89ad";
 
+// The thirty rooms of the base pack alone, whatever other packs the assets hold: the held hash
+// is theirs.
 TEST(WalkthroughTest, PlaysEveryLevelInTurnToTheComingSoonScreen) {
   testing_support::TempFolder folder;
-  const RunResult printed = runRoomcode("--walkthrough", folder);
+  const RunResult printed = runRoomcode("--walkthrough --packs base", folder);
   ASSERT_EQ(printed.status, 0) << printed.err;
   const std::string script = writeScript(folder, walkthroughWithDumps(printed.out));
-  const RunResult run =
-      runRoomcode("--headless --script " + script + " --data-dir " + folder.file("data"), folder);
+  const RunResult run = runRoomcode(
+      "--packs base --headless --script " + script + " --data-dir " + folder.file("data"), folder);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<nlohmann::json> dumps = dumpsOf(run);
-  constexpr int kLevels = roomcode::kLevelCount;
+  constexpr int kLevels = 30;
   ASSERT_EQ(dumps.size(), static_cast<std::size_t>(kLevels + 1));
   for (int level = 1; level <= kLevels; ++level) {
     const nlohmann::json& dump = dumps[static_cast<std::size_t>(level - 1)];
@@ -571,21 +578,22 @@ class WalkthroughInEveryLanguage : public testing::TestWithParam<roomcode::Langu
 TEST_P(WalkthroughInEveryLanguage, PlaysToTheComingSoonScreen) {
   const roomcode::Language language = GetParam();
   testing_support::TempFolder folder;
-  const RunResult printed = runRoomcode("--walkthrough", folder);
+  const RunResult printed = runRoomcode("--walkthrough --packs base", folder);
   ASSERT_EQ(printed.status, 0) << printed.err;
   const std::string script = writeScript(folder, walkthroughWithDumps(printed.out));
   const RunResult run =
-      runRoomcode("--headless --lang " + std::string(language.code) + " --script " + script +
-                      " --data-dir " + folder.file("data"),
+      runRoomcode("--packs base --headless --lang " + std::string(language.code) + " --script " +
+                      script + " --data-dir " + folder.file("data"),
                   folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::vector<nlohmann::json> dumps = dumpsOf(run);
-  ASSERT_EQ(dumps.size(), static_cast<std::size_t>(roomcode::kLevelCount + 1));
+  constexpr int kLevels = 30;  // the base pack's, whose walkthrough the hash is
+  ASSERT_EQ(dumps.size(), static_cast<std::size_t>(kLevels + 1));
   for (const nlohmann::json& dump : dumps) EXPECT_EQ(dump["language"], language.code);
   EXPECT_EQ(dumps[0]["scene"], "Level1");
   EXPECT_EQ(dumps.back()["scene"], "ComingScene");
-  EXPECT_EQ(dumps.back()["store"]["BestLevel"], roomcode::kLevelCount);
+  EXPECT_EQ(dumps.back()["store"]["BestLevel"], kLevels);
   EXPECT_EQ(dumps.back()["stateHash"], kWalkthroughEndHash);
   EXPECT_EQ(engine::KeyValueStore(engine::posix::storeFiles(), folder.file("data"))
                 .findInt(roomcode::kLanguageKey),
@@ -603,11 +611,12 @@ INSTANTIATE_TEST_SUITE_P(Languages, WalkthroughInEveryLanguage,
 // the very same end.
 TEST(WalkthroughTest, EndsOnTheSameStateFromThe3xSet) {
   testing_support::TempFolder folder;
-  const RunResult printed = runRoomcode("--walkthrough", folder);
+  const RunResult printed = runRoomcode("--walkthrough --packs base", folder);
   ASSERT_EQ(printed.status, 0) << printed.err;
   const std::string script = writeScript(folder, printed.out + "dump\n");
-  const RunResult run = runRoomcode(
-      "--headless --density 3 --script " + script + " --data-dir " + folder.file("data"), folder);
+  const RunResult run = runRoomcode("--packs base --headless --density 3 --script " + script +
+                                        " --data-dir " + folder.file("data"),
+                                    folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::vector<nlohmann::json> dumps = dumpsOf(run);
@@ -739,6 +748,8 @@ struct BrokenInstall {
   std::string extraArguments;
   std::size_t stderrLines;
   const char* stderrMentions;
+  // Without its packs the game has no room to enter: the level select is as far as it goes.
+  bool hasRooms = true;
 };
 
 std::ostream& operator<<(std::ostream& out, const BrokenInstall& c) { return out << c.name; }
@@ -777,8 +788,9 @@ TEST_P(BrokenInstallTest, TheGameStillPlaysAndSaysSoInOneLineAtMost) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<nlohmann::json> dumps = dumpsOf(run);
   ASSERT_EQ(dumps.size(), 1u);
-  EXPECT_EQ(dumps[0]["scene"], "Level2");
-  EXPECT_EQ(dumps[0]["store"]["BestLevel"], 2);
+  EXPECT_EQ(dumps[0]["scene"], GetParam().hasRooms ? "Level2" : "LevelScene");
+  EXPECT_EQ(dumps[0]["store"]["BestLevel"],
+            GetParam().hasRooms ? nlohmann::json(2) : nlohmann::json());
   EXPECT_EQ(countLines(run.err), GetParam().stderrLines) << run.err;
   EXPECT_NE(run.err.find(GetParam().stderrMentions), std::string::npos) << run.err;
 }
@@ -791,7 +803,7 @@ INSTANTIATE_TEST_SUITE_P(
                         std::filesystem::remove_all(f.file("assets"));
                         std::filesystem::create_directories(f.file("assets"));
                       },
-                      "", 1, "cannot load picture Image/lvlbg.jpg"},
+                      "", 1, "cannot load picture Image/lvlbg.jpg", false},
         BrokenInstall{"DamagedFont",
                       [](const testing_support::TempFolder& f) {
                         std::ofstream(f.file("assets/fonts/fnt_pub1.fnt"))
@@ -1250,4 +1262,92 @@ TEST(SceneryRunTest, TallPhonesAndLandscapeFramesShowEachScreensSceneryWhereBars
       }
     }
   }
+}
+
+// --- packs --------------------------------------------------------------------------------------
+
+namespace packs {
+
+// An installed game: the built 1× assets in the folder's assets/, with the test pack `fixture`
+// of tests/packs copied into its packs folder as `name`. Returns the pack's folder.
+std::string installPack(const testing_support::TempFolder& folder, const std::string& fixture,
+                        const std::string& name) {
+  std::filesystem::copy(testing_support::builtAssetPath(""), folder.file("assets"),
+                        std::filesystem::copy_options::recursive);
+  const std::string pack = folder.file("assets/packs/" + name);
+  std::filesystem::copy(std::string(ROOMCODE_TEST_PACKS) + "/" + fixture, pack,
+                        std::filesystem::copy_options::recursive);
+  return pack;
+}
+
+const nlohmann::json* findImage(const nlohmann::json& nodes, const std::string& image) {
+  for (const nlohmann::json& node : nodes) {
+    if (node.value("image", "") == image) return &node;
+    if (node.contains("nodes")) {
+      if (const nlohmann::json* found = findImage(node["nodes"], image)) return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace packs
+
+TEST(PackTest, APackFolderAddedToAnInstalledGamePlaysWithoutARebuild) {
+  testing_support::TempFolder folder;
+  const std::string pack = packs::installPack(folder, "tiny", "tiny");
+  const RunResult built = runProgram(ROOMCODE_PACK_TOOL, "build " + pack, folder);
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_TRUE(std::filesystem::is_regular_file(pack + "/pictures/note.png"));
+  const std::string assets = " --assets " + folder.file("assets");
+
+  // By default its room follows the thirty; alone it is room 1, and the last.
+  const RunResult every = runRoomcode("--walkthrough" + assets, folder);
+  ASSERT_EQ(every.status, 0) << every.err;
+  EXPECT_NE(every.out.find("# Level 31: code 4711\n"), std::string::npos);
+  const RunResult printed = runRoomcode("--walkthrough --packs tiny" + assets, folder);
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  const std::string script = writeScript(folder, walkthroughWithDumps(printed.out));
+  const RunResult run = runRoomcode(
+      "--packs tiny --headless --script " + script + assets + " --data-dir " + folder.file("data"),
+      folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::vector<nlohmann::json> dumps = dumpsOf(run);
+  ASSERT_EQ(dumps.size(), 2u);
+  EXPECT_EQ(dumps[0]["scene"], "Level1");
+  const nlohmann::json* note = packs::findImage(dumps[0]["nodes"], "packs/tiny/pictures/note.png");
+  ASSERT_NE(note, nullptr) << "the pack's own picture, drawn by roomcode-pack";
+  EXPECT_EQ((*note)["w"], 80);
+  EXPECT_EQ((*note)["h"], 50);
+  EXPECT_EQ(dumps[1]["scene"], "ComingScene") << "its code opened the last room's door";
+  EXPECT_EQ(dumps[1]["store"]["BestLevel"], nlohmann::json())
+      << "the only room opens no other: nothing is stored";
+}
+
+TEST(PackTest, ADamagedPackIsNamedAndLeftOutAndTheBaseGameStillPlays) {
+  testing_support::TempFolder folder;
+  const std::string pack = packs::installPack(folder, "tiny", "zz-broken");
+  const std::string room = pack + "/rooms/01.json";
+  std::ofstream(room) << "{\n  \"background\": \"Level1to20/bg1.png\",\n"
+                         "  \"hint\": \"Read the note\",\n  \"code\": \"12345678\",\n"
+                         "  \"mechanics\": \"keypad\"\n}\n";
+  const std::string fault = room + ":4: \"code\" must be 1 to 7 digits, not \"12345678\"\n";
+
+  const RunResult built = runProgram(ROOMCODE_PACK_TOOL, "build " + pack, folder);
+  EXPECT_EQ(built.status, 2);
+  EXPECT_NE(built.err.find(fault), std::string::npos) << built.err;
+  const RunResult checked = runRoomcode("--check-pack " + pack, folder);
+  EXPECT_EQ(checked.status, 2);
+  EXPECT_EQ(checked.err, fault);
+
+  const RunResult run =
+      runRoomcode("--headless --script " ROOMCODE_TEST_SCRIPTS "/play_to_level2.txt --assets " +
+                      folder.file("assets") + " --data-dir " + folder.file("data"),
+                  folder);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, fault + "roomcode: pack \"zz-broken\" is left out: it has the faults above\n");
+  const std::vector<nlohmann::json> dumps = dumpsOf(run);
+  ASSERT_EQ(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["scene"], "Level2");
+  EXPECT_EQ(dumps[0]["store"]["BestLevel"], 2);
 }

@@ -58,6 +58,7 @@ TestApp::TestApp(LaunchTheGame launch, std::string assetRoot, std::string dataDi
   platform_.setPreferredLocales(std::move(launch.preferredLocales));
   roomcode::GameServices services{renderer_, platform_, store_, host_, std::move(assetRoot)};
   services.language = std::move(launch.runLanguage);
+  services.packs = std::move(launch.packs);
   app_ = roomcode::startGame(services, nullptr);
   if (app_ == nullptr) throw std::runtime_error("the game did not start");
 }

@@ -37,10 +37,12 @@ class TempFolder {
 void writeSolidPng(const std::string& path, int width, int height, std::uint32_t rgba);
 
 // Asks TestApp for the game itself, started as it always starts (its splash screen running),
-// on a system that prefers these languages.
+// on a system that prefers these languages, playing the packs named (every one of the assets
+// when none is).
 struct LaunchTheGame {
   std::vector<std::string> preferredLocales = {};
   std::string runLanguage = "";
+  std::vector<std::string> packs = {};
 };
 
 class TestApp {

@@ -9,6 +9,7 @@
 #include "engine/message_catalogue.h"
 #include "game/app/design_surface.h"
 #include "game/app/progress.h"
+#include "game/levels/data/catalogue.h"
 
 namespace engine {
 class FontCache;
@@ -27,7 +28,8 @@ class Game : public engine::AppClient {
   // Around the design on a screen of another shape: the dark of the room's lower panel.
   static constexpr engine::Color4B kBarColor{30, 24, 22, 255};
 
-  explicit Game(engine::App& app);
+  // The game plays the rooms of `rooms`.
+  Game(engine::App& app, Catalogue rooms);
 
   engine::App& app() const { return app_; }
   engine::TextureCache& textures() const { return app_.textures(); }
@@ -36,6 +38,8 @@ class Game : public engine::AppClient {
   engine::KeyValueStore& store() const { return app_.store(); }
   Progress& progress() { return progress_; }
   const Progress& progress() const { return progress_; }
+  // The rooms of the packs played.
+  const Catalogue& rooms() const { return rooms_; }
 
   // The language for this run only, whatever the store says; empty for the player's own.
   void setRunLanguage(std::string code) { runLanguage_ = std::move(code); }
@@ -58,6 +62,7 @@ class Game : public engine::AppClient {
 
  private:
   engine::App& app_;
+  Catalogue rooms_;
   Progress progress_;
   std::string runLanguage_;
   std::string language_{"en"};

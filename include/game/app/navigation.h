@@ -38,6 +38,6 @@ void goTo(Game& game, ScreenId screen, double fadeSeconds = kScreenFadeSeconds);
 void prefetchScreen(Game& game, ScreenId screen);
 
 // Where completing a level leads: the next level, or the coming-soon screen after the last.
-ScreenId afterLevel(int level);
+ScreenId afterLevel(const Game& game, int level);
 
 }  // namespace roomcode

@@ -4,8 +4,6 @@
 
 #include <string_view>
 
-#include "game/levels/data/catalogue.h"
-
 namespace engine {
 class KeyValueStore;
 }
@@ -15,9 +13,10 @@ namespace roomcode {
 class Progress {
  public:
   static constexpr std::string_view kBestLevelKey = "BestLevel";
-  static constexpr int kLastLevel = kLevelCount;
+  // `lastLevel`: the number of the last level of the packs played.
+  Progress(engine::KeyValueStore& store, int lastLevel) : store_(store), lastLevel_(lastLevel) {}
 
-  explicit Progress(engine::KeyValueStore& store) : store_(store) {}
+  int lastLevel() const { return lastLevel_; }
 
   // Levels 1 … bestLevel are open: 1 from the start of the game until the first load.
   int bestLevel() const { return bestLevel_; }
@@ -31,6 +30,7 @@ class Progress {
 
  private:
   engine::KeyValueStore& store_;
+  int lastLevel_;
   int bestLevel_ = 1;
 };
 

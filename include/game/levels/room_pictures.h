@@ -4,10 +4,6 @@
 
 #include <string_view>
 
-namespace engine {
-class App;
-}
-
 namespace roomcode::room_pictures {
 
 inline constexpr std::string_view kStairs = "Image/stairs.png";
@@ -42,8 +38,10 @@ inline constexpr std::string_view kKeypadFont = "fonts/lvlpgfont-export.fnt";
 
 namespace roomcode {
 
+class Game;
+
 // Has the backend decode the pictures of level `level`'s room ahead, off the frame path, so
 // that its first visit costs no frame. Nothing for a level that does not exist.
-void prefetchRoomPictures(engine::App& app, int level);
+void prefetchRoomPictures(Game& game, int level);
 
 }  // namespace roomcode

@@ -3,8 +3,8 @@
 // machinery (LevelRoom) is the same for every level and reads nothing else.
 
 #include <cstdint>
-#include <span>
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace roomcode {
 
@@ -16,14 +16,14 @@ enum class Mechanics {
 
 // One clue picture, placed by its centre at fractions of the visible size.
 struct PropSpec {
-  std::string_view image;
+  std::string image;  // the asset path the room loads
   float x = 0.0f;
   float y = 0.0f;
   int z = 2;
   float scale = 1.0f;
 };
 
-// A tint as the catalogue writes it, 0 … 255 per channel. The data stands apart from the
+// A tint as a room file writes it, 0 … 255 per channel. The data stands apart from the
 // engine; the room turns it into the engine's colour.
 struct Tint {
   std::uint8_t r = 255;
@@ -31,6 +31,11 @@ struct Tint {
   std::uint8_t b = 255;
   friend constexpr bool operator==(Tint, Tint) = default;
 };
+
+// The pure tints a ball's letter names (R, G, B); a ball of any other tint has no letter.
+inline constexpr Tint kRedTint{255, 0, 0};
+inline constexpr Tint kGreenTint{0, 255, 0};
+inline constexpr Tint kBlueTint{0, 0, 255};
 
 // One ball of a tilt level: where it starts (fractions of the visible size, from the visible
 // origin), its tint, and the impulse one unit of tilt gives it each frame along x and y.
@@ -42,16 +47,20 @@ struct TiltBall {
   float gainY = 0.0f;
 };
 
+// One room as its pack gives it, numbered in the order of all the packs played.
 struct LevelSpec {
   int number = 0;
-  std::string_view background;
-  std::span<const PropSpec> props = {};
-  std::string_view hintText;  // character for character, blanks included
-  bool hintByVideo = false;   // the hint shows only after the video button is tapped
-  std::string_view answerCode;
+  std::string background;
+  std::vector<PropSpec> props;
+  std::string hintText;      // character for character, blanks included
+  bool hintByVideo = false;  // the hint shows only after the video button is tapped
+  std::string answerCode;
   Mechanics mechanics = Mechanics::Keypad;
   float hintScale = 0.3f;
-  std::span<const TiltBall> tiltBalls = {};  // in the order they are made and pushed
+  std::vector<TiltBall> tiltBalls;  // in the order they are made and pushed
 };
+
+// The keypad takes at most this many digits, so no code may be longer.
+inline constexpr std::size_t kLongestEntry = 7;
 
 }  // namespace roomcode
