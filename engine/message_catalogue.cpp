@@ -81,6 +81,11 @@ std::string_view MessageCatalogue::translate(std::string_view source) const {
   return it == translations_.end() ? source : std::string_view(it->second);
 }
 
+void MessageCatalogue::addMissing(const MessageCatalogue& other) {
+  for (const auto& [source, translation] : other.translations_)
+    translations_.try_emplace(source, translation);
+}
+
 bool MessageCatalogue::has(std::string_view source) const {
   return translations_.find(source) != translations_.end();
 }

@@ -65,19 +65,34 @@ std::string_view preferredLanguage(const std::vector<std::string>& locales) {
 
 namespace language {
 
+namespace {
+
+// The catalogue at `path`, or none (and a line on stderr where it is there but unreadable).
+std::optional<engine::MessageCatalogue> readCatalogue(Game& game, const std::string& path) {
+  std::string bytes;
+  std::string error;
+  if (!game.textures().readFile(path, kMaxCatalogueBytes, bytes, &error)) {
+    game.textures().reportProblem("roomcode: cannot read " + path + ": " + error);
+    return std::nullopt;
+  }
+  std::optional<engine::MessageCatalogue> read = engine::MessageCatalogue::parse(bytes, &error);
+  if (!read) game.textures().reportProblem("roomcode: cannot use " + path + ": " + error);
+  return read;
+}
+
+}  // namespace
+
+// The game's own texts, then each pack's hints from the pack's own catalogue where it has one.
 void use(Game& game, std::string_view code) {
   assert(indexOf(code) && "language::use: a code the game has no language for.");
   engine::MessageCatalogue catalogue;
   if (code != kEnglish) {
-    const std::string path = "locale/" + std::string(code) + ".mo";
-    std::string bytes;
-    std::string error;
-    if (!game.textures().readFile(path, kMaxCatalogueBytes, bytes, &error)) {
-      game.textures().reportProblem("roomcode: cannot read " + path + ": " + error);
-    } else if (auto read = engine::MessageCatalogue::parse(bytes, &error)) {
-      catalogue = std::move(*read);
-    } else {
-      game.textures().reportProblem("roomcode: cannot use " + path + ": " + error);
+    const std::string file = "locale/" + std::string(code) + ".mo";
+    if (auto read = readCatalogue(game, file)) catalogue = std::move(*read);
+    for (const Pack& pack : game.rooms().packs()) {
+      const std::string path = pack.folder + "/" + file;
+      if (!game.textures().hasFile(path)) continue;
+      if (auto read = readCatalogue(game, path)) catalogue.addMissing(*read);
     }
   }
   game.setLanguage(std::string(code), std::move(catalogue));

@@ -25,6 +25,8 @@ class MessageCatalogue {
   // The translation of `source`, or `source` itself where there is none.
   std::string_view translate(std::string_view source) const;
   bool has(std::string_view source) const;
+  // Takes in the other's translations of texts this one has none for.
+  void addMissing(const MessageCatalogue& other);
   std::size_t size() const { return translations_.size(); }
 
  private:

@@ -36,13 +36,15 @@ std::vector<CatalogueEntry> entriesOf(const std::string& file) {
   return roomcode::catalogueEntries(readFile(path), path.string());
 }
 
-// Every level's hint, in level order: the one place this file reads the rooms' data.
-std::vector<std::string> gameHints() {
+// The hints of a catalogue's rooms, in level order: the one place this file reads the rooms'
+// data. The game's own catalogues hold the base pack's; each other pack holds its own.
+std::vector<std::string> hintsOf(const roomcode::Catalogue& rooms) {
   std::vector<std::string> hints;
-  for (const roomcode::LevelSpec* record : testing_support::everyRoom().levels())
-    hints.emplace_back(record->hintText);
+  for (const roomcode::LevelSpec* record : rooms.levels()) hints.emplace_back(record->hintText);
   return hints;
 }
+
+std::vector<std::string> gameHints() { return hintsOf(testing_support::baseRooms()); }
 
 const std::vector<std::string> kLanguages = {"de", "es",    "fr", "it", "ja",
                                              "pl", "pt_BR", "ru", "tr", "zh_CN"};
@@ -96,6 +98,32 @@ TEST(CataloguesTest, EveryLanguageTranslatesEveryEntryOfTheTemplate) {
       EXPECT_EQ(translation.ends_with(' '), entry.id.ends_with(' ')) << entry.id;
     }
   }
+}
+
+// A pack other than the base carries its hints' translations itself, in every language the
+// game speaks, so that its rooms read in the player's language like the game's own.
+TEST(CataloguesTest, EachOtherPackTranslatesItsOwnHintsInEveryLanguage) {
+  int packsChecked = 0;
+  for (const roomcode::Pack& pack : testing_support::everyRoom().packs()) {
+    if (pack.folder == "packs/base") continue;
+    SCOPED_TRACE(pack.folder);
+    std::set<std::pair<std::string, std::string>> hints;
+    for (const roomcode::LevelSpec& room : pack.rooms) hints.insert({"", room.hintText});
+    for (const std::string& code : kLanguages) {
+      SCOPED_TRACE(code);
+      const fs::path path =
+          fs::path(ROOMCODE_LOCALE_SOURCES).parent_path() / pack.folder / "locale" / (code + ".po");
+      const std::vector<CatalogueEntry> entries =
+          roomcode::catalogueEntries(readFile(path), path.string());
+      EXPECT_EQ(keysOf(entries), hints);
+      for (const CatalogueEntry& entry : entries) {
+        EXPECT_FALSE(entry.fuzzy) << entry.id;
+        EXPECT_FALSE(entry.translations.at(0).empty()) << entry.id;
+      }
+    }
+    ++packsChecked;
+  }
+  EXPECT_GE(packsChecked, 1) << "the game ships a pack besides the base";
 }
 
 // The letters, names and numbers a hint shares with its pictures: a translation that changed

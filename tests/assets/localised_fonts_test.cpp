@@ -45,10 +45,18 @@ std::vector<std::string> languages() {
 std::set<char32_t> charactersNeeded(const std::string& code) {
   std::set<char32_t> needed;
   for (char32_t c = 32; c <= 126; ++c) needed.insert(c);
-  const fs::path catalogue = fs::path(ROOMCODE_LOCALE_SOURCES) / (code + ".po");
-  for (const std::string& text :
-       roomcode::catalogueTranslations(readFile(catalogue), catalogue.string())) {
-    for (const char32_t c : roomcode::codePointsOf(text, code)) needed.insert(c);
+  // The game's catalogue and each pack's in that language.
+  std::vector<fs::path> catalogues = {fs::path(ROOMCODE_LOCALE_SOURCES) / (code + ".po")};
+  const fs::path packs = fs::path(ROOMCODE_LOCALE_SOURCES).parent_path() / "packs";
+  for (const fs::directory_entry& pack : fs::directory_iterator(packs)) {
+    const fs::path own = pack.path() / "locale" / (code + ".po");
+    if (fs::exists(own)) catalogues.push_back(own);
+  }
+  for (const fs::path& catalogue : catalogues) {
+    for (const std::string& text :
+         roomcode::catalogueTranslations(readFile(catalogue), catalogue.string())) {
+      for (const char32_t c : roomcode::codePointsOf(text, code)) needed.insert(c);
+    }
   }
   const fs::path names = fs::path(ROOMCODE_LOCALE_SOURCES) / "language-names.txt";
   for (const char32_t c : roomcode::codePointsOf(readFile(names), "names")) needed.insert(c);

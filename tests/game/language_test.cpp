@@ -117,6 +117,19 @@ TEST(Translation, TheRoomsHintItsNumberAndTheNotesAreShownTranslated) {
 
 // A language's own version of a file is read where it has one; the shared one otherwise, and
 // a change of language reloads what is loaded.
+// A pack's own catalogue translates its rooms' hints; the game's own texts stay the game's.
+TEST(Translation, APacksHintsComeFromThePacksOwnCatalogue) {
+  TestApp t(LaunchTheGame{{}, "ja"}, ROOMCODE_BUILT_ASSETS);
+  roomcode::Game& game = roomcode::gameOf(t.app());
+  const roomcode::Catalogue& rooms = game.rooms();
+  ASSERT_GT(rooms.packs().size(), 1u) << "the build ships a pack besides the base";
+  const roomcode::Pack& pack = rooms.packs()[1];
+  for (const roomcode::LevelSpec& room : pack.rooms) {
+    EXPECT_NE(roomcode::text(game, room.hintText), room.hintText) << pack.folder;
+  }
+  EXPECT_NE(roomcode::text(game, rooms.record(2)->hintText), rooms.record(2)->hintText);
+}
+
 TEST(LanguageFolder, APictureOfTheLanguageComesBeforeTheSharedOne) {
   TempFolder assets;
   testing_support::writeSolidPng(assets.file("Image/sign.png"), 4, 2, 0xFF0000FF);

@@ -1298,23 +1298,26 @@ TEST(PackTest, APackFolderAddedToAnInstalledGamePlaysWithoutARebuild) {
   const RunResult built = runProgram(ROOMCODE_PACK_TOOL, "build " + pack, folder);
   ASSERT_EQ(built.status, 0) << built.err;
   EXPECT_TRUE(std::filesystem::is_regular_file(pack + "/pictures/note.png"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(pack + "/locale/de.mo"));
   const std::string assets = " --assets " + folder.file("assets");
 
-  // By default its room follows the thirty; alone it is room 1, and the last.
-  const RunResult every = runRoomcode("--walkthrough" + assets, folder);
+  // Its room follows the thirty; alone it is room 1, and the last.
+  const RunResult every = runRoomcode("--walkthrough --packs base,tiny" + assets, folder);
   ASSERT_EQ(every.status, 0) << every.err;
   EXPECT_NE(every.out.find("# Level 31: code 4711\n"), std::string::npos);
   const RunResult printed = runRoomcode("--walkthrough --packs tiny" + assets, folder);
   ASSERT_EQ(printed.status, 0) << printed.err;
   const std::string script = writeScript(folder, walkthroughWithDumps(printed.out));
-  const RunResult run = runRoomcode(
-      "--packs tiny --headless --script " + script + assets + " --data-dir " + folder.file("data"),
-      folder);
+  const RunResult run = runRoomcode("--packs tiny --lang de --headless --script " + script +
+                                        assets + " --data-dir " + folder.file("data"),
+                                    folder);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const std::vector<nlohmann::json> dumps = dumpsOf(run);
   ASSERT_EQ(dumps.size(), 2u);
   EXPECT_EQ(dumps[0]["scene"], "Level1");
+  EXPECT_NE(dumps[0].dump().find("Lies den Zettel"), std::string::npos)
+      << "the pack's hint in the pack's own German";
   const nlohmann::json* note = packs::findImage(dumps[0]["nodes"], "packs/tiny/pictures/note.png");
   ASSERT_NE(note, nullptr) << "the pack's own picture, drawn by roomcode-pack";
   EXPECT_EQ((*note)["w"], 80);
