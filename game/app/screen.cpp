@@ -35,17 +35,29 @@ std::string sceneryPicture(std::string_view backgroundPicture) {
   return std::string(backgroundPicture.substr(0, backgroundPicture.rfind('.'))) + ".scenery.jpg";
 }
 
+namespace {
+
+// The scenery of that background where the frame's shape shows scenery and the background has
+// any (a picture source with a bleed gives it): "" otherwise.
+std::string sceneryShownFor(engine::App& app, std::string_view backgroundPicture) {
+  if (app.view() == nullptr || !app.view()->isLetterboxed()) return "";
+  std::string picture = sceneryPicture(backgroundPicture);
+  return app.textures().hasFile(picture) ? picture : "";
+}
+
+}  // namespace
+
 void prefetchScenery(engine::App& app, std::string_view backgroundPicture) {
-  if (app.view() == nullptr || !app.view()->isLetterboxed()) return;
-  app.textures().prefetch(sceneryPicture(backgroundPicture));
+  const std::string picture = sceneryShownFor(app, backgroundPicture);
+  if (!picture.empty()) app.textures().prefetch(picture);
 }
 
 void addScenery(engine::Node& layer, std::string_view backgroundPicture) {
   auto* scene = dynamic_cast<engine::Scene*>(layer.parent());
   assert(scene != nullptr && "addScenery is called on a screen's layer, once it is in its scene");
   engine::App& app = layer.requireApp();
-  if (app.view() == nullptr || !app.view()->isLetterboxed()) return;
-  const std::string picture = sceneryPicture(backgroundPicture);
+  const std::string picture = sceneryShownFor(app, backgroundPicture);
+  if (picture.empty()) return;
   const engine::Vec2 centre = visiblePoint(app, 0.5f, 0.5f);
   for (int copy : {0, -1, 1}) {
     auto scenery = engine::Sprite::create(app.textures(), picture);

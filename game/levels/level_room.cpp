@@ -155,7 +155,7 @@ void LevelRoom::addFixedPictures() {
   auto room = engine::Sprite::create(game_.textures(), std::string(record_.background));
   room->setPosition(visiblePoint(*app(), 0.5f, 0.5f));
   addChild(std::move(room), 2);
-  if (room_pictures::hasScenery(record_.background)) addScenery(*this, record_.background);
+  addScenery(*this, record_.background);
 }
 
 void LevelRoom::addProps() {

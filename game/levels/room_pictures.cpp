@@ -14,7 +14,7 @@ void prefetchRoomPictures(Game& game, int level) {
   engine::TextureCache& textures = app.textures();
   // The room's own first: the common ones are loaded already after any earlier room.
   textures.prefetch(record->background);
-  if (room_pictures::hasScenery(record->background)) prefetchScenery(app, record->background);
+  prefetchScenery(app, record->background);
   for (const PropSpec& prop : record->props) textures.prefetch(prop.image);
   using namespace room_pictures;
   for (std::string_view common :

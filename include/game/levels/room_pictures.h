@@ -20,16 +20,6 @@ inline constexpr std::string_view kBlueBallMark = "Level1to20/ballmarkB.png";
 inline constexpr std::string_view kKeyLightRed = "Image/keylightred.png";
 inline constexpr std::string_view kKeyLightGreen = "Image/keylightgreen.png";
 inline constexpr std::string_view kKeyPressed = "Image/keypressed.png";
-// The room backgrounds drawn with a bleed: their wall and ceiling run on above the design, their
-// floor below it.
-inline constexpr std::string_view kBackgroundsWithScenery[] = {
-    "Level1to20/bg1.png", "Level1to20/bg2.png", "Level1to20/bg3.png"};
-constexpr bool hasScenery(std::string_view background) {
-  for (std::string_view drawn : kBackgroundsWithScenery) {
-    if (drawn == background) return true;
-  }
-  return false;
-}
 // The hint and the level's number, and the keypad's entry.
 inline constexpr std::string_view kHintFont = "fonts/hint.fnt";
 inline constexpr std::string_view kKeypadFont = "fonts/lvlpgfont-export.fnt";
