@@ -129,6 +129,14 @@ bool TextureCache::hasFile(std::string_view assetPath) const {
   return std::filesystem::is_regular_file(inSet(assetPath), unknown);
 }
 
+void TextureCache::readArrivedFiles() {
+  for (auto& [path, entry] : textures_) {
+    if (entry.released) continue;
+    if (entry.info.id != 0) renderer_.releaseTexture(entry.info.id);
+    load(path, entry);
+  }
+}
+
 void TextureCache::setLanguageFolder(std::string folder) {
   if (folder == languageFolder_) return;
   languageFolder_ = std::move(folder);

@@ -9,10 +9,12 @@
 #include "engine/app.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_log.h"
+#include "engine/bitmap_font.h"
 #include "engine/frame_driver.h"
 #include "engine/host.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/texture_cache.h"
 #include "game/app/game.h"
 #include "game/app/language.h"
 #include "game/launch.h"
@@ -121,6 +123,22 @@ EM_JS(void, restPage, (double seconds), {
       seconds * 1000);
 });
 
+// A language's own pictures and fonts come in a package of their own, which the page fetches
+// when asked (shell.html); the shared ones are shown until languagePackageArrived.
+EM_JS(void, fetchLanguagePackage, (const char* code),
+      { Module.fetchLanguage(UTF8ToString(code)); });
+
+std::string askedLanguage{roomcode::kEnglish};  // English is in the package the page starts on
+
+void askForLanguagePackage(engine::App& app) {
+  const std::string& speaking = roomcode::gameOf(app).language();
+  if (speaking == askedLanguage) return;
+  askedLanguage = speaking;
+  if (speaking != roomcode::kEnglish) fetchLanguagePackage(speaking.c_str());
+}
+
+WebGame* runningGame = nullptr;  // for languagePackageArrived
+
 // The browser calls back on every refresh of the display, which may come 120 times a second
 // or more, or far fewer on a slow phone; the driver steps the frames of 1/60 s that the clock
 // says are due, so the game keeps its own speed on any display. When nothing is due for a
@@ -134,6 +152,7 @@ void onDisplayRefresh(void* data) {
     return;
   }
   publish(game.launched->app());
+  askForLanguagePackage(game.launched->app());
   const double rest = game.driver->restAhead();
   if (rest > 0.0) {
     restingGame = &game;
@@ -148,6 +167,14 @@ void onDisplayRefresh(void* data) {
 extern "C" EMSCRIPTEN_KEEPALIVE void wakeFromRest(int byInput) {
   if (byInput != 0) restingGame->driver->endRestForInput();
   emscripten_resume_main_loop();
+}
+
+// Called by the page when a language's package has filled the file system: the next screens
+// show its pictures and fonts, and the pictures shown now are read again from it.
+extern "C" EMSCRIPTEN_KEEPALIVE void languagePackageArrived() {
+  engine::App& app = runningGame->launched->app();
+  app.textures().readArrivedFiles();
+  app.fonts().forgetAll();
 }
 
 int main() {
@@ -173,6 +200,7 @@ int main() {
     return 1;
   }
   setMotionNote(roomcode::text(roomcode::gameOf(game.launched->app()), kMotionNote).c_str());
+  runningGame = &game;
   game.driver = std::make_unique<engine::FrameDriver>(
       game.launched->app(), engine::FrameDriverOptions{.pacing = engine::Pacing::RealTime});
   emscripten_set_main_loop_arg(onDisplayRefresh, &game, 0, EM_TRUE);

@@ -79,6 +79,10 @@ class TextureCache {
   // system does not hold, as in an app's archive).
   bool hasFile(std::string_view assetPath) const;
   const std::string& languageFolder() const { return languageFolder_; }
+  // Files have come since the pictures were loaded (a package that arrives after the start):
+  // every picture is loaded again from where it is now, its language's own where that has come,
+  // and those that were missing are tried again.
+  void readArrivedFiles();
 
   // The root of a set: "assets" at 1, "assets@2x" at 2. An empty root (paths read as they are)
   // has only the 1× set.

@@ -731,14 +731,26 @@ test('a landscape page shows the whole menu amid its dimmed scenery, and PLAY st
   });
 });
 
-test('a browser that prefers Japanese gets the game in Japanese', async () => {
+test('a browser that prefers Japanese gets the game in Japanese, its own package alone, offline too', async () => {
   await withGame({ viewport: { width: 480, height: 800 }, locale: 'ja-JP' }, async (game) => {
     assert.equal(await game.page.evaluate(() => navigator.languages[0]), 'ja-JP');
     await game.waitForLoad();
-    await game.screenshot('15-main-menu-ja');
     // The page's own note is written in English; the game writes it in its language.
     const note = await game.page.locator('#motion-note').textContent();
     assert.match(note, /[\u3040-\u30ff\u4e00-\u9fff]/, note);
     assert.doesNotMatch(note, /motion sensor/, note);
+    const kJapanese = ['/assets-1x-ja.data', '/assets-1x-ja.js'];
+    await game.waitUntilKeptForOffline((kept) => kJapanese.every((file) => Object.values(kept).flat().includes(file)),
+      "the Japanese package");
+    const languagePackages = () =>
+      [...new Set(game.requested.filter((file) => /^\/assets-\dx-/.test(file)))].sort();
+    assert.deepEqual(languagePackages(), kJapanese, 'no other language is fetched');
+    await game.screenshot('15-main-menu-ja');
+
+    await game.page.context().setOffline(true);
+    await game.page.reload();
+    await game.waitForLoad();
+    await game.page.waitForFunction(() => languagePackages['assets-1x-ja'] === 'here');
+    assert.deepEqual(languagePackages(), kJapanese);
   });
 });
