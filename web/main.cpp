@@ -9,12 +9,10 @@
 #include "engine/app.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/backend/sdl/sdl_log.h"
-#include "engine/bitmap_font.h"
 #include "engine/frame_driver.h"
 #include "engine/host.h"
 #include "engine/log.h"
 #include "engine/scene.h"
-#include "engine/texture_cache.h"
 #include "game/app/game.h"
 #include "game/app/language.h"
 #include "game/launch.h"
@@ -42,11 +40,17 @@ EM_JS(void, setMotionNote, (const char* text), {
 // The density of the one asset package the page loaded (shell.html).
 EM_JS(int, pageAssetDensity, (), { return Module.assetDensity || 1; });
 
-// Tells the page which screen takes input (none during a fade) and how far the game's clock
-// has gone, for whoever drives the page from outside, such as the browser test. The game never
-// reads it back.
-EM_JS(void, publishState, (const char* screen, double gameTime),
-      { Module.gameState = {screen : UTF8ToString(screen), gameTime : gameTime}; });
+// Tells the page which screen takes input (none during a fade), how far the game's clock has
+// gone, for whoever drives the page from outside, such as the browser test, and whether a room
+// waits for its pictures, for which the page shows its loading bar. The game never reads it
+// back.
+EM_JS(void, publishState, (const char* screen, double gameTime, int awaitingFiles), {
+  Module.gameState = {
+    screen : UTF8ToString(screen),
+    gameTime : gameTime,
+    awaitingFiles : awaitingFiles != 0
+  };
+});
 
 // A page on a phone or a tablet is tilted; one on a computer takes the arrow keys.
 EM_JS(int, pageHasTouchScreen, (), { return navigator.maxTouchPoints > 0 ? 1 : 0; });
@@ -86,10 +90,11 @@ struct WebGame {
   std::unique_ptr<engine::FrameDriver> driver;
 };
 
-void publish(const engine::App& app) {
+void publish(engine::App& app) {
   const engine::Scene* running = app.runningScene();
   const bool takesInput = running != nullptr && !app.isFading();
-  publishState(takesInput ? running->name().c_str() : "", app.gameTime());
+  publishState(takesInput ? running->name().c_str() : "", app.gameTime(),
+               roomcode::gameOf(app).awaitsFiles() ? 1 : 0);
 }
 
 // A page at rest asks the browser for no refreshes: until `seconds` have passed, or until the
@@ -124,7 +129,7 @@ EM_JS(void, restPage, (double seconds), {
 });
 
 // A language's own pictures and fonts come in a package of their own, which the page fetches
-// when asked (shell.html); the shared ones are shown until languagePackageArrived.
+// when asked (shell.html); the shared ones are shown until filesArrived.
 EM_JS(void, fetchLanguagePackage, (const char* code),
       { Module.fetchLanguage(UTF8ToString(code)); });
 
@@ -137,7 +142,7 @@ void askForLanguagePackage(engine::App& app) {
   if (speaking != roomcode::kEnglish) fetchLanguagePackage(speaking.c_str());
 }
 
-WebGame* runningGame = nullptr;  // for languagePackageArrived
+WebGame* runningGame = nullptr;  // for filesArrived
 
 // The browser calls back on every refresh of the display, which may come 120 times a second
 // or more, or far fewer on a slow phone; the driver steps the frames of 1/60 s that the clock
@@ -169,12 +174,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void wakeFromRest(int byInput) {
   emscripten_resume_main_loop();
 }
 
-// Called by the page when a language's package has filled the file system: the next screens
-// show its pictures and fonts, and the pictures shown now are read again from it.
-extern "C" EMSCRIPTEN_KEEPALIVE void languagePackageArrived() {
-  engine::App& app = runningGame->launched->app();
-  app.textures().readArrivedFiles();
-  app.fonts().forgetAll();
+// Called by the page when a package fetched after the start has filled the file system.
+extern "C" EMSCRIPTEN_KEEPALIVE void filesArrived() {
+  roomcode::gameOf(runningGame->launched->app()).filesArrived();
 }
 
 int main() {
@@ -200,6 +202,8 @@ int main() {
     return 1;
   }
   setMotionNote(roomcode::text(roomcode::gameOf(game.launched->app()), kMotionNote).c_str());
+  // The rooms' pictures and the language's own come after the first frame (shell.html).
+  roomcode::gameOf(game.launched->app()).setFilesComeLater(true);
   runningGame = &game;
   game.driver = std::make_unique<engine::FrameDriver>(
       game.launched->app(), engine::FrameDriverOptions{.pacing = engine::Pacing::RealTime});

@@ -136,10 +136,13 @@ TEST(LanguageFolder, APictureOfTheLanguageComesBeforeTheSharedOne) {
 TEST(LanguageFolder, FilesThatArriveLaterAreReadThen) {
   TempFolder assets;
   testing_support::writeSolidPng(assets.file("Image/sign.png"), 4, 2, 0xFF0000FF);
+  testing_support::writeSolidPng(assets.file("Image/plain.png"), 3, 3, 0x0000FFFF);
   TestApp t(assets.path().string());
   engine::TextureCache& textures = t.app().textures();
   textures.setLanguageFolder("de");
   const engine::TextureInfo& sign = textures.get("Image/sign.png");
+  const engine::TextureInfo& plain = textures.get("Image/plain.png");
+  const engine::TextureId plainBefore = plain.id;
   const engine::TextureInfo& late = textures.get("Image/late.png");
   ASSERT_EQ(sign.width, 4);
   ASSERT_EQ(late.id, 0u);
@@ -151,6 +154,7 @@ TEST(LanguageFolder, FilesThatArriveLaterAreReadThen) {
   EXPECT_EQ(late.width, 5) << "missing before, there now";
   EXPECT_NE(late.id, 0u);
   EXPECT_EQ(textures.get("Image/gone.png").id, 0u) << "still missing";
+  EXPECT_EQ(plain.id, plainBefore) << "nothing came for it: not decoded again";
 }
 
 engine::Rect worldBox(const engine::Node& node) {
