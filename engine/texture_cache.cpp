@@ -78,7 +78,8 @@ void TextureCache::reloadAll() {
 
 void TextureCache::load(const std::string& assetPath, Entry& entry) {
   std::string error;
-  entry.info = renderer_.loadTexture(resolve(assetPath), &error);
+  entry.file = resolve(assetPath);
+  entry.info = renderer_.loadTexture(entry.file, &error);
   entry.info.density = density_;
   if (entry.info.id == 0) {
     reportProblem("roomcode: cannot load picture " + assetPath + ": " + error);
@@ -124,6 +125,14 @@ std::string TextureCache::resolve(std::string_view assetPath) const {
 
 bool TextureCache::hasFile(std::string_view assetPath) const {
   return platform_.hasAsset(inSet(assetPath));
+}
+
+void TextureCache::readArrivedFiles() {
+  for (auto& [path, entry] : textures_) {
+    if (entry.released || (entry.info.id != 0 && resolve(path) == entry.file)) continue;
+    if (entry.info.id != 0) renderer_.releaseTexture(entry.info.id);
+    load(path, entry);
+  }
 }
 
 void TextureCache::setLanguageFolder(std::string folder) {

@@ -40,11 +40,17 @@ EM_JS(void, setMotionNote, (const char* text), {
 // The density of the one asset package the page loaded (shell.html).
 EM_JS(int, pageAssetDensity, (), { return Module.assetDensity || 1; });
 
-// Tells the page which screen takes input (none during a fade) and how far the game's clock
-// has gone, for whoever drives the page from outside, such as the browser test. The game never
-// reads it back.
-EM_JS(void, publishState, (const char* screen, double gameTime),
-      { Module.gameState = {screen : UTF8ToString(screen), gameTime : gameTime}; });
+// Tells the page which screen takes input (none during a fade), how far the game's clock has
+// gone, for whoever drives the page from outside, such as the browser test, and whether a room
+// waits for its pictures, for which the page shows its loading bar. The game never reads it
+// back.
+EM_JS(void, publishState, (const char* screen, double gameTime, int awaitingFiles), {
+  Module.gameState = {
+    screen : UTF8ToString(screen),
+    gameTime : gameTime,
+    awaitingFiles : awaitingFiles != 0
+  };
+});
 
 // A page on a phone or a tablet is tilted; one on a computer takes the arrow keys.
 EM_JS(int, pageHasTouchScreen, (), { return navigator.maxTouchPoints > 0 ? 1 : 0; });
@@ -84,10 +90,11 @@ struct WebGame {
   std::unique_ptr<engine::FrameDriver> driver;
 };
 
-void publish(const engine::App& app) {
+void publish(engine::App& app) {
   const engine::Scene* running = app.runningScene();
   const bool takesInput = running != nullptr && !app.isFading();
-  publishState(takesInput ? running->name().c_str() : "", app.gameTime());
+  publishState(takesInput ? running->name().c_str() : "", app.gameTime(),
+               roomcode::gameOf(app).awaitsFiles() ? 1 : 0);
 }
 
 // A page at rest asks the browser for no refreshes: until `seconds` have passed, or until the
@@ -121,6 +128,22 @@ EM_JS(void, restPage, (double seconds), {
       seconds * 1000);
 });
 
+// A language's own pictures and fonts come in a package of their own, which the page fetches
+// when asked (shell.html); the shared ones are shown until filesArrived.
+EM_JS(void, fetchLanguagePackage, (const char* code),
+      { Module.fetchLanguage(UTF8ToString(code)); });
+
+std::string askedLanguage{roomcode::kEnglish};  // English is in the package the page starts on
+
+void askForLanguagePackage(engine::App& app) {
+  const std::string& speaking = roomcode::gameOf(app).language();
+  if (speaking == askedLanguage) return;
+  askedLanguage = speaking;
+  if (speaking != roomcode::kEnglish) fetchLanguagePackage(speaking.c_str());
+}
+
+WebGame* runningGame = nullptr;  // for filesArrived
+
 // The browser calls back on every refresh of the display, which may come 120 times a second
 // or more, or far fewer on a slow phone; the driver steps the frames of 1/60 s that the clock
 // says are due, so the game keeps its own speed on any display. When nothing is due for a
@@ -134,6 +157,7 @@ void onDisplayRefresh(void* data) {
     return;
   }
   publish(game.launched->app());
+  askForLanguagePackage(game.launched->app());
   const double rest = game.driver->restAhead();
   if (rest > 0.0) {
     restingGame = &game;
@@ -148,6 +172,11 @@ void onDisplayRefresh(void* data) {
 extern "C" EMSCRIPTEN_KEEPALIVE void wakeFromRest(int byInput) {
   if (byInput != 0) restingGame->driver->endRestForInput();
   emscripten_resume_main_loop();
+}
+
+// Called by the page when a package fetched after the start has filled the file system.
+extern "C" EMSCRIPTEN_KEEPALIVE void filesArrived() {
+  roomcode::gameOf(runningGame->launched->app()).filesArrived();
 }
 
 int main() {
@@ -173,6 +202,9 @@ int main() {
     return 1;
   }
   setMotionNote(roomcode::text(roomcode::gameOf(game.launched->app()), kMotionNote).c_str());
+  // The rooms' pictures and the language's own come after the first frame (shell.html).
+  roomcode::gameOf(game.launched->app()).setFilesComeLater(true);
+  runningGame = &game;
   game.driver = std::make_unique<engine::FrameDriver>(
       game.launched->app(), engine::FrameDriverOptions{.pacing = engine::Pacing::RealTime});
   emscripten_set_main_loop_arg(onDisplayRefresh, &game, 0, EM_TRUE);

@@ -1,7 +1,11 @@
 #include "game/app/game.h"
 
+#include <utility>
+
+#include "engine/bitmap_font.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
+#include "engine/texture_cache.h"
 #include "engine/view.h"
 #include "game/app/language.h"
 #include "game/app/navigation.h"
@@ -24,6 +28,12 @@ void Game::start() {
   vibration::findDeviceAndApplyStoredSwitch(*this);
   language::use(*this, runLanguage_.empty() ? language::stored(*this) : runLanguage_);
   app_.runWithScene(createScreen(*this, ScreenId::splash()));
+}
+
+void Game::filesArrived() {
+  textures().readArrivedFiles();
+  fonts().forgetAll();
+  if (std::function<void()> open = std::exchange(awaitedScreen_, {})) open();
 }
 
 void Game::enterBackground() { app_.stopAnimation(); }

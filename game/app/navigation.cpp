@@ -1,7 +1,9 @@
 #include "game/app/navigation.h"
 
+#include "engine/texture_cache.h"
 #include "game/app/game.h"
 #include "game/app/screen.h"
+#include "game/levels/data/catalogue.h"
 #include "game/levels/level_screens.h"
 #include "game/levels/room_pictures.h"
 #include "game/screens/coming_scene.h"
@@ -50,7 +52,25 @@ void prefetchScreen(Game& game, ScreenId screen) {
   }
 }
 
+namespace {
+
+// A room's pictures come together (in one package on a web page), so its background stands for
+// them all; the other screens' files are there from the start.
+bool filesThere(const Game& game, ScreenId screen) {
+  if (screen.kind != ScreenId::Kind::Level || !game.filesComeLater()) return true;
+  const LevelSpec* record = game.rooms().record(screen.levelNumber);
+  return record == nullptr || game.textures().hasFile(record->background);
+}
+
+}  // namespace
+
+// A room built before its pictures have come would show blank shapes of no size, so it waits.
 void goTo(Game& game, ScreenId screen, double fadeSeconds) {
+  if (!filesThere(game, screen)) {
+    game.awaitFiles([&game, screen, fadeSeconds] { goTo(game, screen, fadeSeconds); });
+    return;
+  }
+  game.awaitFiles({});
   replaceScreen(game.app(), createScreen(game, screen), fadeSeconds);
 }
 

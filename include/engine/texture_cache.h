@@ -79,6 +79,10 @@ class TextureCache {
   // system does not hold, as in an app's archive).
   bool hasFile(std::string_view assetPath) const;
   const std::string& languageFolder() const { return languageFolder_; }
+  // Files have come since the pictures were loaded (a package that arrives after the start):
+  // the pictures that were missing are tried again, and those of which the language's own file
+  // has come are loaded again from it; the others stay as they are.
+  void readArrivedFiles();
 
   // The root of a set: "assets" at 1, "assets@2x" at 2. An empty root (paths read as they are)
   // has only the 1× set.
@@ -90,6 +94,7 @@ class TextureCache {
     TextureInfo info;
     int uses = 0;
     bool released = false;  // freed by releaseUnused, rather than failed to load
+    std::string file;       // where it was loaded from
   };
 
   Entry& entry(std::string_view assetPath);

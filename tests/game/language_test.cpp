@@ -173,6 +173,32 @@ TEST(LanguageFolder, ALanguagesPictureOnlyThePlatformKnowsOfIsTheOneRead) {
   EXPECT_FALSE(textures.hasFile("ru/fonts/hint.fnt"));
 }
 
+// A language's files may come after the start (the page fetches them then): what they bring is
+// read once they are there, in place of the shared picture or of none.
+TEST(LanguageFolder, FilesThatArriveLaterAreReadThen) {
+  TempFolder assets;
+  testing_support::writeSolidPng(assets.file("Image/sign.png"), 4, 2, 0xFF0000FF);
+  testing_support::writeSolidPng(assets.file("Image/plain.png"), 3, 3, 0x0000FFFF);
+  TestApp t(assets.path().string());
+  engine::TextureCache& textures = t.app().textures();
+  textures.setLanguageFolder("de");
+  const engine::TextureInfo& sign = textures.get("Image/sign.png");
+  const engine::TextureInfo& plain = textures.get("Image/plain.png");
+  const engine::TextureId plainBefore = plain.id;
+  const engine::TextureInfo& late = textures.get("Image/late.png");
+  ASSERT_EQ(sign.width, 4);
+  ASSERT_EQ(late.id, 0u);
+  textures.get("Image/gone.png");
+  testing_support::writeSolidPng(assets.file("de/Image/sign.png"), 6, 2, 0x00FF00FF);
+  testing_support::writeSolidPng(assets.file("Image/late.png"), 5, 5, 0x0000FFFF);
+  textures.readArrivedFiles();
+  EXPECT_EQ(sign.width, 6) << "the language's own, in place";
+  EXPECT_EQ(late.width, 5) << "missing before, there now";
+  EXPECT_NE(late.id, 0u);
+  EXPECT_EQ(textures.get("Image/gone.png").id, 0u) << "still missing";
+  EXPECT_EQ(plain.id, plainBefore) << "nothing came for it: not decoded again";
+}
+
 engine::Rect worldBox(const engine::Node& node) {
   const engine::Rect local = node.boundingBox();
   const engine::Vec2 origin = node.parent()->convertToWorldSpace({local.x, local.y});

@@ -237,7 +237,7 @@ std::filesystem::path assetsWithMoreRooms(const testing_support::TempFolder& fol
     const std::string file = "rooms/" + std::to_string(room) + ".json";
     list += (room > 1 ? ", \"" : "\"") + file + "\"";
     std::ofstream(root / "packs/more" / file)
-        << R"({"background": "Level1to20/bg1.png", "hint": "Push", "mechanics": "push-door"})";
+        << R"({"background": "game/Level1to20/bg1.png", "hint": "Push", "mechanics": "push-door"})";
   }
   std::ofstream(root / "packs/more/pack.json")
       << R"({"format": 1, "name": "More", "rooms": [)" << list << "]}";

@@ -113,13 +113,19 @@ TEST_F(PackReaderTest, ASoundPackReadsIntoRecordsNumberedOnWithThePacksOwnPictur
   EXPECT_TRUE(room.tiltBalls.empty());
 }
 
-// The base pack's rooms name the game's own pictures, which no pack folder holds.
-TEST_F(PackReaderTest, APictureThePackDoesNotHaveIsTheGamesSharedOne) {
+// The base pack's rooms name the game's own pictures, which no pack folder holds; a name says
+// which it is, so the same path in the pack stays the pack's.
+TEST_F(PackReaderTest, APictureNamedAsTheGamesIsTheGamesSharedOne) {
   files.picture("Level1to20/clock.png", 60, 60);
-  changeRoom("pictures/clock.png", "Level1to20/clock.png");
-  const roomcode::PackReading reading = roomcode::readPack(files, "packs/test", 1);
+  files.picture("packs/test/Level1to20/clock.png", 40, 40);
+  changeRoom("pictures/clock.png", "game/Level1to20/clock.png");
+  roomcode::PackReading reading = roomcode::readPack(files, "packs/test", 1);
   ASSERT_TRUE(reading.pack.has_value()) << reading.faults.front();
   EXPECT_EQ(reading.pack->rooms.front().props[0].image, "Level1to20/clock.png");
+  changeRoom("game/Level1to20/clock.png", "Level1to20/clock.png");
+  reading = roomcode::readPack(files, "packs/test", 1);
+  ASSERT_TRUE(reading.pack.has_value()) << reading.faults.front();
+  EXPECT_EQ(reading.pack->rooms.front().props[0].image, "packs/test/Level1to20/clock.png");
 }
 
 struct BrokenRoom {

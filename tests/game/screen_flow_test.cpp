@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "engine/event_dispatcher.h"
 #include "engine/state_hash.h"
+#include "game/app/navigation.h"
 #include "game/app/progress.h"
 #include "game/app/screen.h"
 #include "game/app/sound_effects.h"
@@ -25,6 +27,8 @@
 #include "game/screens/main_menu_scene.h"
 #include "game/screens/splash_scene.h"
 #include "screen_test_support.h"
+#include "support/base_pack.h"
+#include "support/test_app.h"
 
 namespace {
 
@@ -361,6 +365,41 @@ TEST_F(PrefetchTest, OnlyAFrameOfAnotherShapeHasTheNextScreensSceneryDecodedAhea
   EXPECT_TRUE(asked(pageScenery)) << "the level select's, while the menu shows";
   start(roomcode::createLevelScreen(game(), 2));
   EXPECT_TRUE(asked(roomScenery)) << "the next room's, while this one is played";
+}
+
+// The rooms' pictures may come after the start (a web page fetches them then). A room asked for
+// before they are there waits, the level select staying, and opens with its pictures once they
+// have come; going elsewhere meanwhile drops the wait.
+TEST(RoomFilesTest, ARoomWaitsForItsPicturesAndOpensOnceTheyHaveCome) {
+  namespace fs = std::filesystem;
+  testing_support::TempFolder folder;
+  const fs::path assets = folder.path() / "assets";
+  fs::copy(ROOMCODE_BUILT_ASSETS, assets, fs::copy_options::recursive);
+  const fs::path rooms = fs::path(testing_support::baseRooms().record(1)->background).parent_path();
+  fs::rename(assets / rooms, folder.path() / "later");
+  testing_support::TestApp t(testing_support::LaunchTheGame{}, assets.string());
+  roomcode::Game& game = roomcode::gameOf(t.app());
+  game.setFilesComeLater(true);
+  const auto running = [&t] { return t.app().runningScene()->name(); };
+  roomcode::goTo(game, roomcode::ScreenId::levelSelect(), 0.0);
+  t.frames(2);
+  roomcode::goTo(game, roomcode::ScreenId::level(2), 0.0);
+  t.frames(2);
+  EXPECT_EQ(running(), "LevelScene");
+  EXPECT_TRUE(game.awaitsFiles());
+  roomcode::goTo(game, roomcode::ScreenId::mainMenu(), 0.0);
+  t.frames(2);
+  EXPECT_FALSE(game.awaitsFiles()) << "the player went elsewhere";
+  roomcode::goTo(game, roomcode::ScreenId::level(1), 0.0);
+  t.frames(2);
+  ASSERT_EQ(running(), "MainMenuScene");
+
+  fs::rename(folder.path() / "later", assets / rooms);
+  game.filesArrived();
+  t.frames(2);
+  EXPECT_EQ(running(), "Level1");
+  EXPECT_FALSE(game.awaitsFiles());
+  EXPECT_NE(t.app().textures().get(testing_support::baseRooms().record(1)->background).id, 0u);
 }
 
 }  // namespace

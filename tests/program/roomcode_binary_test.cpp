@@ -1331,7 +1331,7 @@ TEST(PackTest, ADamagedPackIsNamedAndLeftOutAndTheBaseGameStillPlays) {
   testing_support::TempFolder folder;
   const std::string pack = packs::installPack(folder, "tiny", "zz-broken");
   const std::string room = pack + "/rooms/01.json";
-  std::ofstream(room) << "{\n  \"background\": \"Level1to20/bg1.png\",\n"
+  std::ofstream(room) << "{\n  \"background\": \"game/Level1to20/bg1.png\",\n"
                          "  \"hint\": \"Read the note\",\n  \"code\": \"12345678\",\n"
                          "  \"mechanics\": \"keypad\"\n}\n";
   const std::string fault = room + ":4: \"code\" must be 1 to 7 digits, not \"12345678\"\n";

@@ -301,8 +301,9 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
   let scaledUp = 0;
   await withGame(kDensePhone, async (game) => {
     await game.waitForLoad();
+    await game.page.waitForFunction(() => packages['assets-1x-rooms'] === 'here');
     assert.deepEqual([...new Set(game.requested.filter((file) => file.startsWith('/assets-')))].sort(),
-      ['/assets-1x.data', '/assets-1x.js']);
+      ['/assets-1x-rooms.data', '/assets-1x-rooms.js', '/assets-1x.data', '/assets-1x.js']);
     scaledUp = await game.edgeWidth(...kPlayLabel);
   }, { query: '?density=1' });
   await withGame(kDensePhone, async (game) => {
@@ -454,12 +455,12 @@ test('installable: a valid manifest, and after one load the game plays offline',
     await game.reachLevel(16);
     await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     assert.ok(game.page.context().serviceWorkers().some((worker) => worker.url().endsWith('/sw.js')));
-    // The worker keeps the page's own package, and only that one.
+    // The worker keeps the page's own packages, and only those.
     await game.waitUntilKeptForOffline((kept) => {
       const files = Object.values(kept).flat();
-      return files.includes('/assets-3x.data') && files.includes('/index.wasm') &&
-        !files.includes('/assets-1x.data') && !files.includes('/assets-2x.data');
-    }, 'the page, its code and the 3x package alone');
+      return files.includes('/assets-3x.data') && files.includes('/assets-3x-rooms.data') &&
+        files.includes('/index.wasm') && !files.some((file) => /^\/assets-[12]x/.test(file));
+    }, 'the page, its code and the 3x packages alone');
 
     await game.page.context().setOffline(true);
     await game.page.reload();
@@ -479,8 +480,8 @@ test('a first visit fetches each file once, compressed, and the worker keeps it 
     await withGame(kDensePhone, async (game) => {
       await game.waitForLoad();
       await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-      await game.waitUntilKeptForOffline((kept) => Object.values(kept).flat().includes('/assets-3x.data'),
-        'the 3x package');
+      await game.waitUntilKeptForOffline((kept) => ['/assets-3x.data', '/assets-3x-rooms.data']
+        .every((file) => Object.values(kept).flat().includes(file)), 'the 3x packages');
     }, { url: counting.url });
   } finally {
     await counting.close();
@@ -492,10 +493,34 @@ test('a first visit fetches each file once, compressed, and the worker keeps it 
     bodies.set(answer.path, answer);
   }
   // Chromium asks for brotli only for some requests over plain HTTP: gzip for the others.
-  for (const file of ['/', '/index.js', '/index.wasm', '/assets-3x.js', '/assets-3x.data', '/sw.js']) {
+  for (const file of ['/', '/index.js', '/index.wasm', '/assets-3x.js', '/assets-3x.data',
+    '/assets-3x-rooms.data', '/sw.js']) {
     const { encoding, accepted } = bodies.get(file) ?? {};
     assert.equal(encoding, /\bbr\b/.test(accepted) ? 'br' : 'gzip', `${file} (${accepted})`);
   }
+});
+
+test("a room asked for before its pictures have come waits under the page's loading bar", async () => {
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await withGame(kDensePhone, async (game) => {
+    await game.waitForLoad();
+    await game.touch(...kPlay);
+    await game.waitForScreen('LevelScene');
+    await game.touch(...cell(1));
+    await game.page.waitForFunction(() => Module.gameState.awaitingFiles);
+    assert.equal((await game.state()).screen, 'LevelScene', 'the level select stays');
+    assert.ok(await game.page.locator('#loading').isVisible(), 'the bar shows');
+    release();
+    await game.waitForScreen('Level1');
+    assert.ok(await game.page.locator('#loading').isHidden());
+    await game.screenshot('16-level1-after-its-package');
+  }, {
+    prepare: (context) => context.route('**/assets-3x-rooms.data', async (route) => {
+      await held;
+      await route.continue();
+    }),
+  });
 });
 
 test('leaving the page and coming back restores it from the back/forward cache, playing on', async () => {
@@ -731,14 +756,26 @@ test('a landscape page shows the whole menu amid its dimmed scenery, and PLAY st
   });
 });
 
-test('a browser that prefers Japanese gets the game in Japanese', async () => {
+test('a browser that prefers Japanese gets the game in Japanese, its own package alone, offline too', async () => {
   await withGame({ viewport: { width: 480, height: 800 }, locale: 'ja-JP' }, async (game) => {
     assert.equal(await game.page.evaluate(() => navigator.languages[0]), 'ja-JP');
     await game.waitForLoad();
-    await game.screenshot('15-main-menu-ja');
     // The page's own note is written in English; the game writes it in its language.
     const note = await game.page.locator('#motion-note').textContent();
     assert.match(note, /[\u3040-\u30ff\u4e00-\u9fff]/, note);
     assert.doesNotMatch(note, /motion sensor/, note);
+    const kJapanese = ['/assets-1x-ja.data', '/assets-1x-ja.js'];
+    await game.waitUntilKeptForOffline((kept) => kJapanese.every((file) => Object.values(kept).flat().includes(file)),
+      "the Japanese package");
+    const languagePackages = () =>
+      [...new Set(game.requested.filter((file) => /^\/assets-\dx-(?!rooms)/.test(file)))].sort();
+    assert.deepEqual(languagePackages(), kJapanese, 'no other language is fetched');
+    await game.screenshot('15-main-menu-ja');
+
+    await game.page.context().setOffline(true);
+    await game.page.reload();
+    await game.waitForLoad();
+    await game.page.waitForFunction(() => packages['assets-1x-ja'] === 'here');
+    assert.deepEqual(languagePackages(), kJapanese);
   });
 });

@@ -428,23 +428,24 @@ class RoomPictures {
       file.fault(pointer, "picture \"" + path + "\" must be a .png or .jpg");
       return std::nullopt;
     }
-    const std::string own = folder_ + "/" + path;
-    std::optional<std::string> resolved;
+    // Said by the name, not found by looking: a page reads the packs before their pictures come.
+    const std::string resolved = path.starts_with(kGamePicturePrefix)
+                                     ? path.substr(kGamePicturePrefix.size())
+                                     : folder_ + "/" + path;
     std::optional<PackFiles::PictureSize> size;
     for (int density : kPackDensities) {
       if (!files_.hasDensitySet(density)) continue;
-      if (!resolved) resolved = files_.pictureSize(own, density) ? own : path;
-      const std::optional<PackFiles::PictureSize> there = files_.pictureSize(*resolved, density);
+      const std::optional<PackFiles::PictureSize> there = files_.pictureSize(resolved, density);
       if (!there) {
         file.fault(pointer, "picture \"" + path + "\" is missing at " + std::to_string(density) +
-                                "x (" + files_.displayName(own) + ")");
+                                "x (" + files_.displayName(resolved) + ")");
         return std::nullopt;
       }
       // Sizes in design units, from the least dense set there is.
       if (!size) size = PackFiles::PictureSize{there->width / density, there->height / density};
     }
     // Assets with no set at all say so by their missing pictures; no pack is blamed.
-    path = resolved.value_or(own);
+    path = resolved;
     return size.value_or(PackFiles::PictureSize{});
   }
 

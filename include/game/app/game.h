@@ -3,6 +3,7 @@
 // progress. startGame makes it and gives it to its app, which owns it; every screen is handed
 // it, so nothing of a game is global and two games can run in one process.
 
+#include <functional>
 #include <string>
 
 #include "engine/app.h"
@@ -54,6 +55,20 @@ class Game : public engine::AppClient {
     catalogue_ = std::move(catalogue);
   }
 
+  // Whether files missing now may still come (a web page fetches packages after the start). Only
+  // then does a screen whose files are missing wait for them; else it opens without them, as on
+  // an install that lost them.
+  void setFilesComeLater(bool later) { filesComeLater_ = later; }
+  bool filesComeLater() const { return filesComeLater_; }
+  // A screen whose files have not come yet waits, the running one staying, until filesArrived
+  // opens it; the screen asked for last is the one that opens. An empty `open` stops the
+  // waiting.
+  void awaitFiles(std::function<void()> open) { awaitedScreen_ = std::move(open); }
+  bool awaitsFiles() const { return static_cast<bool>(awaitedScreen_); }
+  // Files have come since the start: the pictures and fonts are read again from where they are
+  // now, and a screen that waited for them opens.
+  void filesArrived();
+
   void enterBackground() override;
   void enterForeground() override;
   // What was saved while the fade ran (a level's completion) is on disk before the next screen
@@ -67,6 +82,8 @@ class Game : public engine::AppClient {
   std::string runLanguage_;
   std::string language_{"en"};
   engine::MessageCatalogue catalogue_;
+  std::function<void()> awaitedScreen_;
+  bool filesComeLater_ = false;
 };
 
 }  // namespace roomcode

@@ -17,6 +17,8 @@
 namespace roomcode {
 
 inline constexpr int kPackFormat = 1;
+// How a room names one of the game's shared pictures rather than one of its pack's.
+inline constexpr std::string_view kGamePicturePrefix = "game/";
 // The assets' folder that holds one folder per pack.
 inline constexpr std::string_view kPacksFolder = "packs";
 // The densities every picture of a pack must be drawn at, in every set the assets have.
@@ -56,8 +58,9 @@ struct PackReading {
 };
 
 // Reads and checks the pack in asset folder `folder`, its rooms numbered from `firstNumber`.
-// A room's picture is the pack's own when the pack has it, else the game's shared one of that
-// path (the base pack's rooms name the game's pictures).
+// A room's picture is the pack's own, a path inside its folder ("pictures/clock.png"), or one of
+// the game's shared pictures, named with kGamePicturePrefix ("game/Level1to20/bg1.png": the
+// base pack's rooms name the game's pictures so).
 PackReading readPack(PackFiles& files, const std::string& folder, int firstNumber);
 
 // Whether a path named in a pack stays inside the pack: relative, with forward slashes only,
