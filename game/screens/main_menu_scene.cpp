@@ -134,7 +134,8 @@ void MainMenuScene::openLanguageList() {
   languageList_ = addChild(std::move(list), 30);
 }
 
-// Each name in its own language's font, which has its letters; English's is the shared one.
+// Each name in its own letters, from the font made for the list's names: the list shows every
+// language's name whatever the language, and a page may hold one language's files alone.
 void MainMenuScene::addLanguageRow(engine::Node& list, std::size_t index) {
   const Language& language = kLanguages[index];
   auto row = engine::PushButton::create(game_.textures(), "Image/languageitem.png");
@@ -144,9 +145,7 @@ void MainMenuScene::addLanguageRow(engine::Node& list, std::size_t index) {
   const float middle = static_cast<float>(kLanguages.size() - 1) / 2;
   row->setPosition(visiblePoint(*app(), 0.5f, 0.5f) +
                    engine::Vec2{0, (middle - static_cast<float>(index)) * kLanguageRowStep});
-  const std::string ownFont = std::string(language.code) + "/fonts/hint.fnt";
-  const bool hasOwnFont = language.code != kEnglish && game_.textures().hasFile(ownFont);
-  auto name = engine::BitmapLabel::create(game_.fonts(), hasOwnFont ? ownFont : "fonts/hint.fnt",
+  auto name = engine::BitmapLabel::create(game_.fonts(), std::string(kLanguageNamesFont),
                                           std::string(language.ownName));
   name->setName("languageName");
   name->setFitLimit(textRoomOnStrip(row->contentSize(), kLanguageNameScale));

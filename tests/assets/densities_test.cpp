@@ -112,8 +112,8 @@ TEST(DensitySetsTest, EveryFontStatesItsDensityAndLaysOutAsAt1x) {
       }
     }
   }
-  // The three shared fonts, and each of the ten languages' hint font.
-  EXPECT_EQ(fonts, 3 + 10);
+  // The three shared fonts, the language list's names, and each of the ten languages' hint font.
+  EXPECT_EQ(fonts, 3 + 1 + 10);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ class MainMenuScene : public engine::Layer {
   // Each language's row of the list, from the top one down, in design units.
   static constexpr float kLanguageRowStep = 48;
   static constexpr float kLanguageNameScale = 0.5f;
+  // Every name of the language list, each in its own letters.
+  static constexpr std::string_view kLanguageNamesFont = "fonts/languages/hint.fnt";
 
   static std::unique_ptr<engine::Scene> createScene(Game& game);
 
