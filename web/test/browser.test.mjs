@@ -405,19 +405,20 @@ test("a phone plays by touch, and its browser's back is the back key, leaving fr
       await game.waitForScreen(screen);
     }
 
-    await game.reachLevel(30);
+    // The last room, the study's tenth, leads to the coming-soon screen.
+    await game.reachLevel(40);
     await game.touch(...kPlay);
     await game.waitForScreen('LevelScene');
-    await game.touch(...cell(30));
-    await game.waitForScreen('Level30');
+    await game.touch(...cell(40));
+    await game.waitForScreen('Level40');
     await game.touch(...kKeypadIcon);
     await game.waitGameSeconds(1);
-    for (const digit of '728') {
+    for (const digit of '384') {
       await game.touch(...kKeys[digit]);
       await game.waitGameSeconds(0.2);
     }
     await game.waitGameSeconds(1.2);
-    await game.tapUntilLeaving(...kStairs, 'Level30', { by: 'touch' });
+    await game.tapUntilLeaving(...kStairs, 'Level40', { by: 'touch' });
     await game.waitForScreen('ComingScene');
     await game.screenshot('12-coming-soon-phone');
     for (const screen of ['LevelScene', 'MainMenuScene']) {
