@@ -138,7 +138,20 @@ void TextureCache::readArrivedFiles() {
 void TextureCache::setLanguageFolder(std::string folder) {
   if (folder == languageFolder_) return;
   languageFolder_ = std::move(folder);
-  reloadAll();
+  readForLanguage();
+}
+
+// A picture the new language has a file of its own for, or no longer has one for, is read again;
+// one of the old language alone (a page of its font, which the screens built next no longer
+// use) stays as it is until it is released.
+void TextureCache::readForLanguage() {
+  for (auto& [path, entry] : textures_) {
+    if (entry.info.id == 0) continue;
+    const std::string file = resolve(path);
+    if (file == entry.file || !platform_.hasAsset(file)) continue;
+    renderer_.releaseTexture(entry.info.id);
+    load(path, entry);
+  }
 }
 
 const TextureInfo& TextureCache::get(std::string_view assetPath) { return entry(assetPath).info; }

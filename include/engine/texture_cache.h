@@ -100,6 +100,7 @@ class TextureCache {
   Entry& entry(std::string_view assetPath);
   void load(const std::string& assetPath, Entry& entry);
   void reloadAll();
+  void readForLanguage();
   std::string inSet(std::string_view assetPath) const;
   // The densest set there is from `wanted` down.
   int densestSetUpTo(int wanted) const;

@@ -18,6 +18,7 @@
 #include "game/screens/main_menu_scene.h"
 #include "game/start.h"
 #include "screen_test_support.h"
+#include "support/captured_errors.h"
 #include "support/test_app.h"
 
 namespace {
@@ -145,6 +146,24 @@ TEST(LanguageFolder, APictureOfTheLanguageComesBeforeTheSharedOne) {
   EXPECT_EQ(textures.resolve("Image/plain.png"), assets.file("Image/plain.png"));
   textures.setLanguageFolder("fr");
   EXPECT_EQ(sign.width, 4) << "French has no sign of its own";
+}
+
+// A page of the old language's font has no file in the new one: it stays as it is (the screens
+// built next use the new font's pages) and nothing is reported missing.
+TEST(LanguageFolder, APictureOfTheOldLanguageAloneStaysUntilReleased) {
+  TempFolder assets;
+  testing_support::writeSolidPng(assets.file("ja/fonts/hint_2.png"), 8, 8, 0xFFFFFFFF);
+  testing_support::writeSolidPng(assets.file("Image/sign.png"), 4, 2, 0xFF0000FF);
+  TestApp t(assets.path().string());
+  engine::TextureCache& textures = t.app().textures();
+  textures.setLanguageFolder("ja");
+  const engine::TextureInfo& page = textures.get("fonts/hint_2.png");
+  ASSERT_EQ(page.width, 8);
+  testing_support::CapturedErrors log;
+  textures.setLanguageFolder("de");
+  EXPECT_EQ(page.width, 8);
+  EXPECT_EQ(log.lines(), std::vector<std::string>{});
+  EXPECT_EQ(textures.get("Image/sign.png").width, 4);
 }
 
 // A phone's packaged assets are not in the file system: only the platform knows which are

@@ -359,6 +359,22 @@ TEST_F(LevelRoomTest, DuringTheSlideInADigitCountsOnlyWhereThePanelAlreadyIs) {
   EXPECT_EQ(entry(), "1");
 }
 
+// A code completed while the keypad still slides in starts the slide out over the slide in; the
+// two moves carry each other's steps, and the panel must still come to rest exactly closed, or
+// the keypad, opened only from exact rest, could never open again in that room.
+TEST_F(LevelRoomTest, ACodeCompletedDuringTheSlideInLeavesThePanelExactlyClosed) {
+  for (int framesIn = 20; framesIn < kSlideFrames; ++framesIn) {
+    SCOPED_TRACE(framesIn);
+    open(2);
+    tapAt(kKeypadIcon);
+    t.frames(framesIn);
+    type({0, 2, 5, 0});
+    if (entry() != "0250" && !room->isDoorOpen()) continue;  // the keys were not under the panel
+    t.frames(2 * kSlideFrames);
+    EXPECT_EQ(keypadX(), roomcode::CodeKeypad::kClosedX);
+  }
+}
+
 TEST_F(LevelRoomTest, TheStairsAreLiveFromTheStartOfTheDoorsSlide) {
   open(2);
   tapAt(kStairs);

@@ -10,6 +10,9 @@ namespace roomcode {
 class PanelSlide {
  public:
   static constexpr double kSeconds = 0.6;
+  // Nearer a resting place than this (a thousandth of a pixel at the densest screens), a panel is
+  // there: only the float sums of two overlapping slides leave it so near.
+  static constexpr float kSettleDistance = 0.001f;
   enum class Started { Nothing, In, Out };
 
   constexpr PanelSlide(float closedX, float openX) : closedX_(closedX), openX_(openX) {}
@@ -26,6 +29,8 @@ class PanelSlide {
   Started update(engine::Node& panel);
 
  private:
+  void settle(engine::Node& panel) const;
+
   float closedX_;
   float openX_;
   bool movingIn_ = false;
