@@ -9,8 +9,8 @@
 
 #include "engine/backend/sdl/sdl_services.h"
 
-// The one place stb_image is compiled: only its header reader for the two formats the game
-// uses. SDL_image does the decoding.
+// stb_image compiled for its header reader alone, for the two formats the game uses (the pack
+// check compiles its own copy, static, in game/levels/packs.cpp). SDL_image does the decoding.
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
