@@ -287,8 +287,8 @@ std::optional<Mechanics> mechanicsField(JsonFile& file, const Json& room) {
 }
 
 // The code: one to seven digits for the keypad, none for a door that opens by a touch.
-void readCode(JsonFile& file, const Json& room, LevelSpec& spec) {
-  const bool pushDoor = spec.mechanics == Mechanics::PushDoor;
+void readCode(JsonFile& file, const Json& room, LevelSpec& record) {
+  const bool pushDoor = record.mechanics == Mechanics::PushDoor;
   if (pushDoor && !room.contains("code")) return;
   const std::optional<std::string> code = stringField(file, room, "", "code");
   if (!code) return;
@@ -300,24 +300,24 @@ void readCode(JsonFile& file, const Json& room, LevelSpec& spec) {
     file.fault("/code", "\"code\" must be 1 to " + std::to_string(kLongestEntry) +
                             " digits, not \"" + code->substr(0, 60) + "\"");
   }
-  spec.answerCode = *code;
+  record.answerCode = *code;
 }
 
-void readHint(JsonFile& file, const Json& room, LevelSpec& spec) {
+void readHint(JsonFile& file, const Json& room, LevelSpec& record) {
   if (std::optional<std::string> hint = stringField(file, room, "", "hint")) {
     if (hint->empty() || hint->size() > kMaxHintBytes) {
       file.fault("/hint", "\"hint\" must be 1 to " + std::to_string(kMaxHintBytes) + " bytes");
     }
-    spec.hintText = std::move(*hint);
+    record.hintText = std::move(*hint);
   }
   if (room.contains("hintByVideo")) {
     if (room.at("hintByVideo").is_boolean()) {
-      spec.hintByVideo = room.at("hintByVideo").get<bool>();
+      record.hintByVideo = room.at("hintByVideo").get<bool>();
     } else {
       file.fault("/hintByVideo", "\"hintByVideo\" must be true or false");
     }
   }
-  spec.hintScale = numberField(file, room, "", "hintScale", 0.1f, 1.0f, 0.3f).value_or(0.3f);
+  record.hintScale = numberField(file, room, "", "hintScale", 0.1f, 1.0f, 0.3f).value_or(0.3f);
 }
 
 const Json* arrayField(JsonFile& file, const Json& room, const char* key, std::size_t most) {
@@ -339,7 +339,7 @@ bool isObjectAt(JsonFile& file, const Json& value, const std::string& pointer) {
 
 // The props' places are checked once their fields are known to be sound: those of a prop with a
 // fault of its own are left out here.
-void readProps(JsonFile& file, const Json& room, LevelSpec& spec, std::vector<bool>& sound) {
+void readProps(JsonFile& file, const Json& room, LevelSpec& record, std::vector<bool>& faultless) {
   const Json* props = arrayField(file, room, "props", kMaxProps);
   if (props == nullptr) return;
   for (std::size_t i = 0; i < props->size(); ++i) {
@@ -348,18 +348,18 @@ void readProps(JsonFile& file, const Json& room, LevelSpec& spec, std::vector<bo
     const std::size_t faultsBefore = file.faultCount();
     if (!isObjectAt(file, prop, at)) continue;
     file.onlyKeys(prop, at, {"image", "x", "y", "z", "scale"});
-    PropSpec spec1;
-    spec1.image = stringField(file, prop, at, "image").value_or("");
-    spec1.x = numberField(file, prop, at, "x", 0, 1, std::nullopt).value_or(0);
-    spec1.y = numberField(file, prop, at, "y", 0, 1, std::nullopt).value_or(0);
+    PropSpec placed;
+    placed.image = stringField(file, prop, at, "image").value_or("");
+    placed.x = numberField(file, prop, at, "x", 0, 1, std::nullopt).value_or(0);
+    placed.y = numberField(file, prop, at, "y", 0, 1, std::nullopt).value_or(0);
     // Below 2 the room's own picture would hide it; from 5 on it would cover the hint panel.
-    spec1.z = static_cast<int>(numberField(file, prop, at, "z", 2, 4, 2.0f).value_or(2));
+    placed.z = static_cast<int>(numberField(file, prop, at, "z", 2, 4, 2.0f).value_or(2));
     if (prop.contains("z") && prop.at("z").is_number() && !prop.at("z").is_number_integer()) {
       file.fault(at + "/z", "\"z\" must be a whole number");
     }
-    spec1.scale = numberField(file, prop, at, "scale", 0.1f, 4, 1.0f).value_or(1);
-    spec.props.push_back(std::move(spec1));
-    sound.push_back(file.faultCount() == faultsBefore);
+    placed.scale = numberField(file, prop, at, "scale", 0.1f, 4, 1.0f).value_or(1);
+    record.props.push_back(std::move(placed));
+    faultless.push_back(file.faultCount() == faultsBefore);
   }
 }
 
@@ -377,11 +377,11 @@ std::optional<Tint> colorField(JsonFile& file, const Json& ball, const std::stri
               (*color)[2].get<std::uint8_t>()};
 }
 
-void readBalls(JsonFile& file, const Json& room, LevelSpec& spec) {
+void readBalls(JsonFile& file, const Json& room, LevelSpec& record) {
   const bool present = room.contains("tiltBalls");
   const Json* balls = arrayField(file, room, "tiltBalls", kMaxBalls);
   if (present && balls == nullptr) return;  // its fault is said
-  const bool tilt = spec.mechanics == Mechanics::Tilt;
+  const bool tilt = record.mechanics == Mechanics::Tilt;
   if (tilt && (balls == nullptr || balls->empty())) {
     file.fault(present ? "/tiltBalls" : "", "a tilt room needs at least one ball in \"tiltBalls\"");
     return;
@@ -396,13 +396,13 @@ void readBalls(JsonFile& file, const Json& room, LevelSpec& spec) {
     const Json& ball = (*balls)[i];
     if (!isObjectAt(file, ball, at)) continue;
     file.onlyKeys(ball, at, {"x", "y", "color", "gainX", "gainY"});
-    TiltBall spec1;
-    spec1.x = numberField(file, ball, at, "x", 0, 1, std::nullopt).value_or(0);
-    spec1.y = numberField(file, ball, at, "y", 0, 1, std::nullopt).value_or(0);
-    spec1.color = colorField(file, ball, at).value_or(Tint{});
-    spec1.gainX = numberField(file, ball, at, "gainX", 0, 100, std::nullopt).value_or(0);
-    spec1.gainY = numberField(file, ball, at, "gainY", 0, 100, std::nullopt).value_or(0);
-    spec.tiltBalls.push_back(spec1);
+    TiltBall made;
+    made.x = numberField(file, ball, at, "x", 0, 1, std::nullopt).value_or(0);
+    made.y = numberField(file, ball, at, "y", 0, 1, std::nullopt).value_or(0);
+    made.color = colorField(file, ball, at).value_or(Tint{});
+    made.gainX = numberField(file, ball, at, "gainX", 0, 100, std::nullopt).value_or(0);
+    made.gainY = numberField(file, ball, at, "gainY", 0, 100, std::nullopt).value_or(0);
+    record.tiltBalls.push_back(made);
   }
 }
 
@@ -531,27 +531,27 @@ std::optional<LevelSpec> readRoom(PackFiles& files, const std::string& folder,
   file.onlyKeys(room, "",
                 {"background", "props", "hint", "hintByVideo", "hintScale", "code", "mechanics",
                  "tiltBalls"});
-  LevelSpec spec;
-  spec.number = number;
-  spec.mechanics = mechanicsField(file, room).value_or(Mechanics::Keypad);
-  readCode(file, room, spec);
-  readHint(file, room, spec);
-  std::vector<bool> soundProps;
-  readProps(file, room, spec, soundProps);
-  readBalls(file, room, spec);
+  LevelSpec record;
+  record.number = number;
+  record.mechanics = mechanicsField(file, room).value_or(Mechanics::Keypad);
+  readCode(file, room, record);
+  readHint(file, room, record);
+  std::vector<bool> faultlessProps;
+  readProps(file, room, record, faultlessProps);
+  readBalls(file, room, record);
   RoomPictures pictures(files, folder);
   if (std::optional<std::string> background = stringField(file, room, "", "background")) {
-    spec.background = std::move(*background);
-    pictures.resolve(file, "/background", spec.background);
+    record.background = std::move(*background);
+    pictures.resolve(file, "/background", record.background);
   }
-  for (std::size_t i = 0; i < spec.props.size(); ++i) {
+  for (std::size_t i = 0; i < record.props.size(); ++i) {
     const std::string at = "/props/" + std::to_string(i);
-    if (!soundProps[i]) continue;
-    const auto size = pictures.resolve(file, at + "/image", spec.props[i].image);
-    if (size) pictures.placeProp(file, at, spec.props[i], *size, spec.mechanics);
+    if (!faultlessProps[i]) continue;
+    const auto size = pictures.resolve(file, at + "/image", record.props[i].image);
+    if (size) pictures.placeProp(file, at, record.props[i], *size, record.mechanics);
   }
   if (faults.size() != faultsBefore) return std::nullopt;
-  return spec;
+  return record;
 }
 
 }  // namespace
@@ -610,8 +610,8 @@ PackReading readPack(PackFiles& files, const std::string& folder, int firstNumbe
       continue;
     }
     const int number = firstNumber + static_cast<int>(pack.rooms.size());
-    if (std::optional<LevelSpec> spec = readRoom(files, folder, path, number, faults)) {
-      pack.rooms.push_back(std::move(*spec));
+    if (std::optional<LevelSpec> record = readRoom(files, folder, path, number, faults)) {
+      pack.rooms.push_back(std::move(*record));
     } else {
       pack.rooms.push_back({});  // keeps the later rooms' numbers
     }
