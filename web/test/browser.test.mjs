@@ -535,7 +535,9 @@ test('leaving the page and coming back restores it from the back/forward cache, 
     });
     await game.page.reload();
     await game.waitForLoad();
-    await game.page.goto(server.url + 'icon.svg');
+    // A blank page: a file of the site that names no icon of its own (a picture) would have the
+    // browser ask for /favicon.ico, whose 404 comes whenever the browser finds the time.
+    await game.page.goto('about:blank');
     await game.page.goBack({ waitUntil: 'commit' });
     // A page loaded afresh has no such mark, and never gets one.
     await game.page.waitForFunction(() => globalThis.restoredFromCache, null, { timeout: 10_000 });

@@ -68,7 +68,9 @@ export class GamePage {
     page.on('pageerror', (error) => errors.push(error.message));
     // A file the page asks for and does not get is logged as an error, not thrown.
     page.on('console', (message) => {
-      if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+      if (message.type() !== 'error') return;
+      const { url } = message.location();
+      errors.push(`console: ${message.text()}${url ? ` (${url})` : ''}`);
     });
     await page.goto(url);
     await mkdir(shotsFolder, { recursive: true });
