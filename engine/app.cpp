@@ -200,11 +200,13 @@ void App::dispatch(const InputEvent& event) {
 void App::pumpEvents() {
   if (view_) {
     const Size frame = services_.platform.frameSize();
-    if (!(frame == view_->frameSize())) pictureLost_ = true;
-    view_->setFrameSize(frame);
     const Insets insets = services_.platform.safeInsets();
-    if (!(insets == view_->safeInsets())) pictureLost_ = true;
-    view_->setSafeInsets(insets);
+    if (!(frame == view_->frameSize()) || !(insets == view_->safeInsets())) {
+      view_->setFrameSize(frame);
+      view_->setSafeInsets(insets);
+      pictureLost_ = true;
+      followFrameShape();
+    }
     const int density = textures_.density();
     textures_.followDensity();
     if (textures_.density() != density) pictureLost_ = true;
@@ -221,6 +223,13 @@ void App::pumpEvents() {
     }
     dispatch(event);
   }
+}
+
+// Both the screen shown and one waiting behind a fade are laid out for the frame they will show
+// in.
+void App::followFrameShape() {
+  if (running_) running_->layOutOutside();
+  if (incoming_) incoming_->layOutOutside();
 }
 
 bool App::render(Redraw redraw) {

@@ -1,6 +1,7 @@
 #include "engine/scene.h"
 
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/app.h"
 
@@ -25,6 +26,17 @@ void Scene::describe(nlohmann::json& entry) const {
 Scene::Scene(App& app) {
   setContentSize(app.visibleSize());
   attachTo(app);
+}
+
+void Scene::setOutsideLayout(std::function<void(Scene&)> layOut) {
+  layOutOutside_ = std::move(layOut);
+  layOutOutside();
+}
+
+void Scene::layOutOutside() {
+  if (!layOutOutside_) return;
+  outside_->removeAllChildren();
+  layOutOutside_(*this);
 }
 
 // A layer keeps a size given before; one without fills the screen.

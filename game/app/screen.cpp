@@ -55,17 +55,19 @@ void prefetchScenery(engine::App& app, std::string_view backgroundPicture) {
 void addScenery(engine::Node& layer, std::string_view backgroundPicture) {
   auto* scene = dynamic_cast<engine::Scene*>(layer.parent());
   assert(scene != nullptr && "addScenery is called on a screen's layer, once it is in its scene");
-  engine::App& app = layer.requireApp();
-  const std::string picture = sceneryShownFor(app, backgroundPicture);
-  if (picture.empty()) return;
-  const engine::Vec2 centre = visiblePoint(app, 0.5f, 0.5f);
-  for (int copy : {0, -1, 1}) {
-    auto scenery = engine::Sprite::create(app.textures(), picture);
-    const float width = scenery->contentSize().width;
-    if (width <= 0.0f) return;
-    scenery->setPosition(centre.x + static_cast<float>(copy) * width, centre.y);
-    scene->outside().addChild(std::move(scenery));
-  }
+  scene->setOutsideLayout([background = std::string(backgroundPicture)](engine::Scene& shown) {
+    engine::App& app = shown.requireApp();
+    const std::string picture = sceneryShownFor(app, background);
+    if (picture.empty()) return;
+    const engine::Vec2 centre = visiblePoint(app, 0.5f, 0.5f);
+    for (int copy : {0, -1, 1}) {
+      auto scenery = engine::Sprite::create(app.textures(), picture);
+      const float width = scenery->contentSize().width;
+      if (width <= 0.0f) return;
+      scenery->setPosition(centre.x + static_cast<float>(copy) * width, centre.y);
+      shown.outside().addChild(std::move(scenery));
+    }
+  });
 }
 
 void showNote(engine::App& app, std::string text) {

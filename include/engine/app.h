@@ -152,6 +152,7 @@ class App {
  private:
   void stepPhysics();
   void advanceFade();
+  void followFrameShape();
   void finishFade();
   void composeFrame(std::vector<Quad>& frame) const;
   void drawOutside(const Scene& scene, std::vector<Quad>& frame) const;

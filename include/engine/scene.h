@@ -7,6 +7,7 @@
 // tall phone, a tablet, a landscape window): a tree of its own, in design units like the rest,
 // drawn only outside the design area, never touched, dumped or hashed.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,11 @@ class Scene : public Node {
   // The root of the scenery outside the design; empty until the game adds to it.
   Node& outside() { return *outside_; }
   const Node& outside() const { return *outside_; }
+  // What shows outside the design depends on the frame's shape, which can change while the scene
+  // is shown (a window resized, a phone turned, its insets arriving late): `layOut` fills
+  // outside() now and again, emptied first, each time the app sees the frame change.
+  void setOutsideLayout(std::function<void(Scene&)> layOut);
+  void layOutOutside();
 
   std::string_view kind() const override { return "Scene"; }
   void describe(nlohmann::json& entry) const override;
@@ -35,6 +41,7 @@ class Scene : public Node {
  private:
   std::unique_ptr<PhysicsWorld> physics_;
   std::unique_ptr<Node> outside_ = std::make_unique<Node>();
+  std::function<void(Scene&)> layOutOutside_;
 };
 
 class Layer : public Node {

@@ -333,4 +333,40 @@ TEST(AppTest, TheScenesSceneryShowsOnlyOutsideTheDesignLinedUpWithItAndDimmedOnA
   }
 }
 
+// What lies outside the design is laid out again for each new shape of the frame, for the
+// screen shown and for one waiting behind a fade, and not while the shape stays.
+TEST(AppTest, TheOutsideIsLaidOutAgainEachTimeTheFrameChangesShape) {
+  testing_support::TestApp t;
+  t.app().view()->setDesignResolution({480, 800}, engine::ResolutionPolicy::ExactFitOrLetterbox);
+  std::vector<engine::Size> shownFrames;
+  std::vector<engine::Size> incomingFrames;
+  const auto layOutInto = [&t](std::vector<engine::Size>& frames) {
+    return [&t, &frames](engine::Scene& scene) {
+      EXPECT_TRUE(scene.outside().children().empty()) << "emptied first";
+      frames.push_back(t.app().view()->frameSize());
+      scene.outside().addChild(std::make_unique<engine::Node>());
+    };
+  };
+  auto shown = engine::Scene::create(t.app());
+  shown->setOutsideLayout(layOutInto(shownFrames));
+  t.app().runWithScene(std::move(shown));
+  t.app().pumpEvents();
+  EXPECT_EQ(shownFrames.size(), 1u) << "once when set, and the frame has kept its shape since";
+
+  t.platform().resize(1080, 2400);
+  t.app().pumpEvents();
+  t.app().pumpEvents();
+  ASSERT_EQ(shownFrames.size(), 2u);
+  EXPECT_EQ(shownFrames.back(), (engine::Size{1080, 2400}));
+
+  auto incoming = engine::Scene::create(t.app());
+  incoming->setOutsideLayout(layOutInto(incomingFrames));
+  t.app().replaceScene(std::move(incoming), 1.0);
+  t.platform().setSafeInsets({100, 0, 60, 0});
+  t.app().pumpEvents();
+  EXPECT_EQ(shownFrames.size(), 3u);
+  EXPECT_EQ(incomingFrames.size(), 2u);
+  EXPECT_EQ(t.app().runningScene()->outside().children().size(), 1u);
+}
+
 }  // namespace

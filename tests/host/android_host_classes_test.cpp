@@ -147,8 +147,39 @@ extern "C" JNIEXPORT void JNICALL Java_org_quarlex_cpp_AppActivity_safeInsetsCha
 
 // A phone's report of its insets, as Android hands it to the activity's listener, through the
 // activity's own code to the game's window: the notch's and the gesture bar's, the larger of
-// the two at each edge.
-TEST(AndroidHostClasses, TheDisplaysInsetsReachTheGamesWindowTheLargerOfNotchAndGestureBar) {
+// the two at each edge; on Android 12 and later an edge moved in further, by the least that
+// takes the corner beside it off a rounded corner of the display. An older phone has no rounded
+// corners to ask for (the stand-in throws, as the missing method would).
+TEST(AndroidHostClasses, TheDisplaysInsetsReachTheGamesWindowClearOfNotchGestureBarAndCorners) {
+  struct Case {
+    const char* phone;
+    int sdk;
+    engine::Insets cutout, gestures;  // top, right, bottom, left
+    int cornerRadius;                 // 0: square corners
+    engine::Insets expected;
+  };
+  const Case cases[] = {
+      {"a notch and a gesture bar", 34, {88, 0, 0, 0}, {40, 0, 48, 30}, 0, {88, 0, 48, 30}},
+      // Both edges would take the corner out by 120: the top or bottom does.
+      {"corners of 120 and nothing else", 31, {}, {}, 120, {120, 0, 120, 0}},
+      // The top left and bottom left corners lie within their circles. At the top right the
+      // corner, 0 and 88 in from the edges, is 100.7 from the circle's centre: one pixel from
+      // the right takes it in (twelve from the top would). At the bottom right that corner, 1
+      // and 48 in, is still cut off: 14 more from the right take it in, not 38 from the bottom.
+      {"a notch, a gesture bar and corners of 100",
+       34,
+       {88, 0, 0, 0},
+       {40, 0, 48, 30},
+       100,
+       {88, 15, 48, 30}},
+      {"corners of 120 on Android 11", 30, {}, {}, 120, {}},
+      {"a notch on Android 9, which reports no gesture bar",
+       28,
+       {88, 0, 0, 0},
+       {40, 0, 48, 30},
+       0,
+       {88, 0, 0, 0}},
+  };
   ASSERT_NE(appVm(), nullptr) << "the Java VM did not start";
   JNIEnv* env = nullptr;
   ASSERT_EQ(appVm()->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6), JNI_OK);
@@ -160,35 +191,61 @@ TEST(AndroidHostClasses, TheDisplaysInsetsReachTheGamesWindowTheLargerOfNotchAnd
       reinterpret_cast<void*>(&Java_org_quarlex_cpp_AppActivity_safeInsetsChanged)};
   ASSERT_EQ(env->RegisterNatives(activity, &native, 1), JNI_OK);
 
+  jclass version = env->FindClass("android/os/Build$VERSION");
   jclass insetsClass = env->FindClass("android/graphics/Insets");
   jclass cutoutClass = env->FindClass("android/view/DisplayCutout");
+  jclass cornerClass = env->FindClass("android/view/RoundedCorner");
   jclass windowInsetsClass = env->FindClass("android/view/WindowInsets");
-  ASSERT_TRUE(insetsClass && cutoutClass && windowInsetsClass);
-  const auto insetsOf = [&](int left, int top, int right, int bottom) {
+  ASSERT_TRUE(version && insetsClass && cutoutClass && cornerClass && windowInsetsClass);
+  const jfieldID sdk = env->GetStaticFieldID(version, "SDK_INT", "I");
+  ASSERT_NE(sdk, nullptr);
+  const jint sdkBefore = env->GetStaticIntField(version, sdk);
+  const auto insetsOf = [&](const engine::Insets& edges) {
     jmethodID of = env->GetStaticMethodID(insetsClass, "of", "(IIII)Landroid/graphics/Insets;");
-    return env->CallStaticObjectMethod(insetsClass, of, left, top, right, bottom);
+    return env->CallStaticObjectMethod(insetsClass, of, static_cast<jint>(edges.left),
+                                       static_cast<jint>(edges.top), static_cast<jint>(edges.right),
+                                       static_cast<jint>(edges.bottom));
   };
-  jobject cutout = env->NewObject(
-      cutoutClass, env->GetMethodID(cutoutClass, "<init>", "(Landroid/graphics/Insets;)V"),
-      insetsOf(0, 88, 0, 0));
-  jobject reported =
-      env->NewObject(windowInsetsClass,
-                     env->GetMethodID(windowInsetsClass, "<init>",
-                                      "(Landroid/view/DisplayCutout;Landroid/graphics/Insets;)V"),
-                     cutout, insetsOf(30, 40, 0, 48));
-  ASSERT_NE(reported, nullptr);
+  const auto cornersOf = [&](int radius) {
+    jobjectArray corners = env->NewObjectArray(4, cornerClass, nullptr);
+    for (jsize position = 0; position < 4 && radius > 0; ++position) {
+      env->SetObjectArrayElement(
+          corners, position,
+          env->NewObject(cornerClass, env->GetMethodID(cornerClass, "<init>", "(I)V"), radius));
+    }
+    return corners;
+  };
+  const jmethodID report =
+      env->GetStaticMethodID(activity, "reportSafeInsets", "(Landroid/view/WindowInsets;)V");
+  ASSERT_NE(report, nullptr);
 
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
   std::unique_ptr<engine::SdlBackend> backend = engine::makeSdlBackend();
   ASSERT_TRUE(backend->platform().openView("insets", 1080, 2400));
-  env->CallStaticVoidMethod(
-      activity,
-      env->GetStaticMethodID(activity, "reportSafeInsets", "(Landroid/view/WindowInsets;)V"),
-      reported);
-  ASSERT_FALSE(env->ExceptionCheck());
-  std::vector<engine::InputEvent> events;
-  backend->platform().pollEvents(events);
-  EXPECT_EQ(backend->platform().safeInsets(), (engine::Insets{88, 0, 48, 30}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phone);
+    env->SetStaticIntField(version, sdk, c.sdk);
+    jobject cutout = env->NewObject(
+        cutoutClass, env->GetMethodID(cutoutClass, "<init>", "(Landroid/graphics/Insets;)V"),
+        insetsOf(c.cutout));
+    jobject reported =
+        env->NewObject(windowInsetsClass,
+                       env->GetMethodID(windowInsetsClass, "<init>",
+                                        "(Landroid/view/DisplayCutout;Landroid/graphics/Insets;"
+                                        "[Landroid/view/RoundedCorner;)V"),
+                       cutout, insetsOf(c.gestures), cornersOf(c.cornerRadius));
+    ASSERT_NE(reported, nullptr);
+    env->CallStaticVoidMethod(activity, report, reported);
+    if (env->ExceptionCheck()) {
+      env->ExceptionDescribe();
+      ADD_FAILURE() << "the activity threw";
+      continue;
+    }
+    std::vector<engine::InputEvent> events;
+    backend->platform().pollEvents(events);
+    EXPECT_EQ(backend->platform().safeInsets(), c.expected);
+  }
+  env->SetStaticIntField(version, sdk, sdkBefore);
 }
 
 // --- the native library ----------------------------------------------------------------------

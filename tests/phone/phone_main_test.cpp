@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "engine/app.h"
+#include "engine/backend/sdl/sdl_backend.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
 #include "engine/physics_body.h"
@@ -43,6 +45,7 @@
 #include "support/base_pack.h"
 #include "support/captured_errors.h"
 #include "support/captured_sdl_log.h"
+#include "support/picture.h"
 #include "support/sdl_events.h"
 #include "support/test_app.h"
 #include "support/test_host.h"
@@ -452,6 +455,94 @@ TEST_F(PhoneMainTest, TheScreensSizePicksTheSetOutOfThePackageByTheWindowsRule) 
     EXPECT_EQ(density, c.density);
     EXPECT_EQ(errors.lines(), std::vector<std::string>{}) << "every picture is in its set";
   }
+  std::filesystem::current_path(previousFolder);
+  SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+  SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+}
+
+// --- a frame that changes shape ----------------------------------------------------------------
+
+// Whether any row of a band above or below the design, or any column of a band beside it, is
+// all one dark colour: a bar where scenery should be.
+int barLinesOutsideTheDesign(const testing_support::Picture& shot, const engine::View& view) {
+  int bars = 0;
+  for (const engine::PixelRect& area : view.outsideAreas()) {
+    const bool across = area.width == view.frameSize().width;
+    const int lines = static_cast<int>(across ? area.height : area.width);
+    const int length = static_cast<int>(across ? area.width : area.height);
+    const int x0 = static_cast<int>(area.x);
+    const int y0 = static_cast<int>(area.y);
+    for (int line = 0; line < lines; ++line) {
+      const auto pixel = [&](int i) {
+        return across ? shot.at(x0 + i, y0 + line) : shot.at(x0 + line, y0 + i);
+      };
+      const testing_support::Rgba first = pixel(0);
+      bool uniform = std::max({first.r, first.g, first.b}) <= 40;
+      for (int i = 1; uniform && i < length; ++i) uniform = pixel(i) == first;
+      bars += uniform ? 1 : 0;
+    }
+  }
+  return bars;
+}
+
+// The splash screen opens in a window of the design's shape, with nothing outside the design;
+// then the window is resized, or the phone's insets arrive, while it shows. The frames after
+// show the splash's scenery where bars would be.
+TEST_F(PhoneMainTest, AFrameThatChangesShapeWhileAScreenShowsHasItsSceneryFromTheNextFrame) {
+  struct Case {
+    const char* change;
+    std::function<void()> reshape;
+    engine::PixelRect viewport;
+  };
+  const Case cases[] = {
+      {"the window resized to 20:9",
+       [] { SDL_SetWindowSize(phoneWindow(), 1080, 2400); },
+       {0, 300, 1080, 1800}},
+      {"a notch and a gesture bar reported late",
+       [] {
+         SDL_SetWindowSize(phoneWindow(), 1080, 1800);
+         ASSERT_TRUE(engine::pushSafeInsets({150, 0, 150, 0}));
+       },
+       {90, 150, 900, 1500}},
+  };
+  const std::filesystem::path previousFolder = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(ROOMCODE_BUILT_ASSETS).parent_path());
+  testing_support::TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const std::string shotFile = folder.file("reshaped.png");
+    std::optional<engine::PixelRect> viewport;
+    int bars = -1;
+    int turn = 0;
+    const int status = roomcode::runOnPhone(
+        {.host = host_,
+         .pacing = engine::Pacing::Unpaced,
+         .audio = engine::AudioDriver::Dummy,
+         .afterFrame = [&](engine::App& app) {
+           ++turn;
+           if (turn == 2) {
+             EXPECT_EQ(runningName(app), "SplashScene");
+             EXPECT_TRUE(app.runningScene()->outside().children().empty())
+                 << "the design fills the window it opened in";
+             c.reshape();
+           } else if (turn == 4) {
+             EXPECT_EQ(runningName(app), "SplashScene") << "still the same screen";
+             viewport = app.view()->viewport();
+             std::string error;
+             EXPECT_TRUE(app.saveScreenshot(shotFile, &error)) << error;
+             bars = barLinesOutsideTheDesign(testing_support::loadPicture(shotFile), *app.view());
+             events::pushActivityDestroyed();
+           }
+         }});
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(viewport.has_value());
+    EXPECT_EQ(*viewport, c.viewport);
+    EXPECT_EQ(bars, 0);
+  }
+  // The next run's window opens without them; with SDL ended there is no queue to tell.
+  engine::pushSafeInsets({});
   std::filesystem::current_path(previousFolder);
   SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
   SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);

@@ -56,9 +56,10 @@ engine::Vec2 visiblePoint(const engine::App& app, float fractionX, float fractio
 
 // The scenery drawn for a background picture past the design's edges ("Image/mainbg.jpg":
 // "Image/mainbg.scenery.jpg"), shown outside the design around the screen `layer` belongs to,
-// with copies to its left and right for a landscape frame. Added only while the frame's shape
+// with copies to its left and right for a landscape frame. Shown only while the frame's shape
 // leaves room outside the design, so that a phone of the design's shape decodes none of it, and
-// only where the background has scenery (a room pack's may have none: then bars show).
+// only where the background has scenery (a room pack's may have none: then bars show); a frame
+// that changes shape while the screen shows gains or loses it with the next frame.
 void addScenery(engine::Node& layer, std::string_view backgroundPicture);
 std::string sceneryPicture(std::string_view backgroundPicture);
 // Has the backend decode that scenery ahead, where the frame's shape will show it.

@@ -8,7 +8,8 @@ public final class Build {
   public static final class VERSION {
     private VERSION() {}
 
-    // Read at run time on a phone, so no constant the compiler could fold.
-    public static final int SDK_INT = Integer.getInteger("android.sdk", 34);
+    // Read at run time on a phone, so no constant the compiler could fold; a test sets it to
+    // play an older phone.
+    public static int SDK_INT = Integer.getInteger("android.sdk", 34);
   }
 }

@@ -8,6 +8,7 @@ import android.os.Looper;
 import android.os.VibrationEffect;
 import android.os.Vibrator;
 import android.view.DisplayCutout;
+import android.view.RoundedCorner;
 import android.view.WindowInsets;
 import android.view.WindowManager;
 import org.libsdl.app.SDLActivity;
@@ -57,7 +58,9 @@ public class AppActivity extends SDLActivity {
 
   /**
    * Tells the game which parts of the screen's edges it must keep its design clear of: the
-   * notch's (Android 9 on) and the gesture bar's (Android 10 on), whichever reaches further.
+   * notch's (Android 9 on) and the gesture bar's (Android 10 on), whichever reaches further, and
+   * then as much more as keeps each corner of the rest off the display's rounded corners (Android
+   * 12 on).
    */
   static void reportSafeInsets(WindowInsets insets) {
     int top = 0;
@@ -78,7 +81,43 @@ public class AppActivity extends SDLActivity {
       bottom = Math.max(bottom, gestures.bottom);
       left = Math.max(left, gestures.left);
     }
-    safeInsetsChanged(top, right, bottom, left);
+    final int[] edges = {top, right, bottom, left};
+    if (Build.VERSION.SDK_INT >= 31) {
+      clearRoundedCorner(insets.getRoundedCorner(RoundedCorner.POSITION_TOP_LEFT), edges, 3, 0);
+      clearRoundedCorner(insets.getRoundedCorner(RoundedCorner.POSITION_TOP_RIGHT), edges, 1, 0);
+      clearRoundedCorner(insets.getRoundedCorner(RoundedCorner.POSITION_BOTTOM_RIGHT), edges, 1, 2);
+      clearRoundedCorner(insets.getRoundedCorner(RoundedCorner.POSITION_BOTTOM_LEFT), edges, 3, 2);
+    }
+    safeInsetsChanged(edges[0], edges[1], edges[2], edges[3]);
+  }
+
+  /**
+   * Moves one of the two edges (top, right, bottom, left in `edges`) that meet at a rounded
+   * corner in, by the least that takes the corner where they meet out of what the rounding cuts
+   * off: short of the circle's centre along both edges and further from it than its radius. A
+   * full-screen window's corner circle touches both edges it rounds, so its centre lies one
+   * radius in from each.
+   */
+  private static void clearRoundedCorner(RoundedCorner corner, int[] edges, int side, int end) {
+    if (corner == null) {
+      return;
+    }
+    final double radius = corner.getRadius();
+    final double alongSide = radius - edges[side];
+    final double alongEnd = radius - edges[end];
+    if (alongSide <= 0 || alongEnd <= 0 || Math.hypot(alongSide, alongEnd) <= radius) {
+      return;
+    }
+    // Where each edge, moved alone, puts the corner on the circle.
+    final int sideNeeded =
+        (int) Math.ceil(radius - Math.sqrt(radius * radius - alongEnd * alongEnd));
+    final int endNeeded =
+        (int) Math.ceil(radius - Math.sqrt(radius * radius - alongSide * alongSide));
+    if (sideNeeded - edges[side] < endNeeded - edges[end]) {
+      edges[side] = sideNeeded;
+    } else {
+      edges[end] = endNeeded;
+    }
   }
 
   /** The game's native library takes them in (android/app/jni/roomcode_main.cpp). */
