@@ -98,18 +98,21 @@ void bleedNineAtATime(SDL_Surface& picture) {
 }
 
 // Pictures from nearly all clear (a font page) to nearly all visible, thin and wide, with
-// clear pixels that hold colours of their own, and one whose rows are padded past its width.
+// clear pixels that hold colours of their own, one whose rows are padded past its width, and
+// opaque ones with a clear pixel here and there.
 TEST(SmallerPicturesTest, BleedingMatchesTheNinePixelRuleOnEveryKindOfPicture) {
   struct Case {
     int width;
     int height;
     double visibleShare;
     int pitchPadding;
+    bool opaque = false;  // visible pixels wholly opaque, as in a background
   };
   std::mt19937 random(24);
-  for (const Case c : {Case{1, 1, 0.5, 0}, Case{1, 9, 0.3, 0}, Case{9, 1, 0.3, 0},
-                       Case{2, 2, 0.5, 0}, Case{37, 23, 0.02, 0}, Case{37, 23, 0.3, 0},
-                       Case{37, 23, 0.9, 0}, Case{64, 64, 0.005, 0}, Case{31, 17, 0.2, 12}}) {
+  for (const Case c :
+       {Case{1, 1, 0.5, 0}, Case{1, 9, 0.3, 0}, Case{9, 1, 0.3, 0}, Case{2, 2, 0.5, 0},
+        Case{37, 23, 0.02, 0}, Case{37, 23, 0.3, 0}, Case{37, 23, 0.9, 0}, Case{64, 64, 0.005, 0},
+        Case{31, 17, 0.2, 12}, Case{40, 30, 0.99, 0, true}, Case{40, 30, 1.0, 0, true}}) {
     const int pitch = c.width * 4 + c.pitchPadding;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pitch * c.height), 0xEE);
     std::bernoulli_distribution visible(c.visibleShare);
@@ -118,7 +121,7 @@ TEST(SmallerPicturesTest, BleedingMatchesTheNinePixelRuleOnEveryKindOfPicture) {
       auto* row = reinterpret_cast<std::uint32_t*>(bytes.data() + y * pitch);
       for (int x = 0; x < c.width; ++x) {
         const std::uint32_t colour = any(random) & 0x00FFFFFF;
-        const std::uint32_t alpha = visible(random) ? 1 + any(random) % 255 : 0;
+        const std::uint32_t alpha = !visible(random) ? 0 : c.opaque ? 255 : 1 + any(random) % 255;
         row[x] = alpha << 24 | colour;
       }
     }

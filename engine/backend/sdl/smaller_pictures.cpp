@@ -44,10 +44,25 @@ std::uint32_t average(const std::uint32_t (&pixels)[4]) {
 
 namespace {
 
-bool anyVisible(const std::uint32_t* row, int width) {
-  std::uint32_t seen = 0;
-  for (int x = 0; x < width; ++x) seen |= row[x];
-  return (seen >> 24) != 0;
+// What a row holds, found in one pass the compiler can widen: whether any pixel in it is
+// visible and whether any is clear.
+struct RowKinds {
+  bool anyVisible = false;
+  bool anyClear = false;
+};
+
+RowKinds kindsOf(const std::uint32_t* row, int width) {
+  std::uint32_t any = 0;
+  std::uint32_t all = 0xFFFFFFFF;
+  for (int x = 0; x < width; ++x) {
+    any |= row[x];
+    all &= row[x] | 0x00FFFFFF;  // a clear pixel's alpha clears some bit of `all`'s top byte
+  }
+  bool anyClear = false;
+  if ((all >> 24) != 0xFF) {
+    for (int x = 0; x < width && !anyClear; ++x) anyClear = (row[x] >> 24) == 0;
+  }
+  return {(any >> 24) != 0, anyClear};
 }
 
 // The opacity of a column's pixels in the rows around one (above, at and below), and their
@@ -96,10 +111,11 @@ class ColumnSums {
 
 }  // namespace
 
-// Font pages are mostly clear and backgrounds wholly opaque: rows with nothing visible around
-// them are skipped whole, and in the others only the runs of clear pixels are summed, each
-// pixel read three times (as part of a column) instead of nine. Only visible pixels are read
-// and only clear ones written, so the order makes no difference to the result.
+// Font pages are mostly clear and backgrounds wholly opaque: rows without a clear pixel, or
+// with nothing visible around them, are skipped whole, and in the others only the runs of clear
+// pixels are summed, each pixel read three times (as part of a column) instead of nine. Only
+// visible pixels are read and only clear ones written, so the order makes no difference to the
+// result.
 void bleedIntoClearPixels(SDL_Surface& picture) {
   if (picture.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&picture)) return;
   const int width = picture.w;
@@ -109,16 +125,15 @@ void bleedIntoClearPixels(SDL_Surface& picture) {
     return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(picture.pixels) +
                                             y * picture.pitch);
   };
-  std::vector<bool> visible(static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    visible[static_cast<std::size_t>(y)] = anyVisible(rowOf(y), width);
-  }
+  std::vector<RowKinds> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = kindsOf(rowOf(y), width);
   ColumnSums sums(width);
   std::vector<const std::uint32_t*> around;
   for (int y = 0; y < height; ++y) {
+    if (!rows[static_cast<std::size_t>(y)].anyClear) continue;
     around.clear();
     for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny) {
-      if (visible[static_cast<std::size_t>(ny)]) around.push_back(rowOf(ny));
+      if (rows[static_cast<std::size_t>(ny)].anyVisible) around.push_back(rowOf(ny));
     }
     if (around.empty()) continue;
     std::uint32_t* row = rowOf(y);
