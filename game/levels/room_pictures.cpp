@@ -12,11 +12,15 @@ void prefetchRoomPictures(Game& game, int level) {
   engine::App& app = game.app();
   if (record == nullptr) return;
   engine::TextureCache& textures = app.textures();
+  using namespace room_pictures;
   // The room's own first: the common ones are loaded already after any earlier room.
   textures.prefetch(record->background);
   prefetchScenery(app, record->background);
+  // The hint's font page is a large picture that the room's first frame draws: it is decoded
+  // alongside the background rather than after every prop.
+  engine::FontCache& fonts = app.fonts();
+  fonts.prefetch(kHintFont);
   for (const PropSpec& prop : record->props) textures.prefetch(prop.image);
-  using namespace room_pictures;
   for (std::string_view common :
        {kStairs, kDoor, kLowerPanel, kHintPanel, kVideoButton, kKeypadIcon, kKeypadPanel,
         kKeyLightRed, kKeyLightGreen, kKeyPressed}) {
@@ -27,8 +31,7 @@ void prefetchRoomPictures(Game& game, int level) {
       textures.prefetch(ball);
     }
   }
-  engine::FontCache& fonts = app.fonts();
-  for (std::string_view font : {kHintFont, kKeypadFont}) fonts.prefetch(font);
+  fonts.prefetch(kKeypadFont);
 }
 
 }  // namespace roomcode

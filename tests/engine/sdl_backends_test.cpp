@@ -399,25 +399,28 @@ TEST(OffscreenBackendLoading, PicturesHeldAndDecodedAheadShareOneBudget) {
   }
 }
 
-// A result waiting to be taken holds its part; one that found no room is not kept, so that it
-// is decoded again when it is wanted, by when there may be room.
+// A picture decoded ahead holds its part of the budget until it is taken and freed; one that
+// found no room is not kept, so that it is decoded again when it is wanted, by when there may be
+// room. (Two threads decode ahead, in no fixed order: the budget is filled here by hand.)
 TEST(PictureDecoderTest, ResultsWaitingHoldTheirPartAndThoseThatDidNotFitAreNotKept) {
   TempFolder folder;
   const std::string first = savePng(solidPicture(8, 8, kRed), folder / "first.png");
-  const std::string second = savePng(solidPicture(8, 8, kRed), folder / "second.png");
   const std::string third = savePng(solidPicture(8, 8, kRed), folder / "third.png");
-  PictureBudget budget(2 * 4 * 8 * 8);
+  constexpr std::size_t kPictureBytes = 4 * 8 * 8;
+  PictureBudget budget(2 * kPictureBytes);
   PictureDecoder decoder(&budget);
-  decoder.request(first);
-  decoder.request(second);
+  std::optional<PictureBudget::Share> others = budget.take(2 * kPictureBytes);
+  ASSERT_TRUE(others);
   decoder.request(third);
-  // One worker decodes in order: once the third is done, the first two wait and fill the budget.
   EXPECT_FALSE(decoder.take(third)) << "decoded ahead with no room, and kept";
-  EXPECT_TRUE(decodePicture(third, &budget).overBudget);
-  const std::optional<DecodedPicture> taken = decoder.take(first);
+  others.reset();
+  others = budget.take(kPictureBytes);
+  ASSERT_TRUE(others);
+  decoder.request(first);
+  std::optional<DecodedPicture> taken = decoder.take(first);
   ASSERT_TRUE(taken && taken->surface);
   EXPECT_TRUE(decodePicture(third, &budget).overBudget) << "the first, taken, is still held";
-  EXPECT_TRUE(decoder.take(second));  // and dropped at once
+  taken.reset();
   const DecodedPicture now = decodePicture(third, &budget);
   EXPECT_TRUE(now.surface) << now.error;
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
@@ -67,6 +69,74 @@ TEST(SmallerPicturesTest, ClearPixelsTakeTheColourOfTheVisibleOnesBesideThem) {
   const engine::SurfacePtr allClear = pictureOf(2, 2, {0, 0, 0, 0});
   engine::bleedIntoClearPixels(*allClear);
   EXPECT_EQ(pixel(*allClear, 1, 1), 0u) << "nothing beside it to take a colour from";
+}
+
+// The plain reading of the rule: each clear pixel, the nine around it.
+void bleedNineAtATime(SDL_Surface& picture) {
+  const auto rowOf = [&](int y) {
+    return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(picture.pixels) +
+                                            y * picture.pitch);
+  };
+  for (int y = 0; y < picture.h; ++y) {
+    for (int x = 0; x < picture.w; ++x) {
+      if ((rowOf(y)[x] >> 24) != 0) continue;
+      std::uint32_t alpha = 0;
+      std::uint32_t channel[3] = {0, 0, 0};
+      for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, picture.h - 1); ++ny) {
+        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, picture.w - 1); ++nx) {
+          const std::uint32_t p = rowOf(ny)[nx];
+          alpha += p >> 24;
+          for (int c = 0; c < 3; ++c) channel[c] += ((p >> (16 - 8 * c)) & 0xFF) * (p >> 24);
+        }
+      }
+      if (alpha == 0) continue;
+      std::uint32_t colour = 0;
+      for (int c = 0; c < 3; ++c) colour |= ((channel[c] + alpha / 2) / alpha) << (16 - 8 * c);
+      rowOf(y)[x] = colour;
+    }
+  }
+}
+
+// Pictures from nearly all clear (a font page) to nearly all visible, thin and wide, with
+// clear pixels that hold colours of their own, one whose rows are padded past its width, and
+// opaque ones with a clear pixel here and there.
+TEST(SmallerPicturesTest, BleedingMatchesTheNinePixelRuleOnEveryKindOfPicture) {
+  struct Case {
+    int width;
+    int height;
+    double visibleShare;
+    int pitchPadding;
+    bool opaque = false;  // visible pixels wholly opaque, as in a background
+  };
+  std::mt19937 random(24);
+  for (const Case c :
+       {Case{1, 1, 0.5, 0}, Case{1, 9, 0.3, 0}, Case{9, 1, 0.3, 0}, Case{2, 2, 0.5, 0},
+        Case{37, 23, 0.02, 0}, Case{37, 23, 0.3, 0}, Case{37, 23, 0.9, 0}, Case{64, 64, 0.005, 0},
+        Case{31, 17, 0.2, 12}, Case{40, 30, 0.99, 0, true}, Case{40, 30, 1.0, 0, true}}) {
+    const int pitch = c.width * 4 + c.pitchPadding;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pitch * c.height), 0xEE);
+    std::bernoulli_distribution visible(c.visibleShare);
+    std::uniform_int_distribution<std::uint32_t> any;
+    for (int y = 0; y < c.height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(bytes.data() + y * pitch);
+      for (int x = 0; x < c.width; ++x) {
+        const std::uint32_t colour = any(random) & 0x00FFFFFF;
+        const std::uint32_t alpha = !visible(random) ? 0 : c.opaque ? 255 : 1 + any(random) % 255;
+        row[x] = alpha << 24 | colour;
+      }
+    }
+    std::vector<std::uint8_t> expected = bytes;
+    engine::SurfacePtr picture(SDL_CreateRGBSurfaceWithFormatFrom(
+        bytes.data(), c.width, c.height, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+    engine::SurfacePtr reference(SDL_CreateRGBSurfaceWithFormatFrom(
+        expected.data(), c.width, c.height, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(reference, nullptr);
+    engine::bleedIntoClearPixels(*picture);
+    bleedNineAtATime(*reference);
+    EXPECT_EQ(bytes, expected) << c.width << " x " << c.height << ", " << c.visibleShare
+                               << " visible, rows padded by " << c.pitchPadding;
+  }
 }
 
 }  // namespace

@@ -130,11 +130,12 @@ PictureDecoder::~PictureDecoder() {
     stopping_ = true;
   }
   changed_.notify_all();
-  if (worker_.joinable()) worker_.join();
+  for (std::thread& worker : workers_) worker.join();
 }
 
 bool PictureDecoder::isKnown(const std::string& filePath) const {
-  return filePath == decoding_ || done_.count(filePath) > 0 ||
+  return std::find(decoding_.begin(), decoding_.end(), filePath) != decoding_.end() ||
+         done_.count(filePath) > 0 ||
          std::find(queue_.begin(), queue_.end(), filePath) != queue_.end();
 }
 
@@ -146,7 +147,7 @@ void PictureDecoder::request(const std::string& filePath) {
     std::lock_guard lock(mutex_);
     if (isKnown(filePath)) return;
     queue_.push_back(filePath);
-    if (!worker_.joinable() && !startWorker())
+    if (workers_.empty() && !startWorkers())
       queue_.clear();  // asked for, each is decoded where it is taken
   }
   changed_.notify_all();
@@ -154,11 +155,12 @@ void PictureDecoder::request(const std::string& filePath) {
 }
 
 #ifndef __EMSCRIPTEN__
-bool PictureDecoder::startWorker() {
+bool PictureDecoder::startWorkers() {
   try {
-    worker_ = std::thread([this] { work(); });
+    while (workers_.size() < kWorkers) workers_.emplace_back([this] { work(); });
     return true;
   } catch (const std::system_error& error) {
+    if (!workers_.empty()) return true;  // fewer decode ahead, no later
     // Pictures are then decoded on the game's thread, only later than they could have been.
     static std::atomic<bool> told = false;
     if (!told.exchange(true)) {
@@ -192,20 +194,20 @@ void PictureDecoder::work() {
       SDL_TLSCleanup();
       return;
     }
-    decoding_ = std::move(queue_.front());
+    std::string filePath = std::move(queue_.front());
     queue_.pop_front();
+    decoding_.push_back(filePath);
     lock.unlock();
-    DecodedPicture picture = decodePicture(decoding_, budget_);
+    DecodedPicture picture = decodePicture(filePath, budget_);
     lock.lock();
+    decoding_.erase(std::find(decoding_.begin(), decoding_.end(), filePath));
     if (picture.overBudget) {
       // Not kept: by the time it is wanted, pictures may have gone and left room for it.
-      decoding_.clear();
       changed_.notify_all();
       continue;
     }
-    done_[decoding_] = std::move(picture);
-    doneOrder_.push_back(std::move(decoding_));
-    decoding_.clear();
+    done_[filePath] = std::move(picture);
+    doneOrder_.push_back(std::move(filePath));
     if (doneOrder_.size() > kMaxWaitingResults) {
       done_.erase(doneOrder_.front());
       doneOrder_.pop_front();

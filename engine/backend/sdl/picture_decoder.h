@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/backend/sdl/sdl_handles.h"
 
@@ -66,6 +67,9 @@ class PictureDecoder {
   // Results not taken by then are dropped, oldest first: a relaunched app that never loads
   // what the last one asked for must not keep it for ever.
   static constexpr std::size_t kMaxWaitingResults = 32;
+  // A screen asks for a dozen pictures at once and its first frame waits for the last of them:
+  // two decode them in about half the time.
+  static constexpr std::size_t kWorkers = 2;
 
   // Decodes within the budget, if given, which must outlive the decoder. A picture decoded
   // ahead and not taken holds its part of it until it is dropped.
@@ -85,18 +89,18 @@ class PictureDecoder {
  private:
   void work();
   // False (said once a run) when no thread can be made.
-  bool startWorker();
+  bool startWorkers();
   bool isKnown(const std::string& filePath) const;
 
   PictureBudget* budget_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::string> queue_;
-  std::string decoding_;  // the file on the worker's hands, if any
+  std::vector<std::string> decoding_;  // the files on the workers' hands
   std::map<std::string, DecodedPicture> done_;
   std::deque<std::string> doneOrder_;
   bool stopping_ = false;
-  std::thread worker_;  // started with the first request
+  std::vector<std::thread> workers_;  // started with the first request
 };
 
 }  // namespace engine

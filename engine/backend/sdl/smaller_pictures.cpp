@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -40,31 +42,111 @@ std::uint32_t average(const std::uint32_t (&pixels)[4]) {
 
 }  // namespace
 
+namespace {
+
+// What a row holds, found in one pass the compiler can widen: whether any pixel in it is
+// visible and whether any is clear.
+struct RowKinds {
+  bool anyVisible = false;
+  bool anyClear = false;
+};
+
+RowKinds kindsOf(const std::uint32_t* row, int width) {
+  std::uint32_t any = 0;
+  std::uint32_t all = 0xFFFFFFFF;
+  for (int x = 0; x < width; ++x) {
+    any |= row[x];
+    all &= row[x] | 0x00FFFFFF;  // a clear pixel's alpha clears some bit of `all`'s top byte
+  }
+  bool anyClear = false;
+  if ((all >> 24) != 0xFF) {
+    for (int x = 0; x < width && !anyClear; ++x) anyClear = (row[x] >> 24) == 0;
+  }
+  return {(any >> 24) != 0, anyClear};
+}
+
+// The opacity of a column's pixels in the rows around one (above, at and below), and their
+// colours weighted by it: the nine pixels around a pixel are three columns' sums.
+class ColumnSums {
+ public:
+  explicit ColumnSums(int width) : alpha_(static_cast<std::size_t>(width)) {
+    for (auto& c : channel_) c.resize(static_cast<std::size_t>(width));
+  }
+
+  void sum(const std::vector<const std::uint32_t*>& rows, int from, int to) {
+    for (int x = from; x <= to; ++x) {
+      std::uint32_t a = 0;
+      std::uint32_t c[3] = {0, 0, 0};
+      for (const std::uint32_t* row : rows) {
+        const std::uint32_t p = row[x];
+        const std::uint32_t pa = p >> 24;
+        a += pa;
+        for (int i = 0; i < 3; ++i) c[i] += ((p >> (16 - 8 * i)) & 0xFF) * pa;
+      }
+      const auto at = static_cast<std::size_t>(x);
+      alpha_[at] = a;
+      for (int i = 0; i < 3; ++i) channel_[i][at] = c[i];
+    }
+  }
+
+  // The colour of the visible pixels in columns `from` to `to`, weighted by their opacity;
+  // nothing where none is visible.
+  std::optional<std::uint32_t> colourOf(int from, int to) const {
+    std::uint32_t alpha = 0;
+    for (int x = from; x <= to; ++x) alpha += alpha_[static_cast<std::size_t>(x)];
+    if (alpha == 0) return std::nullopt;
+    std::uint32_t colour = 0;
+    for (int c = 0; c < 3; ++c) {
+      std::uint32_t weighted = 0;
+      for (int x = from; x <= to; ++x) weighted += channel_[c][static_cast<std::size_t>(x)];
+      colour |= ((weighted + alpha / 2) / alpha) << (16 - 8 * c);
+    }
+    return colour;
+  }
+
+ private:
+  std::vector<std::uint32_t> alpha_;
+  std::vector<std::uint32_t> channel_[3];
+};
+
+}  // namespace
+
+// Font pages are mostly clear and backgrounds wholly opaque: rows without a clear pixel, or
+// with nothing visible around them, are skipped whole, and in the others only the runs of clear
+// pixels are summed, each pixel read three times (as part of a column) instead of nine. Only
+// visible pixels are read and only clear ones written, so the order makes no difference to the
+// result.
 void bleedIntoClearPixels(SDL_Surface& picture) {
   if (picture.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&picture)) return;
+  const int width = picture.w;
+  const int height = picture.h;
+  if (width <= 0 || height <= 0) return;
   const auto rowOf = [&](int y) {
     return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(picture.pixels) +
                                             y * picture.pitch);
   };
-  for (int y = 0; y < picture.h; ++y) {
+  std::vector<RowKinds> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = kindsOf(rowOf(y), width);
+  ColumnSums sums(width);
+  std::vector<const std::uint32_t*> around;
+  for (int y = 0; y < height; ++y) {
+    if (!rows[static_cast<std::size_t>(y)].anyClear) continue;
+    around.clear();
+    for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny) {
+      if (rows[static_cast<std::size_t>(ny)].anyVisible) around.push_back(rowOf(ny));
+    }
+    if (around.empty()) continue;
     std::uint32_t* row = rowOf(y);
-    for (int x = 0; x < picture.w; ++x) {
+    for (int x = 0; x < width; ++x) {
       if ((row[x] >> 24) != 0) continue;
-      // Only visible pixels are read, and only clear ones written: one pass is enough.
-      std::uint32_t alpha = 0;
-      std::uint32_t channel[3] = {0, 0, 0};
-      for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, picture.h - 1); ++ny) {
-        const std::uint32_t* near = rowOf(ny);
-        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, picture.w - 1); ++nx) {
-          const std::uint32_t a = near[nx] >> 24;
-          alpha += a;
-          for (int c = 0; c < 3; ++c) channel[c] += ((near[nx] >> (16 - 8 * c)) & 0xFF) * a;
-        }
+      int end = x;
+      while (end + 1 < width && (row[end + 1] >> 24) == 0) ++end;
+      sums.sum(around, std::max(x - 1, 0), std::min(end + 1, width - 1));
+      for (; x <= end; ++x) {
+        const std::optional<std::uint32_t> colour =
+            sums.colourOf(std::max(x - 1, 0), std::min(x + 1, width - 1));
+        if (colour) row[x] = *colour;
       }
-      if (alpha == 0) continue;
-      std::uint32_t colour = 0;
-      for (int c = 0; c < 3; ++c) colour |= ((channel[c] + alpha / 2) / alpha) << (16 - 8 * c);
-      row[x] = colour;
     }
   }
 }
