@@ -16,6 +16,9 @@
 #ifdef ROOMCODE_WITH_LIBPNG
 #include <png.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include "engine/backend/sdl/page_pictures.h"
+#endif
 
 namespace engine {
 
@@ -139,10 +142,78 @@ bool PictureDecoder::isKnown(const std::string& filePath) const {
          std::find(queue_.begin(), queue_.end(), filePath) != queue_.end();
 }
 
-void PictureDecoder::request(const std::string& filePath) {
 #ifdef __EMSCRIPTEN__
-  (void)filePath;
+// A background of the largest set takes stb a second and a half on a slow phone's main
+// thread; the browser decodes off it. Its canvas keeps colour with alpha premultiplied, which
+// an opaque JPEG passes through unchanged, so the PNGs (with their soft edges) stay with stb.
+void PictureDecoder::request(const std::string& filePath) {
+  if (!filePath.ends_with(".jpg") || isKnown(filePath)) return;
+  for (const auto& [job, file] : inPage_) {
+    if (file == filePath) return;
+  }
+  // A file that is no picture the game takes (its header claims too much, say) is left for
+  // take to report.
+  std::string reason;
+  if (!readPictureFile(filePath, reason)) return;
+  const int job = nextJob_++;
+  if (decodeInPage(this, job, filePath)) inPage_.emplace(job, filePath);
+}
+
+// With no thread to wait for, a picture the browser has not sent back yet is decoded where
+// it is taken; the browser's copy, when it comes, is dropped.
+std::optional<DecodedPicture> PictureDecoder::take(const std::string& filePath) {
+  std::erase_if(inPage_, [&](const auto& entry) { return entry.second == filePath; });
+  const auto it = done_.find(filePath);
+  if (it == done_.end()) {
+    // The pictures the page decoded before the game started (web/pictures.js names them).
+    if (takeDecodedInPage(this, filePath)) return std::exchange(filling_, {});
+    return std::nullopt;
+  }
+  DecodedPicture picture = std::move(it->second);
+  done_.erase(it);
+  doneOrder_.erase(std::find(doneOrder_.begin(), doneOrder_.end(), filePath));
+  return picture;
+}
+
+void* PictureDecoder::pagePictureArrived(int job, int width, int height) {
+  if (inPage_.count(job) == 0) return nullptr;
+  void* pixels = pagePictureSurface(width, height);
+  // Not kept when over the budget, as on a thread: by the time it is wanted there may be room.
+  if (pixels == nullptr) inPage_.erase(job);
+  return pixels;
+}
+
+void* PictureDecoder::pagePictureSurface(int width, int height) {
+  filling_ = {};
+  const std::size_t bytes =
+      std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::optional<PictureBudget::Share> share;
+  if (budget_ != nullptr && !(share = budget_->take(bytes))) return nullptr;
+  SurfacePtr picture(
+      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!picture || picture->pitch != 4 * width) return nullptr;
+  void* pixels = picture->pixels;
+  filling_ = {std::move(picture), {}, share ? std::move(*share) : PictureBudget::Share{}, false};
+  return pixels;
+}
+
+void PictureDecoder::pagePictureFilled(int job) {
+  const auto it = inPage_.find(job);
+  if (it == inPage_.end() || !filling_.surface) return;
+  const std::string filePath = std::move(it->second);
+  inPage_.erase(it);
+  done_[filePath] = std::exchange(filling_, {});
+  doneOrder_.push_back(filePath);
+  if (doneOrder_.size() > kMaxWaitingResults) {
+    done_.erase(doneOrder_.front());
+    doneOrder_.pop_front();
+  }
+}
+
+// Taken then, it is decoded by stb, which says why it cannot.
+void PictureDecoder::pagePictureFailed(int job) { inPage_.erase(job); }
 #else
+void PictureDecoder::request(const std::string& filePath) {
   {
     std::lock_guard lock(mutex_);
     if (isKnown(filePath)) return;
@@ -151,8 +222,8 @@ void PictureDecoder::request(const std::string& filePath) {
       queue_.clear();  // asked for, each is decoded where it is taken
   }
   changed_.notify_all();
-#endif
 }
+#endif
 
 #ifndef __EMSCRIPTEN__
 bool PictureDecoder::startWorkers() {
@@ -172,6 +243,7 @@ bool PictureDecoder::startWorkers() {
 }
 #endif
 
+#ifndef __EMSCRIPTEN__
 std::optional<DecodedPicture> PictureDecoder::take(const std::string& filePath) {
   std::unique_lock lock(mutex_);
   if (!isKnown(filePath)) return std::nullopt;
@@ -183,6 +255,7 @@ std::optional<DecodedPicture> PictureDecoder::take(const std::string& filePath) 
   doneOrder_.erase(std::find(doneOrder_.begin(), doneOrder_.end(), filePath));
   return picture;
 }
+#endif
 
 void PictureDecoder::work() {
   std::unique_lock lock(mutex_);

@@ -78,13 +78,24 @@ class PictureDecoder {
   PictureDecoder(const PictureDecoder&) = delete;
   PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-  // Queues the file for decoding (once, however often asked). Where there are no threads (a
-  // page without them) it does nothing.
+  // Queues the file for decoding (once, however often asked). A page without threads hands
+  // JPEGs to the browser's own decoder, off its main thread, and leaves the rest to take.
   void request(const std::string& filePath);
   // The picture of a file that was requested, waiting for it if it is being decoded; nothing
   // when it was never requested (or was dropped, or did not fit in the budget when decoded
   // ahead, which may have room by now).
   std::optional<DecodedPicture> take(const std::string& filePath);
+
+#ifdef __EMSCRIPTEN__
+  // The page's answers (page_pictures.cpp) to request `job`, which may have been taken
+  // meanwhile: the pixels to fill, 4 bytes each as ARGB8888 lies in memory, or null when they
+  // are not wanted; then that they are filled, or that the browser could not decode the file.
+  void* pagePictureArrived(int job, int width, int height);
+  void pagePictureFilled(int job);
+  void pagePictureFailed(int job);
+  // A picture of that size, within the budget, for the page to fill; null when it cannot be.
+  void* pagePictureSurface(int width, int height);
+#endif
 
  private:
   void work();
@@ -101,6 +112,12 @@ class PictureDecoder {
   std::deque<std::string> doneOrder_;
   bool stopping_ = false;
   std::vector<std::thread> workers_;  // started with the first request
+#ifdef __EMSCRIPTEN__
+  // The files with the browser, by job, and the picture whose pixels are being filled.
+  std::map<int, std::string> inPage_;
+  int nextJob_ = 1;
+  DecodedPicture filling_;
+#endif
 };
 
 }  // namespace engine

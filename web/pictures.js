@@ -1,0 +1,139 @@
+// The browser's own decoder for the game's JPEGs, in a worker, so that a background of the
+// densest set (1440 × 2400) never holds the page's main thread: stb takes over a second for one
+// on a slow phone. The worker keeps the colours as the file has them; its canvas premultiplies
+// alpha, which an opaque JPEG passes through unchanged (the PNGs, with their soft edges, stay
+// with the game's own decoder). Pixels come back as the bytes of ARGB8888 lie in memory
+// (B, G, R, A), for the game to copy in once (page_pictures.cpp).
+Module.roomcodePictures = (function () {
+  var worker = null, answers = {}, lastJob = 0;
+  // A promise of the file's {width, height, pixels}; a worker runs it from its source too.
+  function pixelsOf(bytes) {
+    return createImageBitmap(new Blob([bytes]),
+                             {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
+        .then(function (bitmap) {
+          var canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+          var context = canvas.getContext('2d');
+          context.drawImage(bitmap, 0, 0);
+          bitmap.close();
+          var pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+          var words = new Uint32Array(pixels.buffer);
+          for (var i = 0; i < words.length; ++i) {
+            var rgba = words[i];
+            words[i] = (rgba & 0xff00ff00) | ((rgba & 0xff) << 16) | ((rgba >>> 16) & 0xff);
+          }
+          return {width: canvas.width, height: canvas.height, pixels: pixels.buffer};
+        });
+  }
+  function decodeInWorker() {
+    onmessage = function (event) {
+      var job = event.data.job;
+      pixelsOf(event.data.bytes)
+          .then(function (answer) {
+            answer.job = job;
+            postMessage(answer, [answer.pixels]);
+          })
+          .catch(function (error) { postMessage({job: job, error: String(error)}); });
+    };
+  }
+  function startWorker() {
+    if (worker) return true;
+    if (typeof Worker === 'undefined' || typeof OffscreenCanvas === 'undefined') return false;
+    var source = new Blob([pixelsOf.toString() + '\n(' + decodeInWorker.toString() + ')();'],
+                          {type: 'text/javascript'});
+    worker = new Worker(URL.createObjectURL(source));
+    worker.onmessage = function (event) {
+      var answer = answers[event.data.job];
+      delete answers[event.data.job];
+      // A worker left running keeps the page's service worker from handing over to a new
+      // build's; it starts again for the next picture.
+      if (Object.keys(answers).length === 0) {
+        worker.terminate();
+        worker = null;
+      }
+      if (event.data.error) answer.reject(new Error(event.data.error));
+      else answer.resolve(event.data);
+    };
+    return true;
+  }
+  function fileBytes(path) {
+    try {
+      return FS.readFile(path);
+    } catch (error) {
+      return null;
+    }
+  }
+  // A promise of the picture's {width, height, pixels}; null where there is no worker or no
+  // such file (yet).
+  function decode(path) {
+    var bytes = fileBytes(path);
+    if (!bytes || !startWorker()) return null;
+    var job = ++lastJob;
+    worker.postMessage({job: job, bytes: bytes}, [bytes.buffer]);
+    return new Promise(function (resolve, reject) {
+      answers[job] = {resolve: resolve, reject: reject};
+    });
+  }
+  // The backgrounds of the splash and the menu, decoded before the game starts (it waits for
+  // them), since the splash's first frame needs its picture at once; the menu's are there by
+  // the time the splash hands over. Those the game never takes are dropped after a while.
+  // They are decoded here, the browser decoding off the main thread all the same: a worker
+  // started before the page's first frame kept the service worker of a new build from taking
+  // over, in Chromium.
+  var kStartPictures = ['Image/lvlbg.jpg', 'Image/lvlbg.scenery.jpg', 'Image/mainbg.jpg',
+                        'Image/mainbg.scenery.jpg'];
+  var kKeepAheadMs = 30000;
+  var ahead = {};
+  function decodeStartPictures(folder) {
+    var decoding = kStartPictures.map(function (picture) {
+      var path = folder + picture, bytes = fileBytes(path);
+      if (!bytes || typeof OffscreenCanvas === 'undefined') return null;
+      return pixelsOf(bytes).then(function (answer) {
+        ahead[path] = answer;
+        setTimeout(function () { delete ahead[path]; }, kKeepAheadMs);
+      }, function (error) { console.info('roomcode: ' + path + ': ' + error); });
+    });
+    return Promise.all(decoding);
+  }
+  // The game starts once the start pictures are decoded, or after kLongestWaitMs at the
+  // latest (it then decodes what is missing itself): the preRun below holds it back, from
+  // when the starting package has filled the file system.
+  var kLongestWaitMs = 10000;
+  function holdStartForPictures() {
+    var kDependency = 'roomcode start pictures';
+    Module.addRunDependency(kDependency);
+    var folder = Module.assetDensity > 1 ? '/assets@' + Module.assetDensity + 'x/' : '/assets/';
+    var held = true;
+    var release = function () {
+      if (!held) return;
+      held = false;
+      Module.removeRunDependency(kDependency);
+    };
+    var filesThere = function () { return FS.analyzePath(folder + kStartPictures[0]).exists; };
+    var decodeWhenThere = function () {
+      decodeStartPictures(folder).then(release);
+      setTimeout(release, kLongestWaitMs);
+    };
+    if (filesThere()) {
+      decodeWhenThere();
+      return;
+    }
+    var dropDependency = Module.removeRunDependency, waiting = true;
+    Module.removeRunDependency = function (id) {
+      dropDependency(id);
+      if (waiting && filesThere()) {
+        waiting = false;
+        decodeWhenThere();
+      }
+    };
+  }
+  Module.preRun = [].concat(Module.preRun || [], holdStartForPictures);
+  return {
+    decode: decode,
+    // The picture decoded before the start, once.
+    takeDecodedAhead: function (path) {
+      var answer = ahead[path];
+      delete ahead[path];
+      return answer;
+    },
+  };
+})();
