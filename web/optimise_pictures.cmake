@@ -1,8 +1,8 @@
 # Copies a density's assets folder for the page's package with every PNG recompressed by
 # optipng: the same pixels in fewer bytes (a third fewer for the game's pictures).
 #   cmake -DFROM=folder -DTO=folder -DOPTIPNG=path -P optimise_pictures.cmake
-# The folder may be a link to another build's assets: its own files are copied, not the link,
-# so that the recompression never reaches the native game's pictures.
+# FROM may be a link to another tree's folder (a tree that shares its assets): its files are
+# copied, never the link, so that the other tree's pictures stay as they were drawn.
 file(REAL_PATH "${FROM}" FROM)
 file(REMOVE_RECURSE "${TO}")
 file(COPY "${FROM}/" DESTINATION "${TO}" PATTERN "*.cmake" EXCLUDE PATTERN "CMakeFiles" EXCLUDE)

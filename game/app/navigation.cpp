@@ -54,17 +54,36 @@ void prefetchScreen(Game& game, ScreenId screen) {
 
 namespace {
 
-// A room's pictures come together (in one package on a web page), so its background stands for
-// them all; the other screens' files are there from the start.
+// The files that may come after the start come in packages (on a web page): the splash's are
+// there from the start; the menu's and level select's come together, soon after, and each room's
+// and the last screen's with the rooms'. One picture of each screen stands for its package.
+std::string_view pictureStandingFor(const Game& game, ScreenId screen) {
+  switch (screen.kind) {
+    case ScreenId::Kind::MainMenu:
+      return MainMenuScene::kBackground;
+    case ScreenId::Kind::LevelSelect:
+      return LevelScene::kLockPicture;
+    case ScreenId::Kind::Coming:
+      return ComingScene::kPicture;
+    case ScreenId::Kind::Level: {
+      const LevelSpec* record = game.rooms().record(screen.levelNumber);
+      return record == nullptr ? std::string_view{} : std::string_view{record->background};
+    }
+    case ScreenId::Kind::Splash:
+      return {};
+  }
+  return {};
+}
+
 bool filesThere(const Game& game, ScreenId screen) {
-  if (screen.kind != ScreenId::Kind::Level || !game.filesComeLater()) return true;
-  const LevelSpec* record = game.rooms().record(screen.levelNumber);
-  return record == nullptr || game.textures().hasFile(record->background);
+  if (!game.filesComeLater()) return true;
+  const std::string_view picture = pictureStandingFor(game, screen);
+  return picture.empty() || game.textures().hasFile(picture);
 }
 
 }  // namespace
 
-// A room built before its pictures have come would show blank shapes of no size, so it waits.
+// A screen built before its pictures have come would show blank shapes of no size, so it waits.
 void goTo(Game& game, ScreenId screen, double fadeSeconds) {
   if (!filesThere(game, screen)) {
     game.awaitFiles([&game, screen, fadeSeconds] { goTo(game, screen, fadeSeconds); });

@@ -29,10 +29,10 @@ bool MainMenuScene::init() {
     HostBridge::closeApp(game_.host());
   });
 
-  auto background = engine::Sprite::create(game_.textures(), "Image/mainbg.jpg");
+  auto background = engine::Sprite::create(game_.textures(), std::string(kBackground));
   background->setPosition(visiblePoint(*app(), 0.5f, 0.5f));
   addChild(std::move(background), 0);
-  addScenery(*this, "Image/mainbg.jpg");
+  addScenery(*this, kBackground);
 
   auto menu = engine::Menu::create(app()->visibleSize());
   menu->setPosition(app()->visibleOrigin());

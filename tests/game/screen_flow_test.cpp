@@ -402,4 +402,45 @@ TEST(RoomFilesTest, ARoomWaitsForItsPicturesAndOpensOnceTheyHaveCome) {
   EXPECT_NE(t.app().textures().get(testing_support::baseRooms().record(1)->background).id, 0u);
 }
 
+// The pictures of the screens other than the splash may come after the start, as a room's do:
+// each screen asked for before its pictures are there waits, the splash staying, and opens once
+// they have come.
+TEST(RoomFilesTest, AScreenAskedForBeforeItsPicturesWaitsThenShows) {
+  namespace fs = std::filesystem;
+  struct Case {
+    roomcode::ScreenId screen;
+    std::string_view picture;
+    std::string_view name;
+  };
+  const Case cases[] = {
+      {roomcode::ScreenId::mainMenu(), roomcode::MainMenuScene::kBackground,
+       roomcode::MainMenuScene::kScreenName},
+      {roomcode::ScreenId::levelSelect(), roomcode::LevelScene::kLockPicture,
+       roomcode::LevelScene::kScreenName},
+      {roomcode::ScreenId::coming(), roomcode::ComingScene::kPicture,
+       roomcode::ComingScene::kScreenName},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TempFolder folder;
+    const fs::path assets = folder.path() / "assets";
+    fs::copy(ROOMCODE_BUILT_ASSETS, assets, fs::copy_options::recursive);
+    fs::rename(assets / c.picture, folder.path() / "later");
+    testing_support::TestApp t(testing_support::LaunchTheGame{}, assets.string());
+    roomcode::Game& game = roomcode::gameOf(t.app());
+    game.setFilesComeLater(true);
+    const std::string before = t.app().runningScene()->name();
+    roomcode::goTo(game, c.screen, 0.0);
+    t.frames(2);
+    EXPECT_EQ(t.app().runningScene()->name(), before);
+    EXPECT_TRUE(game.awaitsFiles());
+
+    fs::rename(folder.path() / "later", assets / c.picture);
+    game.filesArrived();
+    t.frames(2);
+    EXPECT_EQ(t.app().runningScene()->name(), c.name);
+    EXPECT_NE(t.app().textures().get(c.picture).id, 0u);
+  }
+}
+
 }  // namespace

@@ -303,7 +303,8 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     await game.waitForLoad();
     await game.page.waitForFunction(() => packages['assets-1x-rooms'] === 'here');
     assert.deepEqual([...new Set(game.requested.filter((file) => file.startsWith('/assets-')))].sort(),
-      ['/assets-1x-rooms.data', '/assets-1x-rooms.js', '/assets-1x.data', '/assets-1x.js']);
+      ['/assets-1x-rooms.data', '/assets-1x-rooms.js', '/assets-1x-screens.data',
+        '/assets-1x-screens.js', '/assets-1x.data', '/assets-1x.js']);
     scaledUp = await game.edgeWidth(...kPlayLabel);
   }, { query: '?density=1' });
   await withGame(kDensePhone, async (game) => {
@@ -459,8 +460,8 @@ test('installable: a valid manifest, and after one load the game plays offline',
     // The worker keeps the page's own packages, and only those.
     await game.waitUntilKeptForOffline((kept) => {
       const files = Object.values(kept).flat();
-      return files.includes('/assets-3x.data') && files.includes('/assets-3x-rooms.data') &&
-        files.includes('/index.wasm') && !files.some((file) => /^\/assets-[12]x/.test(file));
+      return ['/assets-3x.data', '/assets-3x-screens.data', '/assets-3x-rooms.data', '/index.wasm']
+        .every((file) => files.includes(file)) && !files.some((file) => /^\/assets-[12]x/.test(file));
     }, 'the page, its code and the 3x packages alone');
 
     await game.page.context().setOffline(true);
@@ -481,8 +482,8 @@ test('a first visit fetches each file once, compressed, and the worker keeps it 
     await withGame(kDensePhone, async (game) => {
       await game.waitForLoad();
       await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-      await game.waitUntilKeptForOffline((kept) => ['/assets-3x.data', '/assets-3x-rooms.data']
-        .every((file) => Object.values(kept).flat().includes(file)), 'the 3x packages');
+      await game.waitUntilKeptForOffline((kept) =>
+        ['/assets-3x.data', '/assets-3x-screens.data', '/assets-3x-rooms.data'].every((file) => Object.values(kept).flat().includes(file)), 'the 3x packages');
     }, { url: counting.url });
   } finally {
     await counting.close();
@@ -495,7 +496,7 @@ test('a first visit fetches each file once, compressed, and the worker keeps it 
   }
   // Chromium asks for brotli only for some requests over plain HTTP: gzip for the others.
   for (const file of ['/', '/index.js', '/index.wasm', '/assets-3x.js', '/assets-3x.data',
-    '/assets-3x-rooms.data', '/sw.js']) {
+    '/assets-3x-screens.data', '/assets-3x-rooms.data', '/sw.js']) {
     const { encoding, accepted } = bodies.get(file) ?? {};
     assert.equal(encoding, /\bbr\b/.test(accepted) ? 'br' : 'gzip', `${file} (${accepted})`);
   }
@@ -518,6 +519,31 @@ test("a room asked for before its pictures have come waits under the page's load
     await game.screenshot('16-level1-after-its-package');
   }, {
     prepare: (context) => context.route('**/assets-3x-rooms.data', async (route) => {
+      await held;
+      await route.continue();
+    }),
+  });
+});
+
+// The page starts on the splash's files alone; the menu's come while the splash shows.
+test('the menu the splash hands over to before its pictures have come waits under the bar, then shows', async () => {
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await withGame(kDensePhone, async (game) => {
+    await game.page.waitForFunction(() => Module.gameState?.awaitingFiles);
+    assert.equal((await game.state()).screen, 'SplashScene', 'the splash stays');
+    assert.ok(await game.page.locator('#loading').isVisible(), 'the bar shows');
+    assert.equal(await game.page.evaluate(() => packages['assets-3x-rooms']), undefined,
+      "the rooms' package waits for the menu's");
+    release();
+    await game.waitForLoad();
+    assert.ok(await game.page.locator('#loading').isHidden());
+    await game.screenshot('17-main-menu-after-its-package');
+    // A button built without its picture would have no size, and no touch would find it.
+    await game.touch(...kPlay);
+    await game.waitForScreen('LevelScene');
+  }, {
+    prepare: (context) => context.route('**/assets-3x-screens.data', async (route) => {
       await held;
       await route.continue();
     }),
@@ -771,7 +797,7 @@ test('a browser that prefers Japanese gets the game in Japanese, its own package
     await game.waitUntilKeptForOffline((kept) => kJapanese.every((file) => Object.values(kept).flat().includes(file)),
       "the Japanese package");
     const languagePackages = () =>
-      [...new Set(game.requested.filter((file) => /^\/assets-\dx-(?!rooms)/.test(file)))].sort();
+      [...new Set(game.requested.filter((file) => /^\/assets-\dx-(?!rooms|screens)/.test(file)))].sort();
     assert.deepEqual(languagePackages(), kJapanese, 'no other language is fetched');
     await game.screenshot('15-main-menu-ja');
 

@@ -20,6 +20,7 @@ class Game;
 class MainMenuScene : public engine::Layer {
  public:
   static constexpr std::string_view kScreenName = "MainMenuScene";
+  static constexpr std::string_view kBackground = "Image/mainbg.jpg";
   static constexpr float kSideButtonScale = 0.95f;
   // From the visible area's top right corner to the switch's centre.
   static constexpr engine::Vec2 kSoundSwitchOffset{-36, -36};
