@@ -701,6 +701,13 @@ test('sound starts with the first touch, as browsers require', async () => {
     await game.tap(...kPlay);
     await game.waitForScreen('LevelScene');
     assert.equal(await audio(), 'running');
+    // Left quiet, the page's audio sleeps, so that no callback mixes silence; a touch wakes it
+    // for the sound it brings.
+    await game.page.waitForFunction(
+      () => globalThis.Module.SDL2.audioContext.state === 'suspended', null, { timeout: 10_000 });
+    await game.tap(...cell(1));
+    await game.page.waitForFunction(
+      () => globalThis.Module.SDL2.audioContext.state === 'running', null, { timeout: 5_000 });
   });
 });
 
