@@ -256,7 +256,7 @@ test('a stored progress file no start can read is kept aside, and the next save 
   });
 });
 
-test('on a dense touch screen a touch is the finger; Escape, Backspace the back key', async () => {
+test('on a dense touch screen a touch is the finger, a pinch no zoom; Escape, Backspace the back key', async () => {
   const viewport = { width: 360, height: 640 };
   const phone = { viewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
   await withGame(phone, async (game) => {
@@ -266,6 +266,14 @@ test('on a dense touch screen a touch is the finger; Escape, Backspace the back 
       return { width: element.width, height: element.height };
     });
     assert.deepEqual(canvas, { width: 1080, height: 1920 }, 'one canvas pixel per screen pixel');
+    // The page may be zoomed, but a pinch on the game is the game's: the page stays as it was,
+    // and the next touch lands where it did.
+    await game.pinch(240, 560, 60, 300);
+    await game.waitGameSeconds(0.3);
+    const view = await game.page.evaluate(
+      () => ({ scale: visualViewport.scale, left: visualViewport.offsetLeft, top: visualViewport.offsetTop }));
+    assert.deepEqual(view, { scale: 1, left: 0, top: 0 }, 'the pinch zoomed the page');
+    assert.equal((await game.state()).screen, 'MainMenuScene');
     for (const backKey of ['Escape', 'Backspace']) {
       await game.touch(...kPlay);
       await game.waitForScreen('LevelScene');
@@ -719,6 +727,13 @@ test('sound starts with the first touch, as browsers require', async () => {
     await game.tap(...kPlay);
     await game.waitForScreen('LevelScene');
     assert.equal(await audio(), 'running');
+    // Left quiet, the page's audio sleeps, so that no callback mixes silence; a touch wakes it
+    // for the sound it brings.
+    await game.page.waitForFunction(
+      () => globalThis.Module.SDL2.audioContext.state === 'suspended', null, { timeout: 10_000 });
+    await game.tap(...cell(1));
+    await game.page.waitForFunction(
+      () => globalThis.Module.SDL2.audioContext.state === 'running', null, { timeout: 5_000 });
   });
 });
 

@@ -112,6 +112,24 @@ export class GamePage {
     await this.page.touchscreen.tap(point.x, point.y);
   }
 
+  // Two fingers put down either side of a design point, `from` design units apart across, and
+  // drawn to `to` apart in a few moves, as a touch screen reports a pinch.
+  async pinch(x, y, from, to) {
+    const devtools = await this.page.context().newCDPSession(this.page);
+    const kMoves = 8;
+    const fingers = (apart) => [-1, 1].map((side, id) => ({
+      ...this.pagePoint(x + (side * apart) / 2, y), id,
+    }));
+    await devtools.send('Input.dispatchTouchEvent',
+      { type: 'touchStart', touchPoints: fingers(from) });
+    for (let move = 1; move <= kMoves; ++move) {
+      await devtools.send('Input.dispatchTouchEvent',
+        { type: 'touchMove', touchPoints: fingers(from + ((to - from) * move) / kMoves) });
+    }
+    await devtools.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await devtools.detach();
+  }
+
   // The browser's own back, as its button or a phone's back gesture gives it.
   async back() {
     await this.page.goBack({ waitUntil: 'commit' });

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
 #include <cstdint>
@@ -26,10 +29,53 @@ constexpr std::size_t kMaxSoundFileBytes = 4 * 1024 * 1024;
 constexpr double kMaxMixedBytes = 16 * 1024 * 1024;
 constexpr double kMixedFrameBytes = 2;  // 16-bit mono
 #ifdef __EMSCRIPTEN__
-// A page's audio may only start again from a touch: its device stays open.
+// A page's audio may only start again from a touch: its device stays open, and the page's audio
+// context sleeps instead while nothing plays, which stops its callback pulling silence from the
+// mixer tens of times a second.
 constexpr bool kDeviceStaysOpen = true;
+
+// Whether the context should run is kept here, never read back from its state: that changes
+// only once a suspend or a resume has gone through, so a decision taken on it while one is
+// under way would be undone by it. The browser carries the calls out in the order made, and the
+// last one holds. A touch or a key resumes it inside its own handler, since some browsers let a
+// page's audio start only there (the sound it brings comes a frame later, outside it), and
+// keeps it awake for the quiet time as an effect does.
+EM_JS(void, keepPageAudio, (int awake, double quietMilliseconds), {
+  var context = Module['SDL2'] && Module['SDL2'].audioContext;
+  if (!context) return;
+  var keeper = Module.roomcodeAudio;
+  if (!keeper) {
+    keeper = Module.roomcodeAudio = {awake : true, touched : -Infinity};
+    var touched = function() {
+      keeper.touched = performance.now();
+      if (keeper.awake && context.state == 'running') return;
+      keeper.awake = true;
+      context.resume();
+    };
+    [ 'pointerdown', 'pointerup', 'mousedown', 'touchend', 'keydown' ].forEach(function(type) {
+      window.addEventListener(type, touched, {capture : true, passive : true});
+    });
+  }
+  if (awake) {
+    if (keeper.awake) return;
+    keeper.awake = true;
+    context.resume();
+    return;
+  }
+  if (!keeper.awake || performance.now() - keeper.touched < quietMilliseconds) return;
+  keeper.awake = false;
+  context.suspend();
+});
+
+void wakePageAudio() { keepPageAudio(1, 0.0); }
+void sleepPageAudio(std::chrono::milliseconds quietTime) {
+  keepPageAudio(0, static_cast<double>(quietTime.count()));
+}
 #else
 constexpr bool kDeviceStaysOpen = false;
+
+void wakePageAudio() {}
+void sleepPageAudio(std::chrono::milliseconds) {}
 #endif
 
 class MixerPlayer final : public MixerSoundPlayer {
@@ -50,6 +96,7 @@ class MixerPlayer final : public MixerSoundPlayer {
 
   bool play(std::string_view soundName, std::string* problem) override {
     if (!wakeDevice()) return true;
+    wakePageAudio();
     auto found = chunks_.find(soundName);
     if (found == chunks_.end()) {
       const std::string file = "sounds/" + std::string(soundName) + ".wav";
@@ -70,11 +117,15 @@ class MixerPlayer final : public MixerSoundPlayer {
     return true;
   }
 
-  // Closes the device once nothing was asked for the quiet time and nothing plays any more:
-  // an effect longer than the quiet time is heard to its end.
+  // Closes the device (in a page: lets its audio sleep) once nothing was asked for the quiet
+  // time and nothing plays any more: an effect longer than the quiet time is heard to its end.
   void restIfQuiet() override {
-    if (kDeviceStaysOpen || !open_ || Clock::now() - lastAsked_ < quietTime_) return;
+    if (!open_ || Clock::now() - lastAsked_ < quietTime_) return;
     if (Mix_Playing(-1) > 0) return;
+    if (kDeviceStaysOpen) {
+      sleepPageAudio(quietTime_);
+      return;
+    }
     closeDevice();
   }
 

@@ -3,7 +3,8 @@
 // on first use and kept. The audio device opens with the first effect and closes again, at a
 // frame after nothing has played for a quiet time, so that a game at rest wakes no mixing
 // thread; the next effect opens it again. Where none can be opened the player stays silent. In
-// the browser the device stays open: the page's audio may only start from a touch.
+// the browser the device stays open, since the page's audio may only start from a touch; the
+// page's audio sleeps instead, and the next effect or touch wakes it.
 
 #include <chrono>
 #include <memory>
