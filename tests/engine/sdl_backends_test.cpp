@@ -244,7 +244,8 @@ TEST(PictureDecoderTest, HandsOverWhatItDecodedAheadOnceAndOnlyWhatWasAskedFor) 
 TEST(PictureDecoderTest, KeepsOnlyTheNewestResultsNobodyTook) {
   TempFolder folder;
   std::vector<std::string> files;
-  PictureDecoder decoder;
+  // One thread, so that the last result is the newest.
+  PictureDecoder decoder(nullptr, 1);
   for (std::size_t i = 0; i < PictureDecoder::kMaxWaitingResults + 4; ++i) {
     files.push_back(savePng(solidPicture(2, 2, kRed), folder / ("p" + std::to_string(i) + ".png")));
     decoder.request(files.back());
@@ -399,28 +400,25 @@ TEST(OffscreenBackendLoading, PicturesHeldAndDecodedAheadShareOneBudget) {
   }
 }
 
-// A picture decoded ahead holds its part of the budget until it is taken and freed; one that
-// found no room is not kept, so that it is decoded again when it is wanted, by when there may be
-// room. (Two threads decode ahead, in no fixed order: the budget is filled here by hand.)
+// A result waiting to be taken holds its part; one that found no room is not kept, so that it
+// is decoded again when it is wanted, by when there may be room.
 TEST(PictureDecoderTest, ResultsWaitingHoldTheirPartAndThoseThatDidNotFitAreNotKept) {
   TempFolder folder;
   const std::string first = savePng(solidPicture(8, 8, kRed), folder / "first.png");
+  const std::string second = savePng(solidPicture(8, 8, kRed), folder / "second.png");
   const std::string third = savePng(solidPicture(8, 8, kRed), folder / "third.png");
-  constexpr std::size_t kPictureBytes = 4 * 8 * 8;
-  PictureBudget budget(2 * kPictureBytes);
-  PictureDecoder decoder(&budget);
-  std::optional<PictureBudget::Share> others = budget.take(2 * kPictureBytes);
-  ASSERT_TRUE(others);
-  decoder.request(third);
-  EXPECT_FALSE(decoder.take(third)) << "decoded ahead with no room, and kept";
-  others.reset();
-  others = budget.take(kPictureBytes);
-  ASSERT_TRUE(others);
+  PictureBudget budget(2 * 4 * 8 * 8);
+  PictureDecoder decoder(&budget, 1);
   decoder.request(first);
-  std::optional<DecodedPicture> taken = decoder.take(first);
+  decoder.request(second);
+  decoder.request(third);
+  // One worker decodes in order: once the third is done, the first two wait and fill the budget.
+  EXPECT_FALSE(decoder.take(third)) << "decoded ahead with no room, and kept";
+  EXPECT_TRUE(decodePicture(third, &budget).overBudget);
+  const std::optional<DecodedPicture> taken = decoder.take(first);
   ASSERT_TRUE(taken && taken->surface);
   EXPECT_TRUE(decodePicture(third, &budget).overBudget) << "the first, taken, is still held";
-  taken.reset();
+  EXPECT_TRUE(decoder.take(second));  // and dropped at once
   const DecodedPicture now = decodePicture(third, &budget);
   EXPECT_TRUE(now.surface) << now.error;
 }

@@ -228,7 +228,7 @@ void PictureDecoder::request(const std::string& filePath) {
 #ifndef __EMSCRIPTEN__
 bool PictureDecoder::startWorkers() {
   try {
-    while (workers_.size() < kWorkers) workers_.emplace_back([this] { work(); });
+    while (workers_.size() < workerCount_) workers_.emplace_back([this] { work(); });
     return true;
   } catch (const std::system_error& error) {
     if (!workers_.empty()) return true;  // fewer decode ahead, no later

@@ -71,9 +71,11 @@ class PictureDecoder {
   // two decode them in about half the time.
   static constexpr std::size_t kWorkers = 2;
 
-  // Decodes within the budget, if given, which must outlive the decoder. A picture decoded
-  // ahead and not taken holds its part of it until it is dropped.
-  explicit PictureDecoder(PictureBudget* budget = nullptr) : budget_(budget) {}
+  // Decodes within the budget, if given, which must outlive the decoder, on `workers` threads
+  // (one finishes in the order asked). A picture decoded ahead and not taken holds its part of
+  // the budget until it is dropped.
+  explicit PictureDecoder(PictureBudget* budget = nullptr, std::size_t workers = kWorkers)
+      : budget_(budget), workerCount_(workers) {}
   ~PictureDecoder();
   PictureDecoder(const PictureDecoder&) = delete;
   PictureDecoder& operator=(const PictureDecoder&) = delete;
@@ -104,6 +106,7 @@ class PictureDecoder {
   bool isKnown(const std::string& filePath) const;
 
   PictureBudget* budget_;
+  std::size_t workerCount_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::string> queue_;
