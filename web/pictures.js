@@ -73,8 +73,8 @@ Module.roomcodePictures = (function () {
       answers[job] = {resolve: resolve, reject: reject};
     });
   }
-  // The pictures asked for before their package came (the splash names the menu's, a room the
-  // next room's), by path, each with what it answers once decoded.
+  // The pictures asked for before their package came (the level select names the best level's
+  // room, a room the next one's), by path, each with what it answers once decoded.
   var waitingForFile = {};
   // A promise of the picture's {width, height, pixels}, decoded once its file is there; null
   // where there is no worker.

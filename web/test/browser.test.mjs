@@ -526,8 +526,8 @@ test("a room asked for before its pictures have come waits under the page's load
 });
 
 // The page starts on the splash's files alone; the menu's come while the splash shows. The
-// splash asked for the menu's background ahead before its file came; the worker decodes it
-// once it has, rather than the main thread when the menu takes it.
+// menu's background, not there when the page started, is decoded in the worker once its
+// package has come, rather than on the main thread when the menu takes it.
 test('the menu the splash hands over to before its pictures have come waits under the bar, then shows', async () => {
   let release;
   const held = new Promise((resolve) => { release = resolve; });
