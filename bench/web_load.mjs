@@ -31,10 +31,14 @@ function figure(name, value, unit, goal, digits = 2) {
 // Records, from the page's first script on, when the loading screen goes (the game's first
 // frame) and the longest task the main thread ran.
 function watchLoad() {
-  globalThis.roomcodeLoad = { firstFrame: null, longestTask: 0 };
+  globalThis.roomcodeLoad = { firstFrame: null, longestTask: 0, longestAfterFirstFrame: 0 };
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) {
       roomcodeLoad.longestTask = Math.max(roomcodeLoad.longestTask, entry.duration);
+      if (roomcodeLoad.firstFrame !== null && entry.startTime > roomcodeLoad.firstFrame) {
+        roomcodeLoad.longestAfterFirstFrame =
+          Math.max(roomcodeLoad.longestAfterFirstFrame, entry.duration);
+      }
     }
   }).observe({ type: 'longtask', buffered: true });
   document.addEventListener('DOMContentLoaded', () => {
@@ -100,6 +104,13 @@ async function longestTask(server) {
     await new Promise((done) => setTimeout(done, 1000));
     const { longestTask: longest } = await page.evaluate(() => roomcodeLoad);
     figure(`web_longest_task_4g_cpu${kCpuSlowdown}`, longest, 'ms', 200, 0);
+    // From the splash's first frame until a second into the main menu: the menu's pictures
+    // come in a package of their own meanwhile.
+    await page.waitForFunction(() => Module.gameState?.screen === 'MainMenuScene', null,
+      { timeout: kLoadTimeoutMs, polling: 100 });
+    await new Promise((done) => setTimeout(done, 1000));
+    const { longestAfterFirstFrame } = await page.evaluate(() => roomcodeLoad);
+    figure(`web_longest_task_to_menu_4g_cpu${kCpuSlowdown}`, longestAfterFirstFrame, 'ms', 200, 0);
   } finally {
     await browser.close();
   }

@@ -35,9 +35,12 @@ Module.roomcodePictures = (function () {
           .catch(function (error) { postMessage({job: job, error: String(error)}); });
     };
   }
+  function canDecode() {
+    return typeof Worker !== 'undefined' && typeof OffscreenCanvas !== 'undefined';
+  }
   function startWorker() {
     if (worker) return true;
-    if (typeof Worker === 'undefined' || typeof OffscreenCanvas === 'undefined') return false;
+    if (!canDecode()) return false;
     var source = new Blob([pixelsOf.toString() + '\n(' + decodeInWorker.toString() + ')();'],
                           {type: 'text/javascript'});
     worker = new Worker(URL.createObjectURL(source));
@@ -62,15 +65,38 @@ Module.roomcodePictures = (function () {
       return null;
     }
   }
-  // A promise of the picture's {width, height, pixels}; null where there is no worker or no
-  // such file (yet).
-  function decode(path) {
-    var bytes = fileBytes(path);
-    if (!bytes || !startWorker()) return null;
+  function decodeBytes(bytes) {
+    if (!startWorker()) return Promise.reject(new Error('no worker to decode in'));
     var job = ++lastJob;
     worker.postMessage({job: job, bytes: bytes}, [bytes.buffer]);
     return new Promise(function (resolve, reject) {
       answers[job] = {resolve: resolve, reject: reject};
+    });
+  }
+  // The pictures asked for before their package came (the level select names the best level's
+  // room, a room the next one's), by path, each with what it answers once decoded.
+  var waitingForFile = {};
+  // A promise of the picture's {width, height, pixels}, decoded once its file is there; null
+  // where there is no worker.
+  function decode(path) {
+    if (!canDecode()) return null;
+    var bytes = fileBytes(path);
+    if (bytes) return decodeBytes(bytes);
+    return new Promise(function (resolve, reject) {
+      (waitingForFile[path] = waitingForFile[path] || []).push({resolve: resolve, reject: reject});
+    });
+  }
+  // A package has filled the file system: the pictures that waited for it go to the worker.
+  function filesArrived() {
+    decodeStartPicturesArrived();
+    Object.keys(waitingForFile).forEach(function (path) {
+      var bytes = fileBytes(path);
+      if (!bytes) return;
+      var waiting = waitingForFile[path];
+      delete waitingForFile[path];
+      waiting.forEach(function (answer) {
+        decodeBytes(waiting.length > 1 ? bytes.slice() : bytes).then(answer.resolve, answer.reject);
+      });
     });
   }
   // The backgrounds of the splash and the menu, decoded before the game starts (it waits for
@@ -83,16 +109,33 @@ Module.roomcodePictures = (function () {
                         'Image/mainbg.scenery.jpg'];
   var kKeepAheadMs = 30000;
   var ahead = {};
+  function keepAhead(path, decoding) {
+    return decoding.then(function (answer) {
+      ahead[path] = answer;
+      setTimeout(function () { delete ahead[path]; }, kKeepAheadMs);
+    }, function (error) { console.info('roomcode: ' + path + ': ' + error); });
+  }
+  // The menu's, since the page starts on the splash's files alone: decoded in the worker once
+  // their package has come, while the splash shows.
+  var startPicturesToCome = [];
   function decodeStartPictures(folder) {
     var decoding = kStartPictures.map(function (picture) {
       var path = folder + picture, bytes = fileBytes(path);
-      if (!bytes || typeof OffscreenCanvas === 'undefined') return null;
-      return pixelsOf(bytes).then(function (answer) {
-        ahead[path] = answer;
-        setTimeout(function () { delete ahead[path]; }, kKeepAheadMs);
-      }, function (error) { console.info('roomcode: ' + path + ': ' + error); });
+      if (typeof OffscreenCanvas === 'undefined') return null;
+      if (!bytes) {
+        startPicturesToCome.push(path);
+        return null;
+      }
+      return keepAhead(path, pixelsOf(bytes));
     });
     return Promise.all(decoding);
+  }
+  function decodeStartPicturesArrived() {
+    startPicturesToCome = startPicturesToCome.filter(function (path) {
+      var bytes = fileBytes(path);
+      if (bytes && canDecode()) keepAhead(path, decodeBytes(bytes));
+      return !bytes;
+    });
   }
   // The game starts once the start pictures are decoded, or after kLongestWaitMs at the
   // latest (it then decodes what is missing itself): the preRun below holds it back, from
@@ -129,6 +172,7 @@ Module.roomcodePictures = (function () {
   Module.preRun = [].concat(Module.preRun || [], holdStartForPictures);
   return {
     decode: decode,
+    filesArrived: filesArrived,
     // The picture decoded before the start, once.
     takeDecodedAhead: function (path) {
       var answer = ahead[path];

@@ -533,7 +533,9 @@ test("a room asked for before its pictures have come waits under the page's load
   });
 });
 
-// The page starts on the splash's files alone; the menu's come while the splash shows.
+// The page starts on the splash's files alone; the menu's come while the splash shows. The
+// menu's background, not there when the page started, is decoded in the worker once its
+// package has come, rather than on the main thread when the menu takes it.
 test('the menu the splash hands over to before its pictures have come waits under the bar, then shows', async () => {
   let release;
   const held = new Promise((resolve) => { release = resolve; });
@@ -546,15 +548,30 @@ test('the menu the splash hands over to before its pictures have come waits unde
     release();
     await game.waitForLoad();
     assert.ok(await game.page.locator('#loading').isHidden());
+    const background = await game.page.evaluate(
+      () => FS.stat('/assets@3x/Image/mainbg.jpg').size);
+    assert.ok((await game.page.evaluate(() => decodedInWorker)).includes(background),
+      "the menu's background went to the worker");
     await game.screenshot('17-main-menu-after-its-package');
     // A button built without its picture would have no size, and no touch would find it.
     await game.touch(...kPlay);
     await game.waitForScreen('LevelScene');
   }, {
-    prepare: (context) => context.route('**/assets-3x-screens.data', async (route) => {
-      await held;
-      await route.continue();
-    }),
+    prepare: async (context) => {
+      // The size of each file handed to a worker (the page's only worker is the decoder's).
+      await context.addInitScript(() => {
+        globalThis.decodedInWorker = [];
+        const post = Worker.prototype.postMessage;
+        Worker.prototype.postMessage = function (message, ...rest) {
+          if (message?.bytes) decodedInWorker.push(message.bytes.length);
+          return post.call(this, message, ...rest);
+        };
+      });
+      await context.route('**/assets-3x-screens.data', async (route) => {
+        await held;
+        await route.continue();
+      });
+    },
   });
 });
 

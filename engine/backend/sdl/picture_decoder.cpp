@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -152,9 +153,10 @@ void PictureDecoder::request(const std::string& filePath) {
     if (file == filePath) return;
   }
   // A file that is no picture the game takes (its header claims too much, say) is left for
-  // take to report.
+  // take to report. One whose package has not come yet the page keeps, and decodes once it has.
   std::string reason;
-  if (!readPictureFile(filePath, reason)) return;
+  std::error_code absent;
+  if (std::filesystem::exists(filePath, absent) && !readPictureFile(filePath, reason)) return;
   const int job = nextJob_++;
   if (decodeInPage(this, job, filePath)) inPage_.emplace(job, filePath);
 }
