@@ -8,6 +8,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -202,6 +203,25 @@ std::string testName(const testing::TestParamInfo<Expected>& picture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPicture, BuiltPicture, testing::ValuesIn(kPictures), testName);
+
+// Two builds of the same sources write the same bytes: a page's returning visitor then fetches
+// no picture again after a rebuild. ImageMagick stamps the time of drawing in unless told not to.
+TEST(BuiltPictures, HoldNoTimeOfDrawing) {
+  int pictures = 0;
+  for (const char* set : {"", "@2x", "@3x"}) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(ROOMCODE_BUILT_ASSETS) + set)) {
+      if (entry.path().extension() != ".png") continue;
+      ++pictures;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+      EXPECT_EQ(bytes.find("date:"), std::string::npos) << entry.path();
+      EXPECT_EQ(bytes.find("tIME"), std::string::npos) << entry.path();
+    }
+  }
+  EXPECT_GT(pictures, 300);
+}
 
 // The rooms load their pictures by the catalogue's paths, letter for letter.
 TEST(CataloguePictures, EveryPictureALevelNamesIsOneOfTheBuiltOnes) {
