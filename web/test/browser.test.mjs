@@ -9,7 +9,7 @@ import http from 'node:http';
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test as nodeTest } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { serve } from '../serve.mjs';
@@ -33,6 +33,14 @@ const kHintButton = roomLayout.hintButton.centre;
 function cell(level) {
   const index = (level - 1) % 15;
   return [80 + 150 * (index % 3), 640 - 120 * Math.floor(index / 3)];
+}
+
+// Each test plays a browser of its own on a fresh profile, and much of its time the page waits
+// on the game's clock: on two cores, two at a time took 290 s where one at a time took 410 s.
+const kBrowsersAtOnce = 2;
+const pageTests = [];
+function test(name, play) {
+  pageTests.push({ name, play });
 }
 
 let server;
@@ -693,14 +701,29 @@ test('where motion needs asking, the first touch asks; refused, a quiet note say
       const note = game.page.locator('#motion-note');
       assert.equal(await note.isVisible(), false, 'no note before the first touch');
       await game.touch(...kPlay);
+      // The note shows for a few seconds only, so it is looked for as soon as the answer came.
+      await game.page.waitForFunction(() => window.motionAsked === 1);
+      assert.equal(await note.isVisible(), answer === 'denied', `${answer}: the note`);
       await game.waitForScreen('LevelScene');
       await game.touch(...cell(1));
       await game.waitForScreen('Level1');
       assert.equal(await game.page.evaluate(() => window.motionAsked), 1, `${answer}: asked once`);
-      assert.equal(await note.isVisible(), answer === 'denied', `${answer}: the note`);
     }, { prepare: askingBrowser });
   }
 });
+
+// The coloured pixels of each half once most balls lie on the given side, or after eight game
+// seconds: a ball that bounced back off the wall, or one the others hold up, takes a while.
+async function ballsSettledOn(game, side) {
+  const other = side === 'left' ? 'right' : 'left';
+  let halves;
+  for (let waited = 0; waited < 8; waited += 0.5) {
+    await game.waitGameSeconds(0.5);
+    halves = await game.colouredPixelsByHalf();
+    if (halves[side] > 3 * halves[other]) break;
+  }
+  return halves;
+}
 
 test('a tilt level rolls its balls to the lowered side: motion sensor, arrow key', async () => {
   await withGame({ viewport: { width: 480, height: 800 } }, async (game) => {
@@ -715,13 +738,11 @@ test('a tilt level rolls its balls to the lowered side: motion sensor, arrow key
     await game.page.evaluate(() => window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
       accelerationIncludingGravity: { x: -0.7 * 9.80665, y: 0, z: 0.7 * 9.80665 }, interval: 16,
     })));
-    await game.waitGameSeconds(3);
-    const rightLowered = await game.colouredPixelsByHalf();
+    const rightLowered = await ballsSettledOn(game, 'right');
     await game.screenshot('08-level16-tilted-right');
 
     await game.page.keyboard.down('ArrowLeft');
-    await game.waitGameSeconds(3);
-    const leftLowered = await game.colouredPixelsByHalf();
+    const leftLowered = await ballsSettledOn(game, 'left');
     await game.screenshot('09-level16-tilted-left');
     await game.page.keyboard.up('ArrowLeft');
 
@@ -839,4 +860,8 @@ test('a browser that prefers Japanese gets the game in Japanese, its own package
     await game.page.waitForFunction(() => packages['assets-1x-ja'] === 'here');
     assert.deepEqual(languagePackages(), kJapanese);
   });
+});
+
+describe('the page in Chromium', { concurrency: kBrowsersAtOnce }, () => {
+  for (const { name, play } of pageTests) nodeTest(name, play);
 });
