@@ -22,6 +22,7 @@
 #include "game/app/vibrations.h"
 #include "game/host/host_bridge.h"
 #include "game/levels/level_screens.h"
+#include "game/levels/tilt_note.h"
 #include "game/screens/coming_scene.h"
 #include "game/screens/level_scene.h"
 #include "game/screens/main_menu_scene.h"
@@ -343,8 +344,12 @@ TEST_F(PrefetchTest, EachScreenHasTheNextOnesPicturesDecodedAhead) {
   const roomcode::LevelSpec& next = *game().rooms().record(3);
   EXPECT_TRUE(asked(next.background)) << "the next level's, while this one is played";
   EXPECT_TRUE(asked(next.props[0].image));
+  t.store().setInt(roomcode::TiltNote::storeKey(16), 1);
   start(roomcode::createLevelScreen(game(), 15));
   EXPECT_TRUE(asked("Level1to20/whiteCircle.png")) << "level 16 rolls balls";
+  EXPECT_FALSE(asked(roomcode::TiltNote::kStrip)) << "tilted there before: no note";
+  start(roomcode::createLevelScreen(game(), 29));
+  EXPECT_TRUE(asked(roomcode::TiltNote::kStrip)) << "level 30 not tilted yet: its note";
   start(roomcode::createLevelScreen(game(), game().rooms().levelCount()));
   EXPECT_TRUE(asked(roomcode::ComingScene::kPicture)) << "after the last level";
 }
