@@ -333,9 +333,13 @@ class PrefetchTest : public testing_support::ScreenTest {
 
 // A picture loaded already is not asked for again, so each check names one not yet shown.
 TEST_F(PrefetchTest, EachScreenHasTheNextOnesPicturesDecodedAhead) {
+  EXPECT_TRUE(asked(roomcode::MainMenuScene::kBackground)) << "the menu's, while the splash shows";
+  EXPECT_TRUE(asked("Image/play1.png"));
   start(roomcode::MainMenuScene::createScene(game()));
   EXPECT_TRUE(asked(roomcode::LevelScene::kLockPicture))
       << "the level select's, while the menu shows";
+  EXPECT_TRUE(asked(roomcode::LevelScene::kPageDot));
+  EXPECT_TRUE(asked("fonts/fnt_pub1_0.png")) << "and the page of its numbers' font";
   t.store().setInt(roomcode::Progress::kBestLevelKey, 8);
   start(roomcode::LevelScene::createScene(game()));
   EXPECT_TRUE(asked(game().rooms().record(8)->props[0].image)) << "the furthest open level's";
