@@ -3,6 +3,7 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -167,6 +168,13 @@ void onDisplayRefresh(void* data) {
   }
 }
 
+// The pictures the page decoded before the start (web/pictures.js): how many, and the file of
+// the index-th.
+EM_JS(int, picturesDecodedAhead, (),
+      { return Module.roomcodePictures ? Module.roomcodePictures.decodedAhead().length : 0; });
+EM_JS(void, pictureDecodedAhead, (int index, char* file, int size),
+      { stringToUTF8(Module.roomcodePictures.decodedAhead()[index], file, size); });
+
 // About one background of the densest set: uploading it is all a slow phone's task can take.
 constexpr std::size_t kTexturePixelsATask = std::size_t{1440} * 2400;
 
@@ -181,6 +189,17 @@ void makeStartTextures(void* data) {
   game.driver = std::make_unique<engine::FrameDriver>(
       game.launched->app(), engine::FrameDriverOptions{.pacing = engine::Pacing::RealTime});
   emscripten_set_main_loop_arg(onDisplayRefresh, &game, 0, EM_FALSE);
+}
+
+// The splash's pictures, which the page decoded before the start, go into the game's memory a
+// task each, asked for here ahead of the screen that takes them; startOnPage comes after them.
+// From the last, since each one asked for leaves the page's list.
+void askForPicturesDecodedAhead(engine::Renderer& renderer) {
+  std::array<char, 1024> file{};
+  for (int index = picturesDecodedAhead() - 1; index >= 0; --index) {
+    pictureDecodedAhead(index, file.data(), static_cast<int>(file.size()));
+    renderer.prefetchTexture(file.data());
+  }
 }
 
 // The rest of the start, in a task of its own after the one that opened the view, so that the
@@ -232,6 +251,7 @@ int main() {
                            : "roomcode: the game could not start");
     return 1;
   }
+  askForPicturesDecodedAhead(game.backend->renderer());
   emscripten_async_call(startOnPage, &game, 0);
   return 0;
 }

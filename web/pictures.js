@@ -16,7 +16,7 @@ Module.roomcodePictures = (function () {
         .then(function (bitmap) {
           var width = bitmap.width, height = bitmap.height;
           var canvas = new OffscreenCanvas(width, height);
-          var context = canvas.getContext('2d');
+          var context = canvas.getContext('2d', {willReadFrequently: true});
           context.drawImage(bitmap, 0, 0);
           bitmap.close();
           var pixels = new ArrayBuffer(4 * width * height);
@@ -92,6 +92,10 @@ Module.roomcodePictures = (function () {
   // where there is no worker.
   function decode(path) {
     if (!canDecode()) return null;
+    // One decoded before the start is handed in a task of its own (the copy into the game's
+    // memory takes a while), after those asked for before it.
+    var early = takeDecodedAhead(path);
+    if (early) return new Promise(function (resolve) { setTimeout(resolve, 0, early); });
     var bytes = fileBytes(path);
     if (bytes) return decodeBytes(bytes);
     return new Promise(function (resolve, reject) {
@@ -183,15 +187,18 @@ Module.roomcodePictures = (function () {
       }
     };
   }
+  // The picture decoded before the start, once.
+  function takeDecodedAhead(path) {
+    var answer = ahead[path];
+    delete ahead[path];
+    return answer;
+  }
   Module.preRun = [].concat(Module.preRun || [], holdStartForPictures);
   return {
     decode: decode,
     filesArrived: filesArrived,
-    // The picture decoded before the start, once.
-    takeDecodedAhead: function (path) {
-      var answer = ahead[path];
-      delete ahead[path];
-      return answer;
-    },
+    takeDecodedAhead: takeDecodedAhead,
+    // The files of the pictures decoded before the start and not taken yet.
+    decodedAhead: function () { return Object.keys(ahead); },
   };
 })();
