@@ -133,6 +133,14 @@ void SdlRenderer::drawWith(RendererPtr renderer, SDL_Window* window, SDL_Surface
   software_ = isSoftware(renderer_.get());
 }
 
+void SdlRenderer::showBlack() {
+  if (!renderer_) return;
+  scaleToWindow();
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  SDL_RenderPresent(renderer_.get());
+}
+
 void SdlRenderer::prefetchTexture(const std::string& filePath) { decoder_.request(filePath); }
 
 TextureInfo SdlRenderer::loadTexture(const std::string& filePath, std::string* error) {

@@ -37,6 +37,10 @@ class SdlRenderer final : public Renderer {
   // (its own pixels may be more) and is presented to it at its end. `target` is the surface a
   // software renderer without a window draws into (a window's is its own surface).
   void drawWith(RendererPtr renderer, SDL_Window* window = nullptr, SDL_Surface* target = nullptr);
+  // Shows the view cleared to black. A window opened does so at once, until the game's first
+  // frame, which then finds the window's framebuffer made and the window system past its first
+  // picture of that size (at 1440 × 2400 pixels the two took 30-40 ms of that frame).
+  void showBlack();
   // What is on screen was lost (uncovered, resized, the renderer reset): see takeExposure.
   void losePicture() { exposed_ = true; }
 
