@@ -421,7 +421,9 @@ const SdlRenderer::ScaledCopy* SdlRenderer::makeScaledCopy(TextureId id, int hal
   SDL_Surface* pixels = nullptr;
   if (!texture || SDL_LockTextureToSurface(texture.get(), nullptr, &pixels) != 0) return nullptr;
   const bool scaled = SDL_SoftStretchLinear(picture, &source, pixels, nullptr) == 0;
-  const bool opaque = scaled && isOpaque(pixels);
+  // Scaled linearly, opaque pixels stay opaque: a background's copy, a window's worth of
+  // pixels, need not be read again to know it.
+  const bool opaque = scaled && (drawn.opaque || isOpaque(pixels));
   SDL_UnlockTexture(texture.get());
   if (!scaled) return nullptr;
   scaledBytes_ += bytesOf(width, height);
