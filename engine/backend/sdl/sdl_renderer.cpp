@@ -294,10 +294,9 @@ int SdlRenderer::halvingsFor(const Quad& quad) const {
   return halvingsForScale(scale, kMostHalvings);
 }
 
-void SdlRenderer::drawQuad(const Quad& quad) {
-  if (!renderer_) return;
+std::optional<SdlRenderer::Drawn> SdlRenderer::drawnFor(const Quad& quad) {
   SDL_Texture* texture = textureFor(quad.texture);
-  if (!texture) return;
+  if (!texture) return std::nullopt;
   Picture& picture = pictures_[quad.texture - 1];
   PixelRect from = quad.source;
   int halvings = halvingsFor(quad);
@@ -319,12 +318,36 @@ void SdlRenderer::drawQuad(const Quad& quad) {
     source = {0, 0, copy->width, copy->height};
     opaque = copy->opaque;
   }
+  return Drawn{texture, source, dest, opaque};
+}
+
+void SdlRenderer::drawQuad(const Quad& quad) {
+  if (!renderer_) return;
+  const std::optional<Drawn> drawn = drawnFor(quad);
+  if (!drawn) return;
+  SDL_Texture* texture = drawn->texture;
   const bool untinted = quad.color == Color4B{255, 255, 255, 255};
-  SDL_SetTextureBlendMode(texture, opaque && untinted ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(texture,
+                          drawn->opaque && untinted ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
   SDL_SetTextureAlphaMod(texture, quad.color.a);
-  SDL_RenderCopyF(renderer_.get(), texture, &source, &dest);
+  SDL_RenderCopyF(renderer_.get(), texture, &drawn->source, &drawn->dest);
   ++drawCalls_;
+}
+
+// The copies drawing them needs are made now, up to a frame's share of the work (and at least
+// one, which may be a whole window's background); those made ahead count as drawn in this
+// frame, so that the copies drawn longest ago make room before them.
+void SdlRenderer::prepare(const std::vector<Quad>& quads) {
+  if (!renderer_ || !software_) return;
+  const std::size_t bytesBefore = scaledBytesMade_;
+  const std::uint64_t madeBefore = scaledCopiesMade_;
+  for (const Quad& quad : quads) {
+    const bool spent =
+        scaledCopiesMade_ > madeBefore && scaledBytesMade_ - bytesBefore >= kPreparedBytesPerFrame;
+    if (quad.texture == 0 || spent) continue;
+    drawnFor(quad);
+  }
 }
 
 void SdlRenderer::fillRect(const PixelRect& dest, Color4B color) {
@@ -427,6 +450,8 @@ const SdlRenderer::ScaledCopy* SdlRenderer::makeScaledCopy(TextureId id, int hal
   SDL_UnlockTexture(texture.get());
   if (!scaled) return nullptr;
   scaledBytes_ += bytesOf(width, height);
+  ++scaledCopiesMade_;
+  scaledBytesMade_ += bytesOf(width, height);
   scaledCopies_.push_back(
       {id, halvings, source, width, height, std::move(texture), opaque, frame_});
   return &scaledCopies_.back();
