@@ -234,6 +234,7 @@ void App::followFrameShape() {
 
 bool App::render(Redraw redraw) {
   if (!view_) return false;
+  prepareIncoming();
   Renderer& renderer = services_.renderer;
   nextFrame_.clear();
   composeFrame(nextFrame_);
@@ -253,12 +254,27 @@ bool App::render(Redraw redraw) {
   return true;
 }
 
+double App::fadeProgress() const {
+  return fadeDuration_ > 0.0 ? fadeElapsed_ / fadeDuration_ : 1.0;
+}
+
+// A screen waiting behind a fade shows from its middle on, unchanged by then: while the old
+// screen darkens, the renderer readies a share of what the new one's first frame would make.
+void App::prepareIncoming() {
+  if (!incoming_ || fadeProgress() >= 0.5) return;
+  incomingFrame_.clear();
+  RenderContext context(incomingFrame_, *view_);
+  drawTree(*incoming_, Transform2D{}, context);
+  drawOutside(*incoming_, incomingFrame_);
+  services_.renderer.prepare(incomingFrame_);
+}
+
 void App::composeFrame(std::vector<Quad>& frame) const {
   RenderContext context(frame, *view_);
   const Transform2D identity;
   // Through black: the old screen darkens over the first half of a fade, the new one brightens
   // over the second.
-  const double progress = fadeDuration_ > 0.0 ? fadeElapsed_ / fadeDuration_ : 1.0;
+  const double progress = fadeProgress();
   const Scene* shown = running_.get();
   if (incoming_ && progress >= 0.5) shown = incoming_.get();
   if (!shown) return;

@@ -156,6 +156,8 @@ class App {
   void finishFade();
   void composeFrame(std::vector<Quad>& frame) const;
   void drawOutside(const Scene& scene, std::vector<Quad>& frame) const;
+  double fadeProgress() const;
+  void prepareIncoming();
   void present(const std::vector<Quad>& frame) const;
   void presentChanges(const std::vector<Quad>& frame, const std::vector<PixelRect>& areas) const;
   void collectRetired();
@@ -183,6 +185,8 @@ class App {
   std::vector<Quad> shownFrame_;
   std::vector<Quad> nextFrame_;
   std::vector<PixelRect> changedAreas_;
+  // The quads of a screen waiting behind a fade.
+  std::vector<Quad> incomingFrame_;
   bool pictureLost_ = true;    // nothing shown yet, or the frame changed size or insets
   bool touchOnBar_ = false;    // the touch under way began outside the design
   bool sceneRetired_ = false;  // a replaced scene waits to be destroyed

@@ -333,6 +333,7 @@ class SdlWindow final : public SdlBackend, public Platform {
     showFitted(window.get(), widthPixels, heightPixels);
     // The old renderer goes before the old window it draws into.
     renderer_.drawWith(std::move(renderer), window.get());
+    renderer_.showBlack();
     // Insets the phone reported before SDL's queue was there to take them.
     safeInsets_ = takePushedInsets();
     window_ = std::move(window);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -59,6 +61,51 @@ bool isOpaque(const SDL_Surface* picture) {
 // x / 255 for x up to 255 × 255, without a division (which keeps a pixel loop from widening).
 Uint32 divideBy255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
 
+// A fill's colour, each channel already weighted by its opacity, and what is kept of the
+// pixel under it.
+struct FillBlend {
+  Uint32 keep;
+  Uint32 red, green, blue;
+};
+
+// Sixteen bytes of XRGB8888 pixels (four of them), each byte in a 16-bit lane: every channel
+// times 255 fits in one, so the four pixels blend in one pass of plain vector operations,
+// which any SIMD unit does (and a compiler for a machine without one does lane by lane).
+using PixelBytes = std::uint8_t __attribute__((vector_size(16)));
+using PixelLanes = std::uint16_t __attribute__((vector_size(32)));
+
+// dst = dst × (255 − a) / 255 + colour × a / 255, each channel, truncated, the unused byte
+// cleared: SDL's blend of a fill. A fade covers the whole window every frame of it, so the
+// row goes four pixels at a time.
+void blendRow(Uint32* row, int width, const FillBlend& blend) {
+  PixelLanes keep;
+  PixelLanes add;
+  PixelLanes used;
+  for (int lane = 0; lane < 16; ++lane) {
+    const int channel = lane % 4;  // in memory: blue, green, red, unused
+    const Uint32 added[4] = {blend.blue, blend.green, blend.red, 0};
+    keep[lane] = static_cast<std::uint16_t>(blend.keep);
+    add[lane] = static_cast<std::uint16_t>(added[channel]);
+    used[lane] = channel == 3 ? 0 : 0xFF;
+  }
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    PixelBytes bytes;
+    std::memcpy(&bytes, row + x, sizeof bytes);
+    PixelLanes lanes = __builtin_convertvector(bytes, PixelLanes) * keep;
+    lanes = (((lanes + 1 + (lanes >> 8)) >> 8) + add) & used;
+    bytes = __builtin_convertvector(lanes, PixelBytes);
+    std::memcpy(row + x, &bytes, sizeof bytes);
+  }
+  for (; x < width; ++x) {
+    const Uint32 pixel = row[x];
+    const Uint32 r = divideBy255(((pixel >> 16) & 0xFF) * blend.keep) + blend.red;
+    const Uint32 g = divideBy255(((pixel >> 8) & 0xFF) * blend.keep) + blend.green;
+    const Uint32 b = divideBy255((pixel & 0xFF) * blend.keep) + blend.blue;
+    row[x] = (r << 16) | (g << 8) | b;
+  }
+}
+
 bool isSoftware(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   return renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0 &&
@@ -84,6 +131,14 @@ void SdlRenderer::drawWith(RendererPtr renderer, SDL_Window* window, SDL_Surface
   window_ = window;
   target_ = target;
   software_ = isSoftware(renderer_.get());
+}
+
+void SdlRenderer::showBlack() {
+  if (!renderer_) return;
+  scaleToWindow();
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  SDL_RenderPresent(renderer_.get());
 }
 
 void SdlRenderer::prefetchTexture(const std::string& filePath) { decoder_.request(filePath); }
@@ -256,10 +311,9 @@ int SdlRenderer::halvingsFor(const Quad& quad) const {
   return halvingsForScale(scale, kMostHalvings);
 }
 
-void SdlRenderer::drawQuad(const Quad& quad) {
-  if (!renderer_) return;
+std::optional<SdlRenderer::Drawn> SdlRenderer::drawnFor(const Quad& quad) {
   SDL_Texture* texture = textureFor(quad.texture);
-  if (!texture) return;
+  if (!texture) return std::nullopt;
   Picture& picture = pictures_[quad.texture - 1];
   PixelRect from = quad.source;
   int halvings = halvingsFor(quad);
@@ -281,12 +335,36 @@ void SdlRenderer::drawQuad(const Quad& quad) {
     source = {0, 0, copy->width, copy->height};
     opaque = copy->opaque;
   }
+  return Drawn{texture, source, dest, opaque};
+}
+
+void SdlRenderer::drawQuad(const Quad& quad) {
+  if (!renderer_) return;
+  const std::optional<Drawn> drawn = drawnFor(quad);
+  if (!drawn) return;
+  SDL_Texture* texture = drawn->texture;
   const bool untinted = quad.color == Color4B{255, 255, 255, 255};
-  SDL_SetTextureBlendMode(texture, opaque && untinted ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(texture,
+                          drawn->opaque && untinted ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
   SDL_SetTextureAlphaMod(texture, quad.color.a);
-  SDL_RenderCopyF(renderer_.get(), texture, &source, &dest);
+  SDL_RenderCopyF(renderer_.get(), texture, &drawn->source, &drawn->dest);
   ++drawCalls_;
+}
+
+// The copies drawing them needs are made now, up to a frame's share of the work (and at least
+// one, which may be a whole window's background); those made ahead count as drawn in this
+// frame, so that the copies drawn longest ago make room before them.
+void SdlRenderer::prepare(const std::vector<Quad>& quads) {
+  if (!renderer_ || !software_) return;
+  const std::size_t bytesBefore = scaledBytesMade_;
+  const std::uint64_t madeBefore = scaledCopiesMade_;
+  for (const Quad& quad : quads) {
+    const bool spent =
+        scaledCopiesMade_ > madeBefore && scaledBytesMade_ - bytesBefore >= kPreparedBytesPerFrame;
+    if (quad.texture == 0 || spent) continue;
+    drawnFor(quad);
+  }
 }
 
 void SdlRenderer::fillRect(const PixelRect& dest, Color4B color) {
@@ -319,8 +397,9 @@ bool SdlRenderer::blendFill(const SDL_Rect& area, Color4B color) {
   SDL_RenderGetScale(renderer_.get(), &scaleX, &scaleY);
   if (scaleX != 1.0f || scaleY != 1.0f) return false;
   SDL_Surface* surface = targetSurface();
+  // blendRow knows the bytes of a pixel in a little-endian machine's order.
   if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_XRGB8888 ||
-      SDL_MUSTLOCK(surface)) {
+      SDL_MUSTLOCK(surface) || SDL_BYTEORDER != SDL_LIL_ENDIAN) {
     return false;
   }
   SDL_Rect bounds{0, 0, surface->w, surface->h};
@@ -330,21 +409,13 @@ bool SdlRenderer::blendFill(const SDL_Rect& area, Color4B color) {
   // What SDL has queued lands first.
   SDL_RenderFlush(renderer_.get());
   const Uint32 alpha = color.a;
-  const Uint32 keep = 255 - alpha;
-  const Uint32 red = color.r * alpha / 255;
-  const Uint32 green = color.g * alpha / 255;
-  const Uint32 blue = color.b * alpha / 255;
+  const FillBlend blend{255 - alpha, color.r * alpha / 255, color.g * alpha / 255,
+                        color.b * alpha / 255};
   for (int y = filled.y; y < filled.y + filled.h; ++y) {
     Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
                                             static_cast<std::ptrdiff_t>(y) * surface->pitch) +
                   filled.x;
-    for (int x = 0; x < filled.w; ++x) {
-      const Uint32 pixel = row[x];
-      const Uint32 r = divideBy255(((pixel >> 16) & 0xFF) * keep) + red;
-      const Uint32 g = divideBy255(((pixel >> 8) & 0xFF) * keep) + green;
-      const Uint32 b = divideBy255((pixel & 0xFF) * keep) + blue;
-      row[x] = (r << 16) | (g << 8) | b;
-    }
+    blendRow(row, filled.w, blend);
   }
   return true;
 }
@@ -390,10 +461,14 @@ const SdlRenderer::ScaledCopy* SdlRenderer::makeScaledCopy(TextureId id, int hal
   SDL_Surface* pixels = nullptr;
   if (!texture || SDL_LockTextureToSurface(texture.get(), nullptr, &pixels) != 0) return nullptr;
   const bool scaled = SDL_SoftStretchLinear(picture, &source, pixels, nullptr) == 0;
-  const bool opaque = scaled && isOpaque(pixels);
+  // Scaled linearly, opaque pixels stay opaque: a background's copy, a window's worth of
+  // pixels, need not be read again to know it.
+  const bool opaque = scaled && (drawn.opaque || isOpaque(pixels));
   SDL_UnlockTexture(texture.get());
   if (!scaled) return nullptr;
   scaledBytes_ += bytesOf(width, height);
+  ++scaledCopiesMade_;
+  scaledBytesMade_ += bytesOf(width, height);
   scaledCopies_.push_back(
       {id, halvings, source, width, height, std::move(texture), opaque, frame_});
   return &scaledCopies_.back();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,10 @@ class SdlRenderer final : public Renderer {
   // (its own pixels may be more) and is presented to it at its end. `target` is the surface a
   // software renderer without a window draws into (a window's is its own surface).
   void drawWith(RendererPtr renderer, SDL_Window* window = nullptr, SDL_Surface* target = nullptr);
+  // Shows the view cleared to black. A window opened does so at once, until the game's first
+  // frame, which then finds the window's framebuffer made and the window system past its first
+  // picture of that size (at 1440 × 2400 pixels the two took 30-40 ms of that frame).
+  void showBlack();
   // What is on screen was lost (uncovered, resized, the renderer reset): see takeExposure.
   void losePicture() { exposed_ = true; }
 
@@ -64,6 +69,9 @@ class SdlRenderer final : public Renderer {
   void setClip(const PixelRect* clip) override;
   bool takeExposure() override;
   void drawQuad(const Quad& quad) override;
+  void prepare(const std::vector<Quad>& quads) override;
+  // Scaled copies made so far.
+  std::uint64_t scaledCopiesMade() const { return scaledCopiesMade_; }
   void fillRect(const PixelRect& dest, Color4B color) override;
   void endFrame() override;
   int drawCallsLastFrame() const override { return drawCallsLastFrame_; }
@@ -86,6 +94,14 @@ class SdlRenderer final : public Renderer {
   };
 
   SDL_Texture* textureFor(TextureId id);
+  // What a quad is drawn from: its picture, a halving of it or a scaled copy, made if need be.
+  struct Drawn {
+    SDL_Texture* texture;
+    SDL_Rect source;
+    SDL_FRect dest;
+    bool opaque;
+  };
+  std::optional<Drawn> drawnFor(const Quad& quad);
   // The texture of the picture halved `halvings` times; nullptr where it cannot be made.
   SDL_Texture* halvedTextureFor(Picture& picture, int halvings);
   // How often the quad's picture is halved before drawing, by how much smaller it is drawn.
@@ -115,6 +131,8 @@ class SdlRenderer final : public Renderer {
   // picture is drawn as SDL scales it.
   static constexpr std::size_t kMostScaledCopies = 256;
   static constexpr std::size_t kScaledCopyBytes = std::size_t{128} * 1024 * 1024;
+  // The copies made ahead in one frame, in bytes: about 4 ms of scaling on this machine.
+  static constexpr std::size_t kPreparedBytesPerFrame = std::size_t{4} * 1024 * 1024;
 
   // `halvings` names the picture as drawn: the picture itself, or its half, quarter, ...
   const ScaledCopy* scaledCopyFor(TextureId id, int halvings, const SDL_Rect& source,
@@ -146,6 +164,8 @@ class SdlRenderer final : public Renderer {
   std::vector<TextureId> freeIds_;  // released slots of pictures_
   std::vector<ScaledCopy> scaledCopies_;
   std::size_t scaledBytes_ = 0;
+  std::uint64_t scaledCopiesMade_ = 0;
+  std::size_t scaledBytesMade_ = 0;  // by every copy made so far
   std::uint64_t frame_ = 0;
   // SDL's software renderer: scaled copies, presenting in parts, places cut to whole pixels
   bool software_ = false;

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/geometry.h"
 
@@ -81,6 +82,10 @@ class Renderer {
   // uncovered or resized, the renderer reset): the next frame is drawn whole.
   virtual bool takeExposure() = 0;
   virtual void drawQuad(const Quad& quad) = 0;
+  // Readies, outside any frame's drawing and a share at a time, what a coming frame will need
+  // to draw these quads (a screen waiting behind a fade), so that its first frame does not
+  // make it all at once. What is drawn is the same either way.
+  virtual void prepare(const std::vector<Quad>& /*quads*/) {}
   virtual void fillRect(const PixelRect& dest, Color4B color) = 0;
   virtual void endFrame() = 0;
   // Draw calls issued between the last beginFrame and endFrame.
