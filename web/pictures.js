@@ -108,9 +108,9 @@ Module.roomcodePictures = (function () {
   var kStartPictures = ['Image/lvlbg.jpg', 'Image/lvlbg.scenery.jpg', 'Image/mainbg.jpg',
                         'Image/mainbg.scenery.jpg'];
   var kKeepAheadMs = 30000;
-  var ahead = {};
+  var ahead = {}, decodingAhead = {};
   function keepAhead(path, decoding) {
-    return decoding.then(function (answer) {
+    return decodingAhead[path] = decoding.then(function (answer) {
       ahead[path] = answer;
       setTimeout(function () { delete ahead[path]; }, kKeepAheadMs);
     }, function (error) { console.info('roomcode: ' + path + ': ' + error); });
@@ -120,7 +120,9 @@ Module.roomcodePictures = (function () {
   var startPicturesToCome = [];
   function decodeStartPictures(folder) {
     var decoding = kStartPictures.map(function (picture) {
-      var path = folder + picture, bytes = fileBytes(path);
+      var path = folder + picture;
+      if (decodingAhead[path]) return decodingAhead[path];
+      var bytes = fileBytes(path);
       if (typeof OffscreenCanvas === 'undefined') return null;
       if (!bytes) {
         startPicturesToCome.push(path);
@@ -139,7 +141,10 @@ Module.roomcodePictures = (function () {
   }
   // The game starts once the start pictures are decoded, or after kLongestWaitMs at the
   // latest (it then decodes what is missing itself): the preRun below holds it back, from
-  // when the starting package has filled the file system.
+  // when the starting package has filled the file system. That is when the package drops its
+  // own run dependency: it writes its files one by one, each with a dependency of its own, and
+  // a picture looked for at the first of those would not be there yet (the splash's scenery,
+  // which the game then decoded itself, on the main thread).
   var kLongestWaitMs = 10000;
   function holdStartForPictures() {
     var kDependency = 'roomcode start pictures';
@@ -163,14 +168,32 @@ Module.roomcodePictures = (function () {
     var dropDependency = Module.removeRunDependency, waiting = true;
     Module.removeRunDependency = function (id) {
       dropDependency(id);
-      if (waiting && filesThere()) {
+      if (waiting && /assets-\dx\.data$/.test(id)) {
         waiting = false;
         decodeWhenThere();
       }
     };
   }
   Module.preRun = [].concat(Module.preRun || [], holdStartForPictures);
+  // The start pictures among the starting package's bytes, which the page hands over as soon as
+  // they have come (shell.html), with where each lies: decoded at once, before the package is
+  // unpacked into the file system.
+  function decodeStartPackage() {
+    var start = Module.startPackagePictures;
+    if (!start || typeof OffscreenCanvas === 'undefined') return;
+    delete Module.startPackagePictures;
+    Object.keys(start.at).forEach(function (path) {
+      var isStartPicture = kStartPictures.some(function (picture) {
+        return path.endsWith('/' + picture);
+      });
+      if (!isStartPicture || decodingAhead[path]) return;
+      var range = start.at[path];
+      keepAhead(path, pixelsOf(start.bytes.slice(range[0], range[1])));
+    });
+  }
+  decodeStartPackage();
   return {
+    decodeStartPackage: decodeStartPackage,
     decode: decode,
     filesArrived: filesArrived,
     // The picture decoded before the start, once.

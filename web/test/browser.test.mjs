@@ -305,6 +305,27 @@ async function touchThroughLevel1(game) {
   await game.waitForScreen('Level2');
 }
 
+// Records in `takenDecoded` each picture the game takes from those the browser decoded before
+// it started (web/pictures.js).
+function recordPicturesTakenDecoded() {
+  globalThis.takenDecoded = [];
+  let module = null;
+  Object.defineProperty(globalThis, 'Module', { configurable: true, get: () => module, set: (value) => {
+    if (value === module) return;
+    module = value;
+    let pictures = null;
+    Object.defineProperty(value, 'roomcodePictures', { configurable: true, get: () => pictures, set: (made) => {
+      pictures = made;
+      const take = made.takeDecodedAhead;
+      made.takeDecodedAhead = (path) => {
+        const answer = take(path);
+        if (answer) takenDecoded.push(path);
+        return answer;
+      };
+    } });
+  } });
+}
+
 test('a phone at device scale 3 downloads the 3x assets alone and draws from them', async () => {
   let scaledUp = 0;
   await withGame(kDensePhone, async (game) => {
@@ -321,6 +342,19 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     // The service worker keeps the same package for offline play: it fetches it once more.
     const packages = new Set(game.requested.filter((file) => /^\/assets-\dx\.(data|js)$/.test(file)));
     assert.deepEqual([...packages].sort(), ['/assets-3x.data', '/assets-3x.js']);
+    // The start package's data is asked for beside its script, not once the script has run;
+    // the splash's background and the scenery of this tall phone are decoded by the browser
+    // before the game starts, none by the game itself.
+    const { data, script, taken } = await game.page.evaluate(() => {
+      const timing = (file) => performance.getEntriesByType('resource')
+        .find((entry) => new URL(entry.name).pathname === file);
+      return { data: timing('/assets-3x.data').startTime, script: timing('/assets-3x.js').responseEnd,
+        taken: takenDecoded };
+    });
+    assert.ok(data < script, `the data asked for at ${data} ms, its script there at ${script} ms`);
+    for (const picture of ['lvlbg.jpg', 'lvlbg.scenery.jpg']) {
+      assert.ok(taken.includes(`/assets@3x/Image/${picture}`), `${picture}: ${taken}`);
+    }
     const canvas = await game.page.evaluate(() => {
       const element = document.getElementById('canvas');
       return { width: element.width, height: element.height };
@@ -338,7 +372,7 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     await game.touch(...kHintButton);
     await game.waitGameSeconds(1);
     await game.screenshot('11-level2-hint-3x');
-  });
+  }, { prepare: (context) => context.addInitScript(recordPicturesTakenDecoded) });
 });
 
 // A phone with a notch and a gesture bar: 120 and 34 CSS pixels of the 844 are covered. The
