@@ -310,11 +310,9 @@ async function touchThroughLevel1(game) {
 function recordPicturesTakenDecoded() {
   globalThis.takenDecoded = [];
   let module = null;
-  Object.defineProperty(globalThis, 'Module', { configurable: true, get: () => module, set: (value) => {
-    if (value === module) return;
-    module = value;
+  const watchPictures = (value) => {
     let pictures = null;
-    Object.defineProperty(value, 'roomcodePictures', { configurable: true, get: () => pictures, set: (made) => {
+    const set = (made) => {
       pictures = made;
       const take = made.takeDecodedAhead;
       made.takeDecodedAhead = (path) => {
@@ -322,8 +320,16 @@ function recordPicturesTakenDecoded() {
         if (answer) takenDecoded.push(path);
         return answer;
       };
-    } });
-  } });
+    };
+    Object.defineProperty(value, 'roomcodePictures', { configurable: true, get: () => pictures, set });
+  };
+  // Each script of the page says `var Module`, given the same object again.
+  const set = (value) => {
+    if (value === module) return;
+    module = value;
+    watchPictures(value);
+  };
+  Object.defineProperty(globalThis, 'Module', { configurable: true, get: () => module, set });
 }
 
 test('a phone at device scale 3 downloads the 3x assets alone and draws from them', async () => {
@@ -348,8 +354,8 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     const { data, script, taken } = await game.page.evaluate(() => {
       const timing = (file) => performance.getEntriesByType('resource')
         .find((entry) => new URL(entry.name).pathname === file);
-      return { data: timing('/assets-3x.data').startTime, script: timing('/assets-3x.js').responseEnd,
-        taken: takenDecoded };
+      return { data: timing('/assets-3x.data').startTime,
+        script: timing('/assets-3x.js').responseEnd, taken: takenDecoded };
     });
     assert.ok(data < script, `the data asked for at ${data} ms, its script there at ${script} ms`);
     for (const picture of ['lvlbg.jpg', 'lvlbg.scenery.jpg']) {
