@@ -88,7 +88,8 @@ void TextureCache::load(const std::string& assetPath, Entry& entry) {
 
 void TextureCache::releaseUnused() {
   for (auto& [path, entry] : textures_) {
-    if (entry.uses > 0 || entry.info.id == 0) continue;
+    const bool wantedNext = std::exchange(entry.wantedNext, false);
+    if (entry.uses > 0 || entry.info.id == 0 || wantedNext) continue;
     renderer_.releaseTexture(entry.info.id);
     entry.info = {};
     entry.released = true;
@@ -175,7 +176,11 @@ TextureCache::Entry& TextureCache::entry(std::string_view assetPath) {
 void TextureCache::prefetch(std::string_view assetPath) {
   followDensity();
   const auto it = textures_.find(std::string(assetPath));
-  if (it == textures_.end() || it->second.released) renderer_.prefetchTexture(resolve(assetPath));
+  if (it == textures_.end() || it->second.released) {
+    renderer_.prefetchTexture(resolve(assetPath));
+  } else if (it->second.info.id != 0) {
+    it->second.wantedNext = true;
+  }
 }
 
 TextureUse::TextureUse(TextureCache& cache, std::string_view assetPath)

@@ -20,15 +20,26 @@ LaunchedGame::LaunchedGame(const Launch& launch)
   }
 }
 
+GameServices LaunchedGame::services(const Launch& launch) {
+  engine::Host& host = launch.host != nullptr ? *launch.host : *desktopHost_;
+  return {launch.renderer, launch.platform, store_,          host,        launch.assetRoot, *sound_,
+          launch.muted,    launch.density,  launch.language, launch.packs};
+}
+
 std::unique_ptr<LaunchedGame> LaunchedGame::start(const Launch& launch, StartFailure* failure) {
   auto launched = std::make_unique<LaunchedGame>(launch);
-  engine::Host& host = launch.host != nullptr ? *launch.host : *launched->desktopHost_;
-  launched->app_ =
-      startGame({launch.renderer, launch.platform, launched->store_, host, launch.assetRoot,
-                 *launched->sound_, launch.muted, launch.density, launch.language, launch.packs},
-                failure);
+  launched->app_ = startGame(launched->services(launch), failure);
   if (!launched->app_) return nullptr;
   return launched;
 }
+
+std::unique_ptr<LaunchedGame> LaunchedGame::openView(const Launch& launch, StartFailure* failure) {
+  auto launched = std::make_unique<LaunchedGame>(launch);
+  launched->app_ = openGameView(launched->services(launch), failure);
+  if (!launched->app_) return nullptr;
+  return launched;
+}
+
+void LaunchedGame::startOnView(const Launch& launch) { startGameOn(*app_, services(launch)); }
 
 }  // namespace roomcode

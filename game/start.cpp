@@ -9,6 +9,12 @@
 namespace roomcode {
 
 std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailure* failure) {
+  std::unique_ptr<engine::App> app = openGameView(services, failure);
+  if (app) startGameOn(*app, services);
+  return app;
+}
+
+std::unique_ptr<engine::App> openGameView(const GameServices& services, StartFailure* failure) {
   auto app = std::make_unique<engine::App>(
       engine::AppServices{services.renderer, services.platform, services.store, services.host,
                           services.assetRoot, services.sound, services.density});
@@ -18,18 +24,21 @@ std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailur
     if (failure) *failure = StartFailure::NoView;
     return nullptr;
   }
+  if (failure) *failure = StartFailure::None;
+  return app;
+}
+
+void startGameOn(engine::App& app, const GameServices& services) {
   // A damaged pack is named and left out; the others play.
   std::vector<std::string> faults;
   Catalogue catalogue =
       loadCatalogue(services.platform, services.assetRoot, services.packs, faults);
   for (const std::string& fault : faults) engine::log::error(fault);
-  auto game = std::make_unique<Game>(*app, std::move(catalogue));
+  auto game = std::make_unique<Game>(app, std::move(catalogue));
   Game& started = *game;
   started.setRunLanguage(services.language);
-  app->setClient(std::move(game));
+  app.setClient(std::move(game));
   started.start();
-  if (failure) *failure = StartFailure::None;
-  return app;
 }
 
 Game& gameOf(engine::App& app) {

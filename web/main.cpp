@@ -3,6 +3,7 @@
 
 #include <emscripten.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -86,6 +87,7 @@ struct WebGame {
   // First, so that whatever is made after it reports to the page's console.
   engine::log::ScopedSink console{engine::sdlLogSink()};
   std::unique_ptr<engine::SdlBackend> backend = engine::makeSdlBackend();
+  std::unique_ptr<roomcode::Launch> launch;  // kept for the second step of the start
   std::unique_ptr<roomcode::LaunchedGame> launched;
   std::unique_ptr<engine::FrameDriver> driver;
 };
@@ -166,6 +168,53 @@ void onDisplayRefresh(void* data) {
   }
 }
 
+// The pictures the page decoded before the start (web/pictures.js): how many, and the file of
+// the index-th.
+EM_JS(int, picturesDecodedAhead, (),
+      { return Module.roomcodePictures ? Module.roomcodePictures.decodedAhead().length : 0; });
+EM_JS(void, pictureDecodedAhead, (int index, char* file, int size),
+      { stringToUTF8(Module.roomcodePictures.decodedAhead()[index], file, size); });
+
+// About one background of the densest set: uploading it is all a slow phone's task can take.
+constexpr std::size_t kTexturePixelsATask = std::size_t{1440} * 2400;
+
+// The first screen's textures, a task each, and then the frames: its first frame would have
+// made them all at once.
+void makeStartTextures(void* data) {
+  WebGame& game = *static_cast<WebGame*>(data);
+  if (game.backend->makeWaitingTextures(kTexturePixelsATask)) {
+    emscripten_async_call(makeStartTextures, &game, 0);
+    return;
+  }
+  game.driver = std::make_unique<engine::FrameDriver>(
+      game.launched->app(), engine::FrameDriverOptions{.pacing = engine::Pacing::RealTime});
+  emscripten_set_main_loop_arg(onDisplayRefresh, &game, 0, EM_FALSE);
+}
+
+// The splash's pictures, which the page decoded before the start, go into the game's memory a
+// task each, asked for here ahead of the screen that takes them; startOnPage comes after them.
+// From the last, since each one asked for leaves the page's list.
+void askForPicturesDecodedAhead(engine::Renderer& renderer) {
+  std::array<char, 1024> file{};
+  for (int index = picturesDecodedAhead() - 1; index >= 0; --index) {
+    pictureDecodedAhead(index, file.data(), static_cast<int>(file.size()));
+    renderer.prefetchTexture(file.data());
+  }
+}
+
+// The rest of the start, in a task of its own after the one that opened the view, so that the
+// browser gets its turn between them: on a slow phone the two together held the page for
+// longer than a tap may wait.
+void startOnPage(void* data) {
+  WebGame& game = *static_cast<WebGame*>(data);
+  game.launched->startOnView(*game.launch);
+  setMotionNote(roomcode::text(roomcode::gameOf(game.launched->app()), kMotionNote).c_str());
+  // The rooms' pictures and the language's own come after the first frame (shell.html).
+  roomcode::gameOf(game.launched->app()).setFilesComeLater(true);
+  runningGame = &game;
+  emscripten_async_call(makeStartTextures, &game, 0);
+}
+
 }  // namespace
 
 // Called by the page (restPage) when its rest is over, early where input ended it.
@@ -185,28 +234,24 @@ int main() {
   roomcode::StartFailure failure = roomcode::StartFailure::None;
   // The browser lets the page's audio start only with the first touch; until then the effects
   // are mixed and not heard.
-  game.launched = roomcode::LaunchedGame::start({.renderer = game.backend->renderer(),
-                                                 .platform = game.backend->platform(),
-                                                 .dataFolder = kProgressFolder,
-                                                 .assetRoot = kAssetFolder,
-                                                 .device = pageDevice(),
-                                                 .onCloseRequest = ignoreClosing,
-                                                 .density = pageAssetDensity(),
-                                                 .saveInBackground = false,
-                                                 .onSaved = persistProgress},
-                                                &failure);
+  game.launch =
+      std::make_unique<roomcode::Launch>(roomcode::Launch{.renderer = game.backend->renderer(),
+                                                          .platform = game.backend->platform(),
+                                                          .dataFolder = kProgressFolder,
+                                                          .assetRoot = kAssetFolder,
+                                                          .device = pageDevice(),
+                                                          .onCloseRequest = ignoreClosing,
+                                                          .density = pageAssetDensity(),
+                                                          .saveInBackground = false,
+                                                          .onSaved = persistProgress});
+  game.launched = roomcode::LaunchedGame::openView(*game.launch, &failure);
   if (!game.launched) {
     engine::log::error(failure == roomcode::StartFailure::NoView
                            ? "roomcode: cannot draw on the page"
                            : "roomcode: the game could not start");
     return 1;
   }
-  setMotionNote(roomcode::text(roomcode::gameOf(game.launched->app()), kMotionNote).c_str());
-  // The rooms' pictures and the language's own come after the first frame (shell.html).
-  roomcode::gameOf(game.launched->app()).setFilesComeLater(true);
-  runningGame = &game;
-  game.driver = std::make_unique<engine::FrameDriver>(
-      game.launched->app(), engine::FrameDriverOptions{.pacing = engine::Pacing::RealTime});
-  emscripten_set_main_loop_arg(onDisplayRefresh, &game, 0, EM_TRUE);
+  askForPicturesDecodedAhead(game.backend->renderer());
+  emscripten_async_call(startOnPage, &game, 0);
   return 0;
 }

@@ -6,22 +6,34 @@
 // (B, G, R, A), for the game to copy in once (page_pictures.cpp).
 Module.roomcodePictures = (function () {
   var worker = null, answers = {}, lastJob = 0;
-  // A promise of the file's {width, height, pixels}; a worker runs it from its source too.
+  // A promise of the file's {width, height, pixels}; a worker runs it from its source too. The
+  // pixels are read and reordered a strip at a time, each strip a task of its own, so that the
+  // page's main thread, where the start's pictures are decoded, never stops for a whole picture.
   function pixelsOf(bytes) {
+    var kRowsAPiece = 200;
     return createImageBitmap(new Blob([bytes]),
                              {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
         .then(function (bitmap) {
-          var canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-          var context = canvas.getContext('2d');
+          var width = bitmap.width, height = bitmap.height;
+          var canvas = new OffscreenCanvas(width, height);
+          var context = canvas.getContext('2d', {willReadFrequently: true});
           context.drawImage(bitmap, 0, 0);
           bitmap.close();
-          var pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
-          var words = new Uint32Array(pixels.buffer);
-          for (var i = 0; i < words.length; ++i) {
-            var rgba = words[i];
-            words[i] = (rgba & 0xff00ff00) | ((rgba & 0xff) << 16) | ((rgba >>> 16) & 0xff);
-          }
-          return {width: canvas.width, height: canvas.height, pixels: pixels.buffer};
+          var pixels = new ArrayBuffer(4 * width * height);
+          var words = new Uint32Array(pixels);
+          var readStrip = function (top) {
+            var rows = Math.min(kRowsAPiece, height - top);
+            var strip = new Uint32Array(context.getImageData(0, top, width, rows).data.buffer);
+            for (var i = 0, at = top * width; i < strip.length; ++i, ++at) {
+              var rgba = strip[i];
+              words[at] = (rgba & 0xff00ff00) | ((rgba & 0xff) << 16) | ((rgba >>> 16) & 0xff);
+            }
+            if (top + rows >= height) return {width: width, height: height, pixels: pixels};
+            return new Promise(function (next) { setTimeout(next, 0); }).then(function () {
+              return readStrip(top + rows);
+            });
+          };
+          return readStrip(0);
         });
   }
   function decodeInWorker() {
@@ -80,6 +92,10 @@ Module.roomcodePictures = (function () {
   // where there is no worker.
   function decode(path) {
     if (!canDecode()) return null;
+    // One decoded before the start is handed in a task of its own (the copy into the game's
+    // memory takes a while), after those asked for before it.
+    var early = takeDecodedAhead(path);
+    if (early) return new Promise(function (resolve) { setTimeout(resolve, 0, early); });
     var bytes = fileBytes(path);
     if (bytes) return decodeBytes(bytes);
     return new Promise(function (resolve, reject) {
@@ -142,10 +158,7 @@ Module.roomcodePictures = (function () {
   }
   // The game starts once the start pictures are decoded, or after kLongestWaitMs at the
   // latest (it then decodes what is missing itself): the preRun below holds it back, from
-  // when the starting package has filled the file system. That is when the package drops its
-  // own run dependency: it writes its files one by one, each with a dependency of its own, and
-  // a picture looked for at the first of those would not be there yet (the splash's scenery,
-  // which the game then decoded itself, on the main thread).
+  // when the starting package has filled the file system.
   var kLongestWaitMs = 10000;
   function holdStartForPictures() {
     var kDependency = 'roomcode start pictures';
@@ -166,14 +179,22 @@ Module.roomcodePictures = (function () {
       decodeWhenThere();
       return;
     }
+    // The package drops a dependency for each file it writes and then one for the whole
+    // (datafile_...): only then are all of the start's pictures there.
     var dropDependency = Module.removeRunDependency, waiting = true;
     Module.removeRunDependency = function (id) {
       dropDependency(id);
-      if (waiting && /assets-\dx\.data$/.test(id)) {
+      if (waiting && /^datafile_/.test(id) && filesThere()) {
         waiting = false;
         decodeWhenThere();
       }
     };
+  }
+  // The picture decoded before the start, once.
+  function takeDecodedAhead(path) {
+    var answer = ahead[path];
+    delete ahead[path];
+    return answer;
   }
   Module.preRun = [].concat(Module.preRun || [], holdStartForPictures);
   // The start pictures among the starting package's bytes, which the page hands over as soon as
@@ -200,11 +221,8 @@ Module.roomcodePictures = (function () {
     decodeStartPackage: decodeStartPackage,
     decode: decode,
     filesArrived: filesArrived,
-    // The picture decoded before the start, once.
-    takeDecodedAhead: function (path) {
-      var answer = ahead[path];
-      delete ahead[path];
-      return answer;
-    },
+    takeDecodedAhead: takeDecodedAhead,
+    // The files of the pictures decoded before the start and not taken yet.
+    decodedAhead: function () { return Object.keys(ahead); },
   };
 })();

@@ -1,5 +1,6 @@
 #include "game/app/navigation.h"
 
+#include "engine/bitmap_font.h"
 #include "engine/texture_cache.h"
 #include "game/app/game.h"
 #include "game/app/screen.h"
@@ -33,11 +34,12 @@ void prefetchScreen(Game& game, ScreenId screen) {
   engine::TextureCache& textures = game.textures();
   switch (screen.kind) {
     case ScreenId::Kind::LevelSelect:
-      for (std::string_view picture :
-           {LevelScene::kPagePicture, LevelScene::kLockPicture, LevelScene::kUnlockPicture}) {
+      for (std::string_view picture : {LevelScene::kPagePicture, LevelScene::kLockPicture,
+                                       LevelScene::kUnlockPicture, LevelScene::kPageDot}) {
         textures.prefetch(picture);
       }
       prefetchScenery(game.app(), LevelScene::kPagePicture);
+      game.app().fonts().prefetch(LevelScene::kNumberFont);
       return;
     case ScreenId::Kind::Level:
       prefetchRoomPictures(game, screen.levelNumber);
@@ -46,9 +48,12 @@ void prefetchScreen(Game& game, ScreenId screen) {
       textures.prefetch(ComingScene::kPicture);
       prefetchScenery(game.app(), ComingScene::kPicture);
       return;
-    case ScreenId::Kind::Splash:
     case ScreenId::Kind::MainMenu:
-      return;  // the splash is the first screen; the menu's pictures load behind the splash
+      // A page decodes the menu's pictures itself before the game starts.
+      if (!game.filesComeLater()) MainMenuScene::prefetchPictures(game);
+      return;
+    case ScreenId::Kind::Splash:
+      return;  // the first screen
   }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/bitmap_font.h"
 #include "game/app/game.h"
 #include "game/app/screen.h"
+#include "game/levels/tilt_note.h"
 
 namespace roomcode {
 
@@ -30,6 +31,9 @@ void prefetchRoomPictures(Game& game, int level) {
     for (std::string_view ball : {kBall, kRedBallMark, kGreenBallMark, kBlueBallMark}) {
       textures.prefetch(ball);
     }
+  }
+  if (record->mechanics == Mechanics::Tilt && TiltNote::showsOn(game, level)) {
+    textures.prefetch(TiltNote::kStrip);
   }
   fonts.prefetch(kKeypadFont);
 }

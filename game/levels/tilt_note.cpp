@@ -20,8 +20,7 @@ namespace {
 // the clue pictures of both tilt levels. Under the balls, so it never hides one.
 constexpr float kAtX = 0.5f;
 constexpr float kAtY = 0.8f;
-// The strip every note is written on, smaller: a hint, not a message.
-constexpr const char* kStrip = "Image/note.png";
+// The strip, smaller: a hint, not a message.
 constexpr float kStripScale = 0.75f;
 constexpr float kTextScale = 0.5f;
 
@@ -29,11 +28,15 @@ constexpr float kTextScale = 0.5f;
 
 std::string TiltNote::storeKey(int level) { return "Tilted" + std::to_string(level); }
 
+bool TiltNote::showsOn(const Game& game, int level) {
+  return game.store().getInt(storeKey(level), 0) == 0;
+}
+
 void TiltNote::addTo(Game& game, engine::Node& room, int level, int z) {
   game_ = &game;
   level_ = level;
-  if (game.store().getInt(storeKey(level), 0) != 0) return;
-  auto strip = engine::Sprite::create(game.textures(), kStrip);
+  if (!showsOn(game, level)) return;
+  auto strip = engine::Sprite::create(game.textures(), std::string(kStrip));
   strip->setName(std::string(kNodeName));
   strip->setFeedbackOnly(true);
   strip->setScale(kStripScale);

@@ -78,7 +78,7 @@ void LevelScene::addPageDots() {
   constexpr float kDotSpacing = 28.0f;
   constexpr float kDotsY = 60.0f;
   for (int k = 0; k < kPageCount; ++k) {
-    auto dot = engine::Sprite::create(game_.textures(), "Image/pagedot.png");
+    auto dot = engine::Sprite::create(game_.textures(), std::string(kPageDot));
     dot->setName("pageDot" + std::to_string(k));
     dot->setFeedbackOnly(true);
     const float offset = static_cast<float>(k) - 0.5f * static_cast<float>(kPageCount - 1);
@@ -111,7 +111,7 @@ void LevelScene::addCell(int level) {
   page.addChild(std::move(button), 5);
 
   auto number =
-      engine::BitmapLabel::create(game_.fonts(), "fonts/fnt_pub1.fnt", std::to_string(level));
+      engine::BitmapLabel::create(game_.fonts(), std::string(kNumberFont), std::to_string(level));
   number->setPosition(centre.x, centre.y + 10.0f);
   page.addChild(std::move(number), 5);
 }

@@ -13,9 +13,47 @@
 #include "game/host/host_bridge.h"
 
 namespace roomcode {
+namespace {
+
+constexpr const char* kPlay = "Image/play1.png";
+constexpr const char* kPlayPressed = "Image/play2.png";
+constexpr const char* kLike = "Image/likebtn.png";
+constexpr const char* kMore = "Image/morebtn.png";
+constexpr const char* kSwitchButton = "Image/soundbtn.png";
+constexpr const char* kLanguageIcon = "Image/language.png";
+
+}  // namespace
+
+const MainMenuScene::Setting MainMenuScene::kSound{
+    .name = "sound",
+    .offset = kSoundSwitchOffset,
+    .isOn = &sound::isOn,
+    .setOn = &sound::setOn,
+    .onIcon = "Image/soundon.png",
+    .offIcon = "Image/soundoff.png",
+};
+const MainMenuScene::Setting MainMenuScene::kVibration{
+    .name = "vibration",
+    .offset = kVibrationSwitchOffset,
+    .isOn = &vibration::isOn,
+    .setOn = &vibration::setOn,
+    .onIcon = "Image/vibrationon.png",
+    .offIcon = "Image/vibrationoff.png",
+};
 
 std::unique_ptr<engine::Scene> MainMenuScene::createScene(Game& game) {
   return buildScreen<MainMenuScene>(game, kScreenName);
+}
+
+void MainMenuScene::prefetchPictures(Game& game) {
+  engine::TextureCache& textures = game.textures();
+  textures.prefetch(kBackground);
+  prefetchScenery(game.app(), kBackground);
+  for (const char* picture : {kPlay, kPlayPressed, kLike, kMore, kSwitchButton, kLanguageIcon}) {
+    textures.prefetch(picture);
+  }
+  textures.prefetch(iconOf(kSound, game));
+  if (vibration::canVibrate(game)) textures.prefetch(iconOf(kVibration, game));
 }
 
 bool MainMenuScene::init() {
@@ -36,36 +74,17 @@ bool MainMenuScene::init() {
 
   auto menu = engine::Menu::create(app()->visibleSize());
   menu->setPosition(app()->visibleOrigin());
-  auto play =
-      engine::ImageItem::create(game_.textures(), "Image/play1.png", "Image/play2.png", [this] {
-        sound::play(game_, sound::kButton);
-        goTo(game_, ScreenId::levelSelect());
-      });
+  auto play = engine::ImageItem::create(game_.textures(), kPlay, kPlayPressed, [this] {
+    sound::play(game_, sound::kButton);
+    goTo(game_, ScreenId::levelSelect());
+  });
   play->setPosition(visiblePoint(*app(), 0.5f, 0.4f));
   play->setName("play");
   menu->addItem(std::move(play));
   addChild(std::move(menu), 0);
 
-  addSideButton("like", "Image/likebtn.png", visiblePoint(*app(), 0.3f, 0.25f),
-                &HostBridge::rateGame);
-  addSideButton("more", "Image/morebtn.png", visiblePoint(*app(), 0.7f, 0.25f),
-                &HostBridge::moreGames);
-  static constexpr Setting kSound{
-      .name = "sound",
-      .offset = kSoundSwitchOffset,
-      .isOn = &sound::isOn,
-      .setOn = &sound::setOn,
-      .onIcon = "Image/soundon.png",
-      .offIcon = "Image/soundoff.png",
-  };
-  static constexpr Setting kVibration{
-      .name = "vibration",
-      .offset = kVibrationSwitchOffset,
-      .isOn = &vibration::isOn,
-      .setOn = &vibration::setOn,
-      .onIcon = "Image/vibrationon.png",
-      .offIcon = "Image/vibrationoff.png",
-  };
+  addSideButton("like", kLike, visiblePoint(*app(), 0.3f, 0.25f), &HostBridge::rateGame);
+  addSideButton("more", kMore, visiblePoint(*app(), 0.7f, 0.25f), &HostBridge::moreGames);
   sound_ = addCornerSwitch(kSound);
   if (vibration::canVibrate(game_)) vibration_ = addCornerSwitch(kVibration);
   addLanguageSwitch();
@@ -75,20 +94,20 @@ bool MainMenuScene::init() {
 
 // In the top right corner, above the title and away from every item and its touch area.
 MainMenuScene::CornerSwitch MainMenuScene::addCornerSwitch(const Setting& setting) {
-  auto button = engine::PushButton::create(game_.textures(), "Image/soundbtn.png");
+  auto button = engine::PushButton::create(game_.textures(), kSwitchButton);
   button->setName(std::string(setting.name) + "Switch");
   button->setFeedbackOnly(true);
   button->setSwallowTouches(true);
   button->setAnchorPoint({0.5f, 0.5f});
   button->setPosition(visiblePoint(*app(), 1, 1) + setting.offset);
-  auto icon = engine::Sprite::create(game_.textures(), iconOf(setting));
+  auto icon = engine::Sprite::create(game_.textures(), iconOf(setting, game_));
   icon->setName(std::string(setting.name) + "Icon");
   icon->setPosition(0.5f * button->contentSize().width, 0.5f * button->contentSize().height);
   CornerSwitch shown;
   shown.icon = button->addChild(std::move(icon));
   button->setOnClick([this, &setting, icon = shown.icon] {
     setting.setOn(game_, !setting.isOn(game_));
-    icon->setImage(iconOf(setting));
+    icon->setImage(iconOf(setting, game_));
     sound::play(game_, sound::kButton);  // heard only when sound is on, just turned on included
   });
   shown.button = addChild(std::move(button), 1);
@@ -97,13 +116,13 @@ MainMenuScene::CornerSwitch MainMenuScene::addCornerSwitch(const Setting& settin
 
 // In the top left corner, mirroring the sound switch, away from every item.
 void MainMenuScene::addLanguageSwitch() {
-  auto button = engine::PushButton::create(game_.textures(), "Image/soundbtn.png");
+  auto button = engine::PushButton::create(game_.textures(), kSwitchButton);
   button->setName("languageSwitch");
   button->setFeedbackOnly(true);
   button->setSwallowTouches(true);
   button->setAnchorPoint({0.5f, 0.5f});
   button->setPosition(visiblePoint(*app(), 0, 1) + kLanguageSwitchOffset);
-  auto icon = engine::Sprite::create(game_.textures(), "Image/language.png");
+  auto icon = engine::Sprite::create(game_.textures(), kLanguageIcon);
   icon->setPosition(0.5f * button->contentSize().width, 0.5f * button->contentSize().height);
   button->addChild(std::move(icon));
   button->setOnClick([this] {
@@ -168,8 +187,8 @@ void MainMenuScene::closeLanguageList() {
   languageList_ = nullptr;
 }
 
-std::string MainMenuScene::iconOf(const Setting& setting) const {
-  return setting.isOn(game_) ? setting.onIcon : setting.offIcon;
+std::string MainMenuScene::iconOf(const Setting& setting, const Game& game) {
+  return setting.isOn(game) ? setting.onIcon : setting.offIcon;
 }
 
 void MainMenuScene::addSideButton(const char* name, const char* picture, engine::Vec2 position,

@@ -33,6 +33,7 @@ bool SplashScene::init() {
                kLetterSeconds * 0.75 * static_cast<double>(kLetterElasticPeriod));
 
   scheduleOnce([this] { goTo(game_, ScreenId::mainMenu(), kFadeToMenuSeconds); }, kHandOverSeconds);
+  prefetchScreen(game_, ScreenId::mainMenu());
   return true;
 }
 

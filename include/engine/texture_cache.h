@@ -52,7 +52,9 @@ class TextureCache {
   void releaseUnused();
   // Pictures loaded now.
   std::size_t loadedCount() const;
-  // Has the renderer decode the picture ahead of its first get(), off the frame path.
+  // Has the renderer decode the picture ahead of its first get(), off the frame path. One
+  // loaded already is kept through the next releaseUnused even if nothing uses it then: the
+  // screen that asked for it shows it next (rooms take turns with the same backgrounds).
   void prefetch(std::string_view assetPath);
   // The file an asset path stands for (the current set's root joined with the path, in the
   // language's folder where it has the file).
@@ -93,8 +95,9 @@ class TextureCache {
   struct Entry {
     TextureInfo info;
     int uses = 0;
-    bool released = false;  // freed by releaseUnused, rather than failed to load
-    std::string file;       // where it was loaded from
+    bool released = false;    // freed by releaseUnused, rather than failed to load
+    bool wantedNext = false;  // asked for ahead while loaded
+    std::string file;         // where it was loaded from
   };
 
   Entry& entry(std::string_view assetPath);

@@ -47,6 +47,9 @@ class LaunchedGame {
  public:
   // Null when the game could not start; *failure says why.
   static std::unique_ptr<LaunchedGame> start(const Launch& launch, StartFailure* failure);
+  // start in the two steps of openGameView and startGameOn, with the same launch.
+  static std::unique_ptr<LaunchedGame> openView(const Launch& launch, StartFailure* failure);
+  void startOnView(const Launch& launch);
 
   explicit LaunchedGame(const Launch& launch);
   LaunchedGame(const LaunchedGame&) = delete;
@@ -56,6 +59,8 @@ class LaunchedGame {
   engine::KeyValueStore& store() { return store_; }
 
  private:
+  GameServices services(const Launch& launch);
+
   // Declared in this order so that they go in the reverse one: the app before the sound
   // player, the host and the store it uses.
   engine::KeyValueStore store_;

@@ -230,4 +230,29 @@ TEST_F(DensityTest, AScreenThatWentTakesThePicturesOnlyItShowedWithIt) {
   EXPECT_EQ(again.width, 16);
 }
 
+// Rooms take turns with the same backgrounds: the next but one room's, asked for ahead while
+// this room shows it, is kept through the change to the next room rather than decoded anew,
+// and goes with the change after that if nothing shows it.
+TEST_F(DensityTest, APictureAskedForAheadWhileShownOutlastsTheNextScreenChange) {
+  std::unique_ptr<engine::App> app = start(1);
+  const auto show = [&app](const char* picture) {
+    auto screen = engine::Scene::create(*app);
+    if (picture != nullptr) screen->addChild(engine::Sprite::create(app->textures(), picture));
+    app->replaceScene(std::move(screen), 0.5);
+    for (int frame = 0; frame < 40; ++frame) app->stepFrame();
+    ASSERT_FALSE(app->isFading());
+  };
+  show("pic.png");
+  const engine::TextureId shown = app->textures().get("pic.png").id;
+  app->textures().prefetch("pic.png");
+  EXPECT_TRUE(renderer_.prefetchedFiles().empty()) << "loaded already: nothing to decode";
+  show("other.png");
+  EXPECT_EQ(app->textures().loadedCount(), 2u);
+  show("pic.png");
+  EXPECT_EQ(app->textures().get("pic.png").id, shown) << "the same picture, not loaded again";
+  show(nullptr);
+  EXPECT_EQ(app->textures().loadedCount(), 0u) << "kept through one change only";
+  EXPECT_EQ(renderer_.liveTextureCount(), 0u);
+}
+
 }  // namespace

@@ -217,6 +217,25 @@ TEST(OffscreenBackendLoading, AReleasedPictureIsFreedAndItsIdServesTheNextOne) {
   EXPECT_EQ(renderer.liveTextureCount(), 2u);
 }
 
+// A page makes its first screen's textures a few pixels at a time before its first frame: a
+// call makes at least one, more while they fit, and says when none was left.
+TEST(OffscreenBackendLoading, TexturesAreMadeAheadAFewPixelsAtATimeUntilNoneIsLeft) {
+  TempFolder folder;
+  SdlRenderer renderer;
+  std::string error;
+  for (const auto& [name, width] : {std::pair{"a.png", 10}, {"b.png", 10}, {"c.png", 20}}) {
+    ASSERT_NE(
+        renderer.loadTexture(savePng(solidPicture(width, 10, kRed), folder / name), &error).id, 0u)
+        << error;
+  }
+  EXPECT_FALSE(renderer.makeWaitingTextures(1000)) << "made textures without a renderer";
+  const SurfacePtr target(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_XRGB8888));
+  renderer.drawWith(RendererPtr(SDL_CreateSoftwareRenderer(target.get())), nullptr, target.get());
+  EXPECT_TRUE(renderer.makeWaitingTextures(250));  // a and b; c would pass the 250 pixels
+  EXPECT_TRUE(renderer.makeWaitingTextures(50));   // c, larger than asked, since it is the first
+  EXPECT_FALSE(renderer.makeWaitingTextures(1000));
+}
+
 TEST(PictureDecoderTest, HandsOverWhatItDecodedAheadOnceAndOnlyWhatWasAskedFor) {
   TempFolder folder;
   const std::string tall = savePng(solidPicture(3, 5, kRed), folder / "tall.png");

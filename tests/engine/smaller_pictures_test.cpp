@@ -57,6 +57,87 @@ TEST(SmallerPicturesTest, AHalfAveragesByOpacitySoClearPixelsDoNotDarkenEdges) {
   EXPECT_EQ(pixel(*half, 2, 0), 0x80FFFFFFu) << "the last column stands in for the missing one";
 }
 
+// The plain reading of halving: each pixel of the half from the two by two it covers, the last
+// row and column standing in for missing ones, colours weighted by opacity.
+std::vector<std::uint32_t> halvedFourAtATime(const SDL_Surface& picture) {
+  const auto at = [&](int x, int y) {
+    return pixel(picture, std::min(x, picture.w - 1), std::min(y, picture.h - 1));
+  };
+  std::vector<std::uint32_t> half;
+  for (int y = 0; y < (picture.h + 1) / 2; ++y) {
+    for (int x = 0; x < (picture.w + 1) / 2; ++x) {
+      std::uint32_t alpha = 0;
+      std::uint32_t channel[3] = {0, 0, 0};
+      for (const std::uint32_t p : {at(2 * x, 2 * y), at(2 * x + 1, 2 * y), at(2 * x, 2 * y + 1),
+                                    at(2 * x + 1, 2 * y + 1)}) {
+        alpha += p >> 24;
+        for (int c = 0; c < 3; ++c) channel[c] += ((p >> (16 - 8 * c)) & 0xFF) * (p >> 24);
+      }
+      std::uint32_t result = 0;
+      if (alpha != 0) {
+        result = ((alpha + 2) / 4) << 24;
+        for (int c = 0; c < 3; ++c) result |= ((channel[c] + alpha / 2) / alpha) << (16 - 8 * c);
+      }
+      half.push_back(result);
+    }
+  }
+  return half;
+}
+
+std::vector<std::uint32_t> pixelsOf(const SDL_Surface& picture) {
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < picture.h; ++y) {
+    for (int x = 0; x < picture.w; ++x) pixels.push_back(pixel(picture, x, y));
+  }
+  return pixels;
+}
+
+// Font pages (nearly all clear), backgrounds (wholly opaque, some in blocks of clear), soft
+// edges between, odd and even sizes, rows padded past their width, and a picture in another
+// pixel format.
+TEST(SmallerPicturesTest, HalvingMatchesTheFourPixelRuleOnEveryKindOfPicture) {
+  struct Case {
+    int width;
+    int height;
+    double visibleShare;
+    int pitchPadding;
+    bool opaque = false;  // visible pixels wholly opaque
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  };
+  std::mt19937 random(24);
+  for (const Case c :
+       {Case{1, 1, 1.0, 0}, Case{1, 7, 0.5, 0}, Case{7, 1, 0.5, 0}, Case{2, 2, 0.5, 0},
+        Case{37, 23, 0.02, 0}, Case{37, 23, 0.5, 0}, Case{38, 24, 0.9, 0},
+        Case{64, 64, 0.9, 0, true}, Case{33, 17, 1.0, 0, true}, Case{31, 17, 0.3, 12},
+        Case{31, 17, 0.7, 8, true}, Case{21, 13, 0.6, 0, false, SDL_PIXELFORMAT_ABGR8888}}) {
+    const int pitch = c.width * 4 + c.pitchPadding;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pitch * c.height), 0xEE);
+    std::bernoulli_distribution visible(c.visibleShare);
+    std::uniform_int_distribution<std::uint32_t> any;
+    for (int y = 0; y < c.height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(bytes.data() + y * pitch);
+      for (int x = 0; x < c.width; ++x) {
+        const std::uint32_t colour = any(random) & 0x00FFFFFF;
+        const std::uint32_t alpha = !visible(random) ? 0 : c.opaque ? 255 : 1 + any(random) % 255;
+        row[x] = alpha << 24 | colour;
+      }
+    }
+    engine::SurfacePtr picture(
+        SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), c.width, c.height, 32, pitch, c.format));
+    ASSERT_NE(picture, nullptr);
+    engine::SurfacePtr asArgb(SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    ASSERT_NE(asArgb, nullptr);
+    const engine::SurfacePtr half = engine::halvedPicture(*picture);
+    ASSERT_NE(half, nullptr);
+    ASSERT_EQ(half->format->format, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_EQ(half->w, (c.width + 1) / 2);
+    ASSERT_EQ(half->h, (c.height + 1) / 2);
+    EXPECT_EQ(pixelsOf(*half), halvedFourAtATime(*asArgb))
+        << c.width << " x " << c.height << ", " << c.visibleShare << " visible, rows padded by "
+        << c.pitchPadding << ", format " << SDL_GetPixelFormatName(c.format);
+  }
+}
+
 TEST(SmallerPicturesTest, ClearPixelsTakeTheColourOfTheVisibleOnesBesideThem) {
   const std::uint32_t blue = 0xFF0000FF;
   const std::uint32_t halfRed = 0x80FF0000;

@@ -22,6 +22,7 @@
 #include "game/app/vibrations.h"
 #include "game/host/host_bridge.h"
 #include "game/levels/level_screens.h"
+#include "game/levels/tilt_note.h"
 #include "game/screens/coming_scene.h"
 #include "game/screens/level_scene.h"
 #include "game/screens/main_menu_scene.h"
@@ -332,9 +333,13 @@ class PrefetchTest : public testing_support::ScreenTest {
 
 // A picture loaded already is not asked for again, so each check names one not yet shown.
 TEST_F(PrefetchTest, EachScreenHasTheNextOnesPicturesDecodedAhead) {
+  EXPECT_TRUE(asked(roomcode::MainMenuScene::kBackground)) << "the menu's, while the splash shows";
+  EXPECT_TRUE(asked("Image/play1.png"));
   start(roomcode::MainMenuScene::createScene(game()));
   EXPECT_TRUE(asked(roomcode::LevelScene::kLockPicture))
       << "the level select's, while the menu shows";
+  EXPECT_TRUE(asked(roomcode::LevelScene::kPageDot));
+  EXPECT_TRUE(asked("fonts/fnt_pub1_0.png")) << "and the page of its numbers' font";
   t.store().setInt(roomcode::Progress::kBestLevelKey, 8);
   start(roomcode::LevelScene::createScene(game()));
   EXPECT_TRUE(asked(game().rooms().record(8)->props[0].image)) << "the furthest open level's";
@@ -343,8 +348,12 @@ TEST_F(PrefetchTest, EachScreenHasTheNextOnesPicturesDecodedAhead) {
   const roomcode::LevelSpec& next = *game().rooms().record(3);
   EXPECT_TRUE(asked(next.background)) << "the next level's, while this one is played";
   EXPECT_TRUE(asked(next.props[0].image));
+  t.store().setInt(roomcode::TiltNote::storeKey(16), 1);
   start(roomcode::createLevelScreen(game(), 15));
   EXPECT_TRUE(asked("Level1to20/whiteCircle.png")) << "level 16 rolls balls";
+  EXPECT_FALSE(asked(roomcode::TiltNote::kStrip)) << "tilted there before: no note";
+  start(roomcode::createLevelScreen(game(), 29));
+  EXPECT_TRUE(asked(roomcode::TiltNote::kStrip)) << "level 30 not tilted yet: its note";
   start(roomcode::createLevelScreen(game(), game().rooms().levelCount()));
   EXPECT_TRUE(asked(roomcode::ComingScene::kPicture)) << "after the last level";
 }

@@ -9,7 +9,7 @@ import http from 'node:http';
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, test } from 'node:test';
+import { after, before, describe, test as nodeTest } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { serve } from '../serve.mjs';
@@ -33,6 +33,14 @@ const kHintButton = roomLayout.hintButton.centre;
 function cell(level) {
   const index = (level - 1) % 15;
   return [80 + 150 * (index % 3), 640 - 120 * Math.floor(index / 3)];
+}
+
+// Each test plays a browser of its own on a fresh profile, and much of its time the page waits
+// on the game's clock: on two cores, two at a time took 290 s where one at a time took 410 s.
+const kBrowsersAtOnce = 2;
+const pageTests = [];
+function test(name, play) {
+  pageTests.push({ name, play });
 }
 
 let server;
@@ -305,29 +313,24 @@ async function touchThroughLevel1(game) {
   await game.waitForScreen('Level2');
 }
 
-// Records in `takenDecoded` each picture the game takes from those the browser decoded before
-// it started (web/pictures.js).
-function recordPicturesTakenDecoded() {
-  globalThis.takenDecoded = [];
+// Records in `decodedAtStart` the pictures the browser had decoded when the game started
+// (web/pictures.js), as main() is called.
+function recordPicturesDecodedAtStart() {
+  globalThis.decodedAtStart = null;
   let module = null;
-  const watchPictures = (value) => {
-    let pictures = null;
-    const set = (made) => {
-      pictures = made;
-      const take = made.takeDecodedAhead;
-      made.takeDecodedAhead = (path) => {
-        const answer = take(path);
-        if (answer) takenDecoded.push(path);
-        return answer;
-      };
+  const watchMain = (value) => {
+    let main = null;
+    const get = () => main && function (...args) {
+      decodedAtStart = value.roomcodePictures.decodedAhead();
+      return main.apply(this, args);
     };
-    Object.defineProperty(value, 'roomcodePictures', { configurable: true, get: () => pictures, set });
+    Object.defineProperty(value, '_main', { configurable: true, get, set: (f) => { main = f; } });
   };
   // Each script of the page says `var Module`, given the same object again.
   const set = (value) => {
     if (value === module) return;
     module = value;
-    watchPictures(value);
+    watchMain(value);
   };
   Object.defineProperty(globalThis, 'Module', { configurable: true, get: () => module, set });
 }
@@ -350,16 +353,16 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     assert.deepEqual([...packages].sort(), ['/assets-3x.data', '/assets-3x.js']);
     // The start package's data is asked for beside its script, not once the script has run;
     // the splash's background and the scenery of this tall phone are decoded by the browser
-    // before the game starts, none by the game itself.
-    const { data, script, taken } = await game.page.evaluate(() => {
+    // before the game starts.
+    const { data, script, decoded } = await game.page.evaluate(() => {
       const timing = (file) => performance.getEntriesByType('resource')
         .find((entry) => new URL(entry.name).pathname === file);
       return { data: timing('/assets-3x.data').startTime,
-        script: timing('/assets-3x.js').responseEnd, taken: takenDecoded };
+        script: timing('/assets-3x.js').responseEnd, decoded: decodedAtStart };
     });
     assert.ok(data < script, `the data asked for at ${data} ms, its script there at ${script} ms`);
     for (const picture of ['lvlbg.jpg', 'lvlbg.scenery.jpg']) {
-      assert.ok(taken.includes(`/assets@3x/Image/${picture}`), `${picture}: ${taken}`);
+      assert.ok(decoded.includes(`/assets@3x/Image/${picture}`), `${picture}: ${decoded}`);
     }
     const canvas = await game.page.evaluate(() => {
       const element = document.getElementById('canvas');
@@ -378,7 +381,7 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     await game.touch(...kHintButton);
     await game.waitGameSeconds(1);
     await game.screenshot('11-level2-hint-3x');
-  }, { prepare: (context) => context.addInitScript(recordPicturesTakenDecoded) });
+  }, { prepare: (context) => context.addInitScript(recordPicturesDecodedAtStart) });
 });
 
 // A phone with a notch and a gesture bar: 120 and 34 CSS pixels of the 844 are covered. The
@@ -733,14 +736,29 @@ test('where motion needs asking, the first touch asks; refused, a quiet note say
       const note = game.page.locator('#motion-note');
       assert.equal(await note.isVisible(), false, 'no note before the first touch');
       await game.touch(...kPlay);
+      // The note shows for a few seconds only, so it is looked for as soon as the answer came.
+      await game.page.waitForFunction(() => window.motionAsked === 1);
+      assert.equal(await note.isVisible(), answer === 'denied', `${answer}: the note`);
       await game.waitForScreen('LevelScene');
       await game.touch(...cell(1));
       await game.waitForScreen('Level1');
       assert.equal(await game.page.evaluate(() => window.motionAsked), 1, `${answer}: asked once`);
-      assert.equal(await note.isVisible(), answer === 'denied', `${answer}: the note`);
     }, { prepare: askingBrowser });
   }
 });
+
+// The coloured pixels of each half once most balls lie on the given side, or after eight game
+// seconds: a ball that bounced back off the wall, or one the others hold up, takes a while.
+async function ballsSettledOn(game, side) {
+  const other = side === 'left' ? 'right' : 'left';
+  let halves;
+  for (let waited = 0; waited < 8; waited += 0.5) {
+    await game.waitGameSeconds(0.5);
+    halves = await game.colouredPixelsByHalf();
+    if (halves[side] > 3 * halves[other]) break;
+  }
+  return halves;
+}
 
 test('a tilt level rolls its balls to the lowered side: motion sensor, arrow key', async () => {
   await withGame({ viewport: { width: 480, height: 800 } }, async (game) => {
@@ -755,13 +773,11 @@ test('a tilt level rolls its balls to the lowered side: motion sensor, arrow key
     await game.page.evaluate(() => window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
       accelerationIncludingGravity: { x: -0.7 * 9.80665, y: 0, z: 0.7 * 9.80665 }, interval: 16,
     })));
-    await game.waitGameSeconds(3);
-    const rightLowered = await game.colouredPixelsByHalf();
+    const rightLowered = await ballsSettledOn(game, 'right');
     await game.screenshot('08-level16-tilted-right');
 
     await game.page.keyboard.down('ArrowLeft');
-    await game.waitGameSeconds(3);
-    const leftLowered = await game.colouredPixelsByHalf();
+    const leftLowered = await ballsSettledOn(game, 'left');
     await game.screenshot('09-level16-tilted-left');
     await game.page.keyboard.up('ArrowLeft');
 
@@ -879,4 +895,8 @@ test('a browser that prefers Japanese gets the game in Japanese, its own package
     await game.page.waitForFunction(() => packages['assets-1x-ja'] === 'here');
     assert.deepEqual(languagePackages(), kJapanese);
   });
+});
+
+describe('the page in Chromium', { concurrency: kBrowsersAtOnce }, () => {
+  for (const { name, play } of pageTests) nodeTest(name, play);
 });

@@ -191,10 +191,18 @@ void* PictureDecoder::pagePictureSurface(int width, int height) {
       std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   std::optional<PictureBudget::Share> share;
   if (budget_ != nullptr && !(share = budget_->take(bytes))) return nullptr;
-  SurfacePtr picture(
-      SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-  if (!picture || picture->pitch != 4 * width) return nullptr;
-  void* pixels = picture->pixels;
+  // Left unclear, since the page writes every pixel at once: clearing a background of the
+  // densest set first took a slow phone's main thread longer than copying it in.
+  void* pixels = SDL_malloc(bytes);
+  if (pixels == nullptr) return nullptr;
+  SurfacePtr picture(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, 4 * width,
+                                                        SDL_PIXELFORMAT_ARGB8888));
+  if (!picture) {
+    SDL_free(pixels);
+    return nullptr;
+  }
+  // The surface owns its pixels now and frees them with itself.
+  picture->flags &= ~SDL_PREALLOC;
   filling_ = {std::move(picture), {}, share ? std::move(*share) : PictureBudget::Share{}, false};
   return pixels;
 }

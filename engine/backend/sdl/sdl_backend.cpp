@@ -316,6 +316,9 @@ class SdlWindow final : public SdlBackend, public Platform {
 
   Platform& platform() override { return *this; }
   Renderer& renderer() override { return renderer_; }
+  bool makeWaitingTextures(std::size_t pixels) override {
+    return renderer_.makeWaitingTextures(pixels);
+  }
 
   bool openView(const std::string& title, int widthPixels, int heightPixels) override {
     if (!video_.start()) return failToOpen(SDL_GetError());

@@ -131,6 +131,23 @@ SDL_Texture* SdlRenderer::textureFor(TextureId id) {
   return picture.texture.get();
 }
 
+bool SdlRenderer::makeWaitingTextures(std::size_t pixels) {
+  if (!renderer_) return false;
+  bool made = false;
+  std::size_t madePixels = 0;
+  for (std::size_t index = 0; index < pictures_.size(); ++index) {
+    const Picture& picture = pictures_[index];
+    if (!picture.surface || picture.texture || picture.unusable) continue;
+    const std::size_t size =
+        static_cast<std::size_t>(picture.surface->w) * static_cast<std::size_t>(picture.surface->h);
+    if (made && madePixels + size > pixels) break;
+    textureFor(static_cast<TextureId>(index + 1));
+    made = true;
+    madePixels += size;
+  }
+  return made;
+}
+
 SDL_Texture* SdlRenderer::halvedTextureFor(Picture& picture, int halvings) {
   const auto level = static_cast<std::size_t>(halvings - 1);
   while (picture.halves.size() <= level) {

@@ -46,6 +46,11 @@ class SdlRenderer final : public Renderer {
   void prefetchTexture(const std::string& filePath) override;
   // Frees the picture; its id may be given to a picture loaded later.
   void releaseTexture(TextureId id) override;
+  // Makes the textures of loaded pictures that have none yet, which drawing would otherwise
+  // make when it first needs them: at least one, and more while they come to fewer than
+  // `pixels` together. False when none was left to make. A page makes its first screen's a
+  // task at a time before its first frame, which would make them all at once.
+  bool makeWaitingTextures(std::size_t pixels);
   // Pictures loaded and not released.
   std::size_t liveTextureCount() const { return pictures_.size() - freeIds_.size(); }
 

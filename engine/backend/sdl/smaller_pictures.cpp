@@ -18,15 +18,22 @@ int halvingsForScale(float scale, int levels) {
 
 namespace {
 
-std::uint32_t pixelAt(const SDL_Surface& surface, int x, int y) {
-  x = std::min(x, surface.w - 1);
-  y = std::min(y, surface.h - 1);
-  const auto* row = static_cast<const std::uint8_t*>(surface.pixels) + y * surface.pitch;
-  return reinterpret_cast<const std::uint32_t*>(row)[x];
-}
-
-// Four ARGB pixels averaged, their colours weighted by their opacity.
-std::uint32_t average(const std::uint32_t (&pixels)[4]) {
+// Four ARGB pixels averaged, their colours weighted by their opacity. A font page is mostly
+// clear and a background wholly opaque: a block wholly either takes a short way to the same
+// result (with all four opaque, the weighted mean is the plain one, rounded alike).
+std::uint32_t average(std::uint32_t p0, std::uint32_t p1, std::uint32_t p2, std::uint32_t p3) {
+  if (((p0 | p1 | p2 | p3) >> 24) == 0) return 0;
+  std::uint32_t result = 0;
+  if ((p0 & p1 & p2 & p3) >> 24 == 0xFF) {
+    result = 0xFF000000;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const std::uint32_t sum = ((p0 >> shift) & 0xFF) + ((p1 >> shift) & 0xFF) +
+                                ((p2 >> shift) & 0xFF) + ((p3 >> shift) & 0xFF);
+      result |= ((sum + 2) / 4) << shift;
+    }
+    return result;
+  }
+  const std::uint32_t pixels[4] = {p0, p1, p2, p3};
   std::uint32_t alpha = 0;
   std::uint32_t channel[3] = {0, 0, 0};
   for (const std::uint32_t p : pixels) {
@@ -34,10 +41,14 @@ std::uint32_t average(const std::uint32_t (&pixels)[4]) {
     alpha += a;
     for (int c = 0; c < 3; ++c) channel[c] += ((p >> (16 - 8 * c)) & 0xFF) * a;
   }
-  if (alpha == 0) return 0;
-  std::uint32_t result = ((alpha + 2) / 4) << 24;
+  result = ((alpha + 2) / 4) << 24;
   for (int c = 0; c < 3; ++c) result |= ((channel[c] + alpha / 2) / alpha) << (16 - 8 * c);
   return result;
+}
+
+const std::uint32_t* rowOf(const SDL_Surface& surface, int y) {
+  return reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface.pixels) +
+                                                y * surface.pitch);
 }
 
 }  // namespace
@@ -151,21 +162,32 @@ void bleedIntoClearPixels(SDL_Surface& picture) {
   }
 }
 
+// A picture of another format is converted first; the game's own are ARGB8888 already and are
+// read where they lie. The last row and column of an odd size stand in for the missing ones.
 SurfacePtr halvedPicture(SDL_Surface& picture) {
-  SurfacePtr source(SDL_ConvertSurfaceFormat(&picture, SDL_PIXELFORMAT_ARGB8888, 0));
-  if (!source) return nullptr;
+  SurfacePtr converted;
+  const SDL_Surface* source = &picture;
+  if (picture.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&picture)) {
+    converted.reset(SDL_ConvertSurfaceFormat(&picture, SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!converted) return nullptr;
+    source = converted.get();
+  }
   const int width = (source->w + 1) / 2;
   const int height = (source->h + 1) / 2;
   SurfacePtr half(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
   if (!half) return nullptr;
+  const int pairs = source->w / 2;  // columns of halves with both their source columns
   for (int y = 0; y < height; ++y) {
+    const std::uint32_t* top = rowOf(*source, 2 * y);
+    const std::uint32_t* bottom = rowOf(*source, std::min(2 * y + 1, source->h - 1));
     auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(half->pixels) +
                                                  y * half->pitch);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t four[4] = {
-          pixelAt(*source, 2 * x, 2 * y), pixelAt(*source, 2 * x + 1, 2 * y),
-          pixelAt(*source, 2 * x, 2 * y + 1), pixelAt(*source, 2 * x + 1, 2 * y + 1)};
-      row[x] = average(four);
+    for (int x = 0; x < pairs; ++x) {
+      row[x] = average(top[2 * x], top[2 * x + 1], bottom[2 * x], bottom[2 * x + 1]);
+    }
+    if (pairs < width) {
+      const int last = source->w - 1;
+      row[pairs] = average(top[last], top[last], bottom[last], bottom[last]);
     }
   }
   return half;

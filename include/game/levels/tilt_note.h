@@ -28,8 +28,13 @@ class TiltNote {
   // Less than this, on both axes, is a phone lying flat or the arrow keys let go: no tilt.
   static constexpr double kLeastTilt = 0.1;
 
+  // The picture the note is written on.
+  static constexpr std::string_view kStrip = "Image/note.png";
+
   // The store key that says the player has tilted level `level`.
   static std::string storeKey(int level);
+  // Whether a visit of level `level` now shows the note.
+  static bool showsOn(const Game& game, int level);
 
   // Adds the note to `room` at `z` unless the level has been tilted before.
   void addTo(Game& game, engine::Node& room, int level, int z);

@@ -20,6 +20,8 @@ class LevelScene : public engine::Layer {
   static constexpr std::string_view kPagePicture = "Image/lvlbg.jpg";
   static constexpr std::string_view kLockPicture = "Image/lock.png";
   static constexpr std::string_view kUnlockPicture = "Image/unlock.png";
+  static constexpr std::string_view kPageDot = "Image/pagedot.png";
+  static constexpr std::string_view kNumberFont = "fonts/fnt_pub1.fnt";
   static constexpr int kPageCount = 4;
   static constexpr int kCellsPerPage = 15;
   static constexpr int kColumns = 3;

@@ -34,6 +34,8 @@ class MainMenuScene : public engine::Layer {
   static constexpr std::string_view kLanguageNamesFont = "fonts/languages/hint.fnt";
 
   static std::unique_ptr<engine::Scene> createScene(Game& game);
+  // Has the pictures the menu opens with decoded ahead, off the frame path.
+  static void prefetchPictures(Game& game);
 
   explicit MainMenuScene(Game& game) : game_(game) {}
 
@@ -66,7 +68,10 @@ class MainMenuScene : public engine::Layer {
                      bool (*hostCall)(engine::Host&));
   // The switch keeps the setting it was made with: a constant, which outlives the screen.
   CornerSwitch addCornerSwitch(const Setting& setting);
-  std::string iconOf(const Setting& setting) const;
+  // The switches keep these: constants, which outlive the screen.
+  static const Setting kSound;
+  static const Setting kVibration;
+  static std::string iconOf(const Setting& setting, const Game& game);
   void addLanguageSwitch();
   void openLanguageList();
   void closeLanguageList();

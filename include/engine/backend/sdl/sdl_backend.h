@@ -3,6 +3,7 @@
 // browser, the phone's surface on Android. Its platform opens the window, and the SDL renderer
 // (sdl_renderer.h) draws into it.
 
+#include <cstddef>
 #include <memory>
 
 #include "engine/backend/platform.h"
@@ -24,6 +25,10 @@ class SdlBackend {
   virtual ~SdlBackend() = default;
   virtual Platform& platform() = 0;
   virtual Renderer& renderer() = 0;
+  // Makes the textures of loaded pictures that drawing would make when it first needs them: at
+  // least one, and more while they come to fewer than `pixels` together. False when none was
+  // left to make, and always for a backend that leaves them all to drawing.
+  virtual bool makeWaitingTextures(std::size_t /*pixels*/) { return false; }
 };
 
 std::unique_ptr<SdlBackend> makeSdlBackend(RendererChoice choice = RendererChoice::Automatic);
