@@ -22,6 +22,7 @@ const networks = {
 const kCpuSlowdown = 4;
 const kLoadTimeoutMs = 180_000;
 const kIdleSeconds = 10;
+const kSecondVisits = 5;
 
 function figure(name, value, unit, goal, digits = 2) {
   const verdict = value <= goal ? 'PASS' : 'MISS';
@@ -66,7 +67,7 @@ async function firstFrame(page) {
 }
 
 // A first visit on `network`: the first frame's time and the bytes that came before it, then
-// the same page opened again once its service worker keeps it.
+// the same page opened again once its service worker keeps it (the median of kSecondVisits).
 async function firstAndSecondVisit(server, name, network) {
   const browser = await launchBrowser(phone);
   try {
@@ -83,9 +84,14 @@ async function firstAndSecondVisit(server, name, network) {
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
       { timeout: kLoadTimeoutMs });
     await server.settled();
-    await page.reload();
-    const second = await firstFrame(page);
-    figure('web_second_visit_4g', second.firstFrame / 1000, 's', 0.4);
+    // The median of a few, as one reload on a busy machine swings by a third.
+    const seconds = [];
+    for (let reload = 0; reload < kSecondVisits; ++reload) {
+      await page.reload();
+      seconds.push((await firstFrame(page)).firstFrame / 1000);
+    }
+    seconds.sort((a, b) => a - b);
+    figure('web_second_visit_4g', seconds[Math.floor(seconds.length / 2)], 's', 0.4);
   } finally {
     await browser.close();
   }

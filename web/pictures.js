@@ -119,14 +119,15 @@ Module.roomcodePictures = (function () {
   // them), since the splash's first frame needs its picture at once; the menu's are there by
   // the time the splash hands over. Those the game never takes are dropped after a while.
   // They are decoded here, the browser decoding off the main thread all the same: a worker
-  // started before the page's first frame kept the service worker of a new build from taking
-  // over, in Chromium.
+  // still running at the page's first frame kept the service worker of a new build from taking
+  // over, in Chromium (the splash's scenery, below, is the worker's only job before the start,
+  // which waits for it).
   var kStartPictures = ['Image/lvlbg.jpg', 'Image/lvlbg.scenery.jpg', 'Image/mainbg.jpg',
                         'Image/mainbg.scenery.jpg'];
   var kKeepAheadMs = 30000;
-  var ahead = {};
+  var ahead = {}, decodingAhead = {};
   function keepAhead(path, decoding) {
-    return decoding.then(function (answer) {
+    return decodingAhead[path] = decoding.then(function (answer) {
       ahead[path] = answer;
       setTimeout(function () { delete ahead[path]; }, kKeepAheadMs);
     }, function (error) { console.info('roomcode: ' + path + ': ' + error); });
@@ -136,7 +137,9 @@ Module.roomcodePictures = (function () {
   var startPicturesToCome = [];
   function decodeStartPictures(folder) {
     var decoding = kStartPictures.map(function (picture) {
-      var path = folder + picture, bytes = fileBytes(path);
+      var path = folder + picture;
+      if (decodingAhead[path]) return decodingAhead[path];
+      var bytes = fileBytes(path);
       if (typeof OffscreenCanvas === 'undefined') return null;
       if (!bytes) {
         startPicturesToCome.push(path);
@@ -194,7 +197,28 @@ Module.roomcodePictures = (function () {
     return answer;
   }
   Module.preRun = [].concat(Module.preRun || [], holdStartForPictures);
+  // The start pictures among the starting package's bytes, which the page hands over as soon as
+  // they have come (shell.html), with where each lies: decoded at once, before the package is
+  // unpacked into the file system.
+  function decodeStartPackage() {
+    var start = Module.startPackagePictures;
+    if (!start || typeof OffscreenCanvas === 'undefined') return;
+    delete Module.startPackagePictures;
+    Object.keys(start.at).forEach(function (path) {
+      var isStartPicture = kStartPictures.some(function (picture) {
+        return path.endsWith('/' + picture);
+      });
+      if (!isStartPicture || decodingAhead[path]) return;
+      var range = start.at[path], bytes = start.bytes.slice(range[0], range[1]);
+      // The browser decodes a page's pictures one after the other: the scenery goes to the
+      // worker, beside the background, and the worker is gone again before the game starts.
+      var inWorker = path.endsWith('.scenery.jpg') && canDecode();
+      keepAhead(path, inWorker ? decodeBytes(bytes) : pixelsOf(bytes));
+    });
+  }
+  decodeStartPackage();
   return {
+    decodeStartPackage: decodeStartPackage,
     decode: decode,
     filesArrived: filesArrived,
     takeDecodedAhead: takeDecodedAhead,

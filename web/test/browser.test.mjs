@@ -313,6 +313,28 @@ async function touchThroughLevel1(game) {
   await game.waitForScreen('Level2');
 }
 
+// Records in `decodedAtStart` the pictures the browser had decoded when the game started
+// (web/pictures.js), as main() is called.
+function recordPicturesDecodedAtStart() {
+  globalThis.decodedAtStart = null;
+  let module = null;
+  const watchMain = (value) => {
+    let main = null;
+    const get = () => main && function (...args) {
+      decodedAtStart = value.roomcodePictures.decodedAhead();
+      return main.apply(this, args);
+    };
+    Object.defineProperty(value, '_main', { configurable: true, get, set: (f) => { main = f; } });
+  };
+  // Each script of the page says `var Module`, given the same object again.
+  const set = (value) => {
+    if (value === module) return;
+    module = value;
+    watchMain(value);
+  };
+  Object.defineProperty(globalThis, 'Module', { configurable: true, get: () => module, set });
+}
+
 test('a phone at device scale 3 downloads the 3x assets alone and draws from them', async () => {
   let scaledUp = 0;
   await withGame(kDensePhone, async (game) => {
@@ -329,6 +351,19 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     // The service worker keeps the same package for offline play: it fetches it once more.
     const packages = new Set(game.requested.filter((file) => /^\/assets-\dx\.(data|js)$/.test(file)));
     assert.deepEqual([...packages].sort(), ['/assets-3x.data', '/assets-3x.js']);
+    // The start package's data is asked for beside its script, not once the script has run;
+    // the splash's background and the scenery of this tall phone are decoded by the browser
+    // before the game starts.
+    const { data, script, decoded } = await game.page.evaluate(() => {
+      const timing = (file) => performance.getEntriesByType('resource')
+        .find((entry) => new URL(entry.name).pathname === file);
+      return { data: timing('/assets-3x.data').startTime,
+        script: timing('/assets-3x.js').responseEnd, decoded: decodedAtStart };
+    });
+    assert.ok(data < script, `the data asked for at ${data} ms, its script there at ${script} ms`);
+    for (const picture of ['lvlbg.jpg', 'lvlbg.scenery.jpg']) {
+      assert.ok(decoded.includes(`/assets@3x/Image/${picture}`), `${picture}: ${decoded}`);
+    }
     const canvas = await game.page.evaluate(() => {
       const element = document.getElementById('canvas');
       return { width: element.width, height: element.height };
@@ -346,7 +381,7 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     await game.touch(...kHintButton);
     await game.waitGameSeconds(1);
     await game.screenshot('11-level2-hint-3x');
-  });
+  }, { prepare: (context) => context.addInitScript(recordPicturesDecodedAtStart) });
 });
 
 // A phone with a notch and a gesture bar: 120 and 34 CSS pixels of the 844 are covered. The
