@@ -92,6 +92,24 @@ std::vector<std::uint32_t> pixelsOf(const SDL_Surface& picture) {
   return pixels;
 }
 
+// 32-bit pixels of random colours, a share of them visible (of random or full alpha), the rest
+// clear; the bytes that pad a row past its width hold a pattern of their own.
+std::vector<std::uint8_t> randomPixels(std::mt19937& random, int width, int height, int pitch,
+                                       double visibleShare, bool opaque) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pitch * height), 0xEE);
+  std::bernoulli_distribution visible(visibleShare);
+  std::uniform_int_distribution<std::uint32_t> any;
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(bytes.data() + y * pitch);
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t colour = any(random) & 0x00FFFFFF;
+      const std::uint32_t alpha = !visible(random) ? 0 : opaque ? 255 : 1 + any(random) % 255;
+      row[x] = alpha << 24 | colour;
+    }
+  }
+  return bytes;
+}
+
 // Font pages (nearly all clear), backgrounds (wholly opaque, some in blocks of clear), soft
 // edges between, odd and even sizes, rows padded past their width, and a picture in another
 // pixel format.
@@ -111,17 +129,8 @@ TEST(SmallerPicturesTest, HalvingMatchesTheFourPixelRuleOnEveryKindOfPicture) {
         Case{64, 64, 0.9, 0, true}, Case{33, 17, 1.0, 0, true}, Case{31, 17, 0.3, 12},
         Case{31, 17, 0.7, 8, true}, Case{21, 13, 0.6, 0, false, SDL_PIXELFORMAT_ABGR8888}}) {
     const int pitch = c.width * 4 + c.pitchPadding;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pitch * c.height), 0xEE);
-    std::bernoulli_distribution visible(c.visibleShare);
-    std::uniform_int_distribution<std::uint32_t> any;
-    for (int y = 0; y < c.height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(bytes.data() + y * pitch);
-      for (int x = 0; x < c.width; ++x) {
-        const std::uint32_t colour = any(random) & 0x00FFFFFF;
-        const std::uint32_t alpha = !visible(random) ? 0 : c.opaque ? 255 : 1 + any(random) % 255;
-        row[x] = alpha << 24 | colour;
-      }
-    }
+    std::vector<std::uint8_t> bytes =
+        randomPixels(random, c.width, c.height, pitch, c.visibleShare, c.opaque);
     engine::SurfacePtr picture(
         SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), c.width, c.height, 32, pitch, c.format));
     ASSERT_NE(picture, nullptr);
@@ -195,17 +204,8 @@ TEST(SmallerPicturesTest, BleedingMatchesTheNinePixelRuleOnEveryKindOfPicture) {
         Case{37, 23, 0.02, 0}, Case{37, 23, 0.3, 0}, Case{37, 23, 0.9, 0}, Case{64, 64, 0.005, 0},
         Case{31, 17, 0.2, 12}, Case{40, 30, 0.99, 0, true}, Case{40, 30, 1.0, 0, true}}) {
     const int pitch = c.width * 4 + c.pitchPadding;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(pitch * c.height), 0xEE);
-    std::bernoulli_distribution visible(c.visibleShare);
-    std::uniform_int_distribution<std::uint32_t> any;
-    for (int y = 0; y < c.height; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(bytes.data() + y * pitch);
-      for (int x = 0; x < c.width; ++x) {
-        const std::uint32_t colour = any(random) & 0x00FFFFFF;
-        const std::uint32_t alpha = !visible(random) ? 0 : c.opaque ? 255 : 1 + any(random) % 255;
-        row[x] = alpha << 24 | colour;
-      }
-    }
+    std::vector<std::uint8_t> bytes =
+        randomPixels(random, c.width, c.height, pitch, c.visibleShare, c.opaque);
     std::vector<std::uint8_t> expected = bytes;
     engine::SurfacePtr picture(SDL_CreateRGBSurfaceWithFormatFrom(
         bytes.data(), c.width, c.height, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
