@@ -119,9 +119,8 @@ Module.roomcodePictures = (function () {
   // them), since the splash's first frame needs its picture at once; the menu's are there by
   // the time the splash hands over. Those the game never takes are dropped after a while.
   // They are decoded here, the browser decoding off the main thread all the same: a worker
-  // still running at the page's first frame kept the service worker of a new build from taking
-  // over, in Chromium (the splash's scenery, below, is the worker's only job before the start,
-  // which waits for it).
+  // started before the page's first frame kept the service worker of a new build from taking
+  // over, in Chromium.
   var kStartPictures = ['Image/lvlbg.jpg', 'Image/lvlbg.scenery.jpg', 'Image/mainbg.jpg',
                         'Image/mainbg.scenery.jpg'];
   var kKeepAheadMs = 30000;
@@ -209,11 +208,8 @@ Module.roomcodePictures = (function () {
         return path.endsWith('/' + picture);
       });
       if (!isStartPicture || decodingAhead[path]) return;
-      var range = start.at[path], bytes = start.bytes.slice(range[0], range[1]);
-      // The browser decodes a page's pictures one after the other: the scenery goes to the
-      // worker, beside the background, and the worker is gone again before the game starts.
-      var inWorker = path.endsWith('.scenery.jpg') && canDecode();
-      keepAhead(path, inWorker ? decodeBytes(bytes) : pixelsOf(bytes));
+      var range = start.at[path];
+      keepAhead(path, pixelsOf(start.bytes.slice(range[0], range[1])));
     });
   }
   decodeStartPackage();
