@@ -226,6 +226,19 @@ void fitToDisplay(SDL_Window* window, int width, int height) {
 #endif
 }
 
+// The drawing buffer a page's WebGL context asks for. SDL's renderer draws flat pictures and
+// never reads a depth buffer, so it gets none. Its alpha the page shows over its own black
+// background, which a premultiplied picture leaves as drawn: the same picture as an opaque one.
+// Where the browser composites in software (a phone without GPU compositing, the audits' headless
+// browser) it reads every frame back, and both cut the time that takes (the page's context, made
+// ahead in shell.html, has the same attributes).
+void askForPageDrawingBuffer() {
+#ifdef __EMSCRIPTEN__
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+#endif
+}
+
 #if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
 // A page's canvas and the phone's surface are shown as they are, and nobody frames them.
 constexpr Uint32 kOpensHidden = 0;
@@ -322,6 +335,7 @@ class SdlWindow final : public SdlBackend, public Platform {
 
   bool openView(const std::string& title, int widthPixels, int heightPixels) override {
     if (!video_.start()) return failToOpen(SDL_GetError());
+    askForPageDrawingBuffer();
     WindowPtr window(SDL_CreateWindow(
         title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPixels, heightPixels,
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | kOpensHidden));
