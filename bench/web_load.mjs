@@ -21,7 +21,10 @@ const networks = {
 };
 const kCpuSlowdown = 4;
 const kLoadTimeoutMs = 180_000;
-const kIdleSeconds = 10;
+// The menu left alone for 20 s: over its first seconds the browser still compiles the game's
+// hottest functions again with its optimising tier, on a thread of its own, which is the
+// start's cost and not the menu's (gone 10 s in).
+const kIdleSeconds = 20;
 const kSecondVisits = 5;
 
 function figure(name, value, unit, goal, digits = 2) {
