@@ -405,11 +405,16 @@ test('a phone page keeps the design clear of the notch and the gesture bar', asy
   }, { prepare: insets });
 });
 
-test('while loading, a bar counts the bytes of the data and the WebAssembly', async () => {
-  const sizes = ['index.wasm', 'assets-3x.data'].map((file) => statSync(path.join(site, file)).size);
+test('while loading, a bar counts the bytes of the data and the WebAssembly, asked for once it shows', async () => {
+  const files = ['index.wasm', 'assets-3x.data'];
+  const sizes = files.map((file) => statSync(path.join(site, file)).size);
   let devtools;
   // A slow phone network (400 kB/s), so that the page is seen half loaded.
   const slowNetwork = async (context) => {
+    // When the page's first frame began, before its own scripts' callbacks in it.
+    await context.addInitScript(() => requestAnimationFrame(() => {
+      globalThis.firstFrameAt = performance.now();
+    }));
     devtools = await context.newCDPSession(context.pages()[0] ?? (await context.newPage()));
     await devtools.send('Network.enable');
     await devtools.send('Network.emulateNetworkConditions', {
@@ -439,6 +444,16 @@ test('while loading, a bar counts the bytes of the data and the WebAssembly', as
       [element.getAttribute('aria-valuenow'), element.getAttribute('aria-valuemax')].map(Number));
     const total = sizes[0] + sizes[1];
     assert.deepEqual(counted, [total, total], 'all the bytes of the data and the WebAssembly');
+    const { firstFrameAt, askedAt } = await page.evaluate((names) => ({
+      firstFrameAt: globalThis.firstFrameAt,
+      askedAt: names.map((name) => performance.getEntriesByName(new URL(name, location.href).href)
+        .map((entry) => entry.startTime)),
+    }), files);
+    files.forEach((file, index) => {
+      assert.equal(askedAt[index].length, 1, `${file} asked for once`);
+      assert.ok(askedAt[index][0] > firstFrameAt,
+        `${file} asked for at ${askedAt[index][0]} ms, after the loading screen's first frame at ${firstFrameAt} ms`);
+    });
     await game.screenshot('00-main-menu-phone');
   }, { prepare: slowNetwork });
 });
