@@ -7,28 +7,34 @@
 Module.roomcodePictures = (function () {
   var worker = null, answers = {}, lastJob = 0;
   // A promise of the file's {width, height, pixels}; a worker runs it from its source too. The
-  // pixels are read and reordered a strip at a time, each strip a task of its own, so that the
-  // page's main thread, where the start's pictures are decoded, never stops for a whole picture.
+  // pixels are drawn, read and reordered a strip at a time, each strip a task of its own, so
+  // that the page's main thread, where the start's pictures are decoded, never stops for a whole
+  // picture: drawing a whole background of the densest set at once took a slow phone's main
+  // thread over a tenth of a second.
   function pixelsOf(bytes) {
     var kRowsAPiece = 200;
     return createImageBitmap(new Blob([bytes]),
                              {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
         .then(function (bitmap) {
           var width = bitmap.width, height = bitmap.height;
-          var canvas = new OffscreenCanvas(width, height);
+          var canvas = new OffscreenCanvas(width, Math.min(kRowsAPiece, height));
           var context = canvas.getContext('2d', {willReadFrequently: true});
-          context.drawImage(bitmap, 0, 0);
-          bitmap.close();
+          // Each strip replaces the one before, its alpha too.
+          context.globalCompositeOperation = 'copy';
           var pixels = new ArrayBuffer(4 * width * height);
           var words = new Uint32Array(pixels);
           var readStrip = function (top) {
             var rows = Math.min(kRowsAPiece, height - top);
-            var strip = new Uint32Array(context.getImageData(0, top, width, rows).data.buffer);
+            context.drawImage(bitmap, 0, top, width, rows, 0, 0, width, rows);
+            var strip = new Uint32Array(context.getImageData(0, 0, width, rows).data.buffer);
             for (var i = 0, at = top * width; i < strip.length; ++i, ++at) {
               var rgba = strip[i];
               words[at] = (rgba & 0xff00ff00) | ((rgba & 0xff) << 16) | ((rgba >>> 16) & 0xff);
             }
-            if (top + rows >= height) return {width: width, height: height, pixels: pixels};
+            if (top + rows >= height) {
+              bitmap.close();
+              return {width: width, height: height, pixels: pixels};
+            }
             return new Promise(function (next) { setTimeout(next, 0); }).then(function () {
               return readStrip(top + rows);
             });

@@ -226,6 +226,17 @@ void fitToDisplay(SDL_Window* window, int width, int height) {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+// A page's window is made for OpenGL ES from the start: the GPU renderer would otherwise make
+// it again, and each making resizes the canvas twice, its WebGL drawing buffer with it, which
+// held a slow phone's main thread for a tenth of a second.
+Uint32 drawingFlags(RendererChoice choice) {
+  return choice == RendererChoice::Software ? 0 : SDL_WINDOW_OPENGL;
+}
+#else
+Uint32 drawingFlags(RendererChoice) { return 0; }
+#endif
+
 #if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
 // A page's canvas and the phone's surface are shown as they are, and nobody frames them.
 constexpr Uint32 kOpensHidden = 0;
@@ -322,9 +333,10 @@ class SdlWindow final : public SdlBackend, public Platform {
 
   bool openView(const std::string& title, int widthPixels, int heightPixels) override {
     if (!video_.start()) return failToOpen(SDL_GetError());
-    WindowPtr window(SDL_CreateWindow(
-        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPixels, heightPixels,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | kOpensHidden));
+    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      widthPixels, heightPixels,
+                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                          kOpensHidden | drawingFlags(rendererChoice_)));
     if (!window) return failToOpen(SDL_GetError());
     fitToDisplay(window.get(), widthPixels, heightPixels);
     RendererPtr renderer = makeRenderer(window.get(), rendererChoice_);
