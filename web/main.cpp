@@ -17,6 +17,7 @@
 #include "game/app/game.h"
 #include "game/app/language.h"
 #include "game/launch.h"
+#include "game/screens/splash_scene.h"
 #include "game/start.h"
 
 namespace {
@@ -192,7 +193,7 @@ void makeStartTextures(void* data) {
 }
 
 // The splash's pictures, which the page decoded before the start, go into the game's memory a
-// task each, asked for here ahead of the screen that takes them; startOnPage comes after them.
+// task each, asked for here ahead of the screen that takes them; the splash comes after them.
 // From the last, since each one asked for leaves the page's list.
 void askForPicturesDecodedAhead(engine::Renderer& renderer) {
   std::array<char, 1024> file{};
@@ -202,17 +203,42 @@ void askForPicturesDecodedAhead(engine::Renderer& renderer) {
   }
 }
 
-// The rest of the start, in a task of its own after the one that opened the view, so that the
-// browser gets its turn between them: on a slow phone the two together held the page for
-// longer than a tap may wait.
-void startOnPage(void* data) {
+// The rest of the start comes in tasks of its own after the one that opened the view, so that
+// the browser gets its turn between them: on a slow phone the view, the packs, the language and
+// the splash's pictures together held the page for longer than a tap may wait.
+
+// Last, the splash, which takes the pictures decoded before it, and then its textures.
+void runSplash(void* data) {
   WebGame& game = *static_cast<WebGame*>(data);
-  game.launched->startOnView(*game.launch);
-  setMotionNote(roomcode::text(roomcode::gameOf(game.launched->app()), kMotionNote).c_str());
+  roomcode::Game& started = roomcode::gameOf(game.launched->app());
+  started.runFirstScreen();
+  setMotionNote(roomcode::text(started, kMotionNote).c_str());
   // The rooms' pictures and the language's own come after the first frame (shell.html).
-  roomcode::gameOf(game.launched->app()).setFilesComeLater(true);
+  started.setFilesComeLater(true);
   runningGame = &game;
   emscripten_async_call(makeStartTextures, &game, 0);
+}
+
+// The splash's pictures that the page did not decode (its PNGs), a task each.
+void decodeSplashPictures(void* data) {
+  WebGame& game = *static_cast<WebGame*>(data);
+  emscripten_async_call(game.backend->decodeWaitingPicture() ? decodeSplashPictures : runSplash,
+                        &game, 0);
+}
+
+void prepareGame(void* data) {
+  WebGame& game = *static_cast<WebGame*>(data);
+  roomcode::Game& started = roomcode::gameOf(game.launched->app());
+  started.prepareToStart();
+  roomcode::SplashScene::prefetchPictures(started);
+  emscripten_async_call(decodeSplashPictures, &game, 0);
+}
+
+void makeGame(void* data) {
+  WebGame& game = *static_cast<WebGame*>(data);
+  askForPicturesDecodedAhead(game.backend->renderer());
+  game.launched->makeGameOnView(*game.launch);
+  emscripten_async_call(prepareGame, &game, 0);
 }
 
 }  // namespace
@@ -251,7 +277,6 @@ int main() {
                            : "roomcode: the game could not start");
     return 1;
   }
-  askForPicturesDecodedAhead(game.backend->renderer());
-  emscripten_async_call(startOnPage, &game, 0);
+  emscripten_async_call(makeGame, &game, 0);
   return 0;
 }

@@ -330,6 +330,9 @@ class SdlWindow final : public SdlBackend, public Platform {
   bool makeWaitingTextures(std::size_t pixels) override {
     return renderer_.makeWaitingTextures(pixels);
   }
+#ifdef __EMSCRIPTEN__
+  bool decodeWaitingPicture() override { return renderer_.decodeWaitingPicture(); }
+#endif
 
   bool openView(const std::string& title, int widthPixels, int heightPixels) override {
     if (!video_.start()) return failToOpen(SDL_GetError());

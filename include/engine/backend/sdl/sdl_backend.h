@@ -29,6 +29,9 @@ class SdlBackend {
   // least one, and more while they come to fewer than `pixels` together. False when none was
   // left to make, and always for a backend that leaves them all to drawing.
   virtual bool makeWaitingTextures(std::size_t /*pixels*/) { return false; }
+  // Decodes one picture asked for ahead that would otherwise be decoded where it is taken, on
+  // a backend without threads to decode them on (a page). False when none was waiting.
+  virtual bool decodeWaitingPicture() { return false; }
 };
 
 std::unique_ptr<SdlBackend> makeSdlBackend(RendererChoice choice = RendererChoice::Automatic);
