@@ -19,7 +19,7 @@ std::unique_ptr<engine::App> openGameView(const GameServices& services, StartFai
       engine::AppServices{services.renderer, services.platform, services.store, services.host,
                           services.assetRoot, services.sound, services.density});
   if (services.muted) app->sounds().setOn(false);
-  if (app->openView("Room Code", static_cast<int>(Game::kDesignWidth),
+  if (app->openView(kWindowTitle, static_cast<int>(Game::kDesignWidth),
                     static_cast<int>(Game::kDesignHeight)) == nullptr) {
     if (failure) *failure = StartFailure::NoView;
     return nullptr;

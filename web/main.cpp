@@ -153,12 +153,23 @@ WebGame* runningGame = nullptr;  // for filesArrived
 // while (an idle menu), the page rests instead, and costs the phone nothing.
 WebGame* restingGame = nullptr;  // the game whose page rests, for wakeFromRest
 
+// About one background of the densest set: uploading it is all a slow phone's task can take.
+constexpr std::size_t kTexturePixelsATask = std::size_t{1440} * 2400;
+
+// The textures of pictures a frame loaded and did not draw yet, made in a task of their own
+// before the next frame: a screen built at the middle of a fade (the menu after the splash)
+// is first drawn some frames later, and that frame made all of its backgrounds' textures.
+void makeTexturesBetweenFrames(void* data) {
+  static_cast<WebGame*>(data)->backend->makeWaitingTextures(kTexturePixelsATask);
+}
+
 void onDisplayRefresh(void* data) {
   WebGame& game = *static_cast<WebGame*>(data);
   if (!game.driver->turn()) {
     emscripten_cancel_main_loop();
     return;
   }
+  emscripten_async_call(makeTexturesBetweenFrames, &game, 0);
   publish(game.launched->app());
   askForLanguagePackage(game.launched->app());
   const double rest = game.driver->restAhead();
@@ -169,15 +180,12 @@ void onDisplayRefresh(void* data) {
   }
 }
 
-// The pictures the page decoded before the start (web/pictures.js): how many, and the file of
-// the index-th.
+// The pictures the page decoded ahead, or is decoding, and the game has not taken
+// (web/pictures.js): how many, and the file of the index-th.
 EM_JS(int, picturesDecodedAhead, (),
-      { return Module.roomcodePictures ? Module.roomcodePictures.decodedAhead().length : 0; });
+      { return Module.roomcodePictures ? Module.roomcodePictures.decodingAhead().length : 0; });
 EM_JS(void, pictureDecodedAhead, (int index, char* file, int size),
-      { stringToUTF8(Module.roomcodePictures.decodedAhead()[index], file, size); });
-
-// About one background of the densest set: uploading it is all a slow phone's task can take.
-constexpr std::size_t kTexturePixelsATask = std::size_t{1440} * 2400;
+      { stringToUTF8(Module.roomcodePictures.decodingAhead()[index], file, size); });
 
 // The first screen's textures, a task each, and then the frames: its first frame would have
 // made them all at once.
@@ -241,6 +249,19 @@ void makeGame(void* data) {
   emscripten_async_call(prepareGame, &game, 0);
 }
 
+void openView(void* data) {
+  WebGame& game = *static_cast<WebGame*>(data);
+  roomcode::StartFailure failure = roomcode::StartFailure::None;
+  game.launched = roomcode::LaunchedGame::openView(*game.launch, &failure);
+  if (!game.launched) {
+    engine::log::error(failure == roomcode::StartFailure::NoView
+                           ? "roomcode: cannot draw on the page"
+                           : "roomcode: the game could not start");
+    return;
+  }
+  emscripten_async_call(makeGame, &game, 0);
+}
+
 }  // namespace
 
 // Called by the page (restPage) when its rest is over, early where input ended it.
@@ -252,12 +273,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void wakeFromRest(int byInput) {
 // Called by the page when a package fetched after the start has filled the file system.
 extern "C" EMSCRIPTEN_KEEPALIVE void filesArrived() {
   roomcode::gameOf(runningGame->launched->app()).filesArrived();
+  // The menu's pictures, which the page decodes ahead once their package has come, each copied
+  // in a task of its own before the menu takes them: the menu's scenery, asked for by no screen
+  // before its file was there, was copied in the task that built the menu.
+  askForPicturesDecodedAhead(runningGame->backend->renderer());
 }
 
 int main() {
   // The frame loop outlives main, so the game must too.
   static WebGame game;
-  roomcode::StartFailure failure = roomcode::StartFailure::None;
   // The browser lets the page's audio start only with the first touch; until then the effects
   // are mixed and not heard.
   game.launch =
@@ -270,13 +294,9 @@ int main() {
                                                           .density = pageAssetDensity(),
                                                           .saveInBackground = false,
                                                           .onSaved = persistProgress});
-  game.launched = roomcode::LaunchedGame::openView(*game.launch, &failure);
-  if (!game.launched) {
-    engine::log::error(failure == roomcode::StartFailure::NoView
-                           ? "roomcode: cannot draw on the page"
-                           : "roomcode: the game could not start");
-    return 1;
-  }
-  emscripten_async_call(makeGame, &game, 0);
+  game.backend->openWindowAhead(roomcode::kWindowTitle,
+                                static_cast<int>(roomcode::Game::kDesignWidth),
+                                static_cast<int>(roomcode::Game::kDesignHeight));
+  emscripten_async_call(openView, &game, 0);
   return 0;
 }

@@ -103,7 +103,7 @@ Module.roomcodePictures = (function () {
     var early = takeDecodedAhead(path);
     if (early) return new Promise(function (resolve) { setTimeout(resolve, 0, early); });
     var bytes = fileBytes(path);
-    if (bytes) return decodeBytes(bytes);
+    if (bytes) return decodeFile(path, bytes);
     return new Promise(function (resolve, reject) {
       (waitingForFile[path] = waitingForFile[path] || []).push({resolve: resolve, reject: reject});
     });
@@ -117,8 +117,20 @@ Module.roomcodePictures = (function () {
       var waiting = waitingForFile[path];
       delete waitingForFile[path];
       waiting.forEach(function (answer) {
-        decodeBytes(waiting.length > 1 ? bytes.slice() : bytes).then(answer.resolve, answer.reject);
+        decodeFile(path, waiting.length > 1 ? bytes.slice() : bytes)
+            .then(answer.resolve, answer.reject);
       });
+    });
+  }
+  // A start picture that the worker is decoding ahead is taken from there once done, by the
+  // first that asks (the others, and one asking after it was taken, have it decoded again):
+  // decoded twice, the game's answer came after its screen had taken the one decoded ahead and
+  // copied it in, in the task that built the screen.
+  function decodeFile(path, bytes) {
+    if (!decodingAhead[path] || !(path in pendingAhead)) return decodeBytes(bytes);
+    return decodingAhead[path].then(function () {
+      var answer = takeDecodedAhead(path);
+      return answer ? answer : decodeBytes(bytes);
     });
   }
   // The backgrounds of the splash and the menu, decoded before the game starts (it waits for
@@ -130,12 +142,17 @@ Module.roomcodePictures = (function () {
   var kStartPictures = ['Image/lvlbg.jpg', 'Image/lvlbg.scenery.jpg', 'Image/mainbg.jpg',
                         'Image/mainbg.scenery.jpg'];
   var kKeepAheadMs = 30000;
-  var ahead = {}, decodingAhead = {};
+  var ahead = {}, decodingAhead = {}, pendingAhead = {};
   function keepAhead(path, decoding) {
+    pendingAhead[path] = true;
     return decodingAhead[path] = decoding.then(function (answer) {
+      delete pendingAhead[path];
       ahead[path] = answer;
       setTimeout(function () { delete ahead[path]; }, kKeepAheadMs);
-    }, function (error) { console.info('roomcode: ' + path + ': ' + error); });
+    }, function (error) {
+      delete pendingAhead[path];
+      console.info('roomcode: ' + path + ': ' + error);
+    });
   }
   // The menu's, since the page starts on the splash's files alone: decoded in the worker once
   // their package has come, while the splash shows.
@@ -226,5 +243,7 @@ Module.roomcodePictures = (function () {
     takeDecodedAhead: takeDecodedAhead,
     // The files of the pictures decoded before the start and not taken yet.
     decodedAhead: function () { return Object.keys(ahead); },
+    // Those and the ones being decoded ahead.
+    decodingAhead: function () { return Object.keys(ahead).concat(Object.keys(pendingAhead)); },
   };
 })();

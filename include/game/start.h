@@ -27,6 +27,9 @@ struct GameServices {
   std::vector<std::string> packs = {};  // the packs to play by folder name; empty: every one
 };
 
+// The title of the game's window.
+inline constexpr const char* kWindowTitle = "Room Code";
+
 enum class StartFailure {
   None,
   NoView,  // the backend could not open its view (no display for a window)

@@ -32,6 +32,11 @@ class SdlBackend {
   // Decodes one picture asked for ahead that would otherwise be decoded where it is taken, on
   // a backend without threads to decode them on (a page). False when none was waiting.
   virtual bool decodeWaitingPicture() { return false; }
+  // Makes the window that the next openView, with the same title and size, then opens its
+  // view in, for a page that does the two in tasks of their own; a backend without a window of
+  // its own leaves all to openView.
+  virtual void openWindowAhead(const std::string& /*title*/, int /*widthPixels*/,
+                               int /*heightPixels*/) {}
 };
 
 std::unique_ptr<SdlBackend> makeSdlBackend(RendererChoice choice = RendererChoice::Automatic);
