@@ -50,20 +50,23 @@ Module.roomcodePictures = (function () {
         })
         .finally(function () { frame.close(); });
   }
-  // The bitmap's pixels read and reordered a strip at a time, each strip a task of its own, so
-  // that the page's main thread, where the start's pictures are decoded, never stops for a
-  // whole picture.
+  // The bitmap's pixels drawn, read and reordered a strip at a time, each strip a task of its
+  // own, so that the page's main thread, where the start's pictures are decoded, never stops for
+  // a whole picture: drawing a whole background of the densest set at once took a slow phone's
+  // main thread over a tenth of a second.
   function readInStrips(bitmap) {
     var kRowsAPiece = 200;
     var width = bitmap.width, height = bitmap.height;
-    var canvas = new OffscreenCanvas(width, height);
+    var canvas = new OffscreenCanvas(width, Math.min(kRowsAPiece, height));
     var context = canvas.getContext('2d', {willReadFrequently: true});
-    context.drawImage(bitmap, 0, 0);
+    // Each strip replaces the one before, its alpha too.
+    context.globalCompositeOperation = 'copy';
     var pixels = new ArrayBuffer(4 * width * height);
     var words = new Uint32Array(pixels);
     var readStrip = function (top) {
       var rows = Math.min(kRowsAPiece, height - top);
-      var strip = new Uint32Array(context.getImageData(0, top, width, rows).data.buffer);
+      context.drawImage(bitmap, 0, top, width, rows, 0, 0, width, rows);
+      var strip = new Uint32Array(context.getImageData(0, 0, width, rows).data.buffer);
       for (var i = 0, at = top * width; i < strip.length; ++i, ++at) {
         var rgba = strip[i];
         words[at] = (rgba & 0xff00ff00) | ((rgba & 0xff) << 16) | ((rgba >>> 16) & 0xff);
@@ -152,7 +155,7 @@ Module.roomcodePictures = (function () {
     var early = takeDecodedAhead(path);
     if (early) return nextTask(early);
     var bytes = fileBytes(path);
-    if (bytes) return decodeBytes(bytes);
+    if (bytes) return decodeFile(path, bytes);
     return new Promise(function (resolve, reject) {
       (waitingForFile[path] = waitingForFile[path] || []).push({resolve: resolve, reject: reject});
     });
@@ -166,8 +169,20 @@ Module.roomcodePictures = (function () {
       var waiting = waitingForFile[path];
       delete waitingForFile[path];
       waiting.forEach(function (answer) {
-        decodeBytes(waiting.length > 1 ? bytes.slice() : bytes).then(answer.resolve, answer.reject);
+        decodeFile(path, waiting.length > 1 ? bytes.slice() : bytes)
+            .then(answer.resolve, answer.reject);
       });
+    });
+  }
+  // A start picture that the worker is decoding ahead is taken from there once done, by the
+  // first that asks (the others, and one asking after it was taken, have it decoded again):
+  // decoded twice, the game's answer came after its screen had taken the one decoded ahead and
+  // copied it in, in the task that built the screen.
+  function decodeFile(path, bytes) {
+    if (!decodingAhead[path] || !(path in pendingAhead)) return decodeBytes(bytes);
+    return decodingAhead[path].then(function () {
+      var answer = takeDecodedAhead(path);
+      return answer ? answer : decodeBytes(bytes);
     });
   }
   // The backgrounds of the splash and the menu, decoded before the game starts (it waits for
@@ -179,12 +194,17 @@ Module.roomcodePictures = (function () {
   var kStartPictures = ['Image/lvlbg.jpg', 'Image/lvlbg.scenery.jpg', 'Image/mainbg.jpg',
                         'Image/mainbg.scenery.jpg'];
   var kKeepAheadMs = 30000;
-  var ahead = {}, decodingAhead = {};
+  var ahead = {}, decodingAhead = {}, pendingAhead = {};
   function keepAhead(path, decoding) {
+    pendingAhead[path] = true;
     return decodingAhead[path] = decoding.then(function (answer) {
+      delete pendingAhead[path];
       ahead[path] = answer;
       setTimeout(function () { delete ahead[path]; }, kKeepAheadMs);
-    }, function (error) { console.info('roomcode: ' + path + ': ' + error); });
+    }, function (error) {
+      delete pendingAhead[path];
+      console.info('roomcode: ' + path + ': ' + error);
+    });
   }
   // The menu's, since the page starts on the splash's files alone: decoded in the worker once
   // their package has come, while the splash shows.
@@ -275,5 +295,7 @@ Module.roomcodePictures = (function () {
     takeDecodedAhead: takeDecodedAhead,
     // The files of the pictures decoded before the start and not taken yet.
     decodedAhead: function () { return Object.keys(ahead); },
+    // Those and the ones being decoded ahead.
+    decodingAhead: function () { return Object.keys(ahead).concat(Object.keys(pendingAhead)); },
   };
 })();
