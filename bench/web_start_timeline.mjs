@@ -3,7 +3,8 @@
 // emulated 4G. Prints, per visit, when each file the first frame needs came (milliseconds from
 // the navigation: asked, answered) and when the start's steps ran: the WebAssembly's
 // instantiation, the starting package unpacked, each picture the browser decoded ahead
-// (createImageBitmap, then getImageData), main(), its WebGL context, and the first frame.
+// (createImageBitmap, then its pixels copied out), main(), its WebGL context, the game's first
+// animation frame, the main thread's long tasks, and the first frame.
 //   scripts/web-build && node bench/web_start_timeline.mjs [reloads]   (3 by default)
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -43,7 +44,23 @@ function watchStart() {
   around(WebAssembly, 'instantiate', 'instantiate');
   around(globalThis, 'createImageBitmap', 'decode');
   around(OffscreenCanvasRenderingContext2D.prototype, 'getImageData', 'pixels');
+  if (globalThis.VideoFrame) around(VideoFrame.prototype, 'copyTo', 'pixels');
   around(HTMLCanvasElement.prototype, 'getContext', 'context');
+  // The main thread's tasks over 50 ms, marked where they began with their length.
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      marks.push([`long(${Math.round(entry.duration)})`, Math.round(entry.startTime)]);
+    }
+  }).observe({ type: 'longtask', buffered: true });
+  // The first animation frame the game asks for after main().
+  const requestFrame = globalThis.requestAnimationFrame;
+  globalThis.requestAnimationFrame = function (callback) {
+    if (!marks.some(([name]) => name === 'main-')) return requestFrame.call(this, callback);
+    return requestFrame.call(this, (time) => {
+      if (!marks.some(([name]) => name === 'frame+')) mark('frame+');
+      return callback(time);
+    });
+  };
   // Each script of the page says `var Module`, given the same object again.
   let module = null;
   const watchModule = (value) => {
@@ -94,6 +111,7 @@ async function report(page, label) {
   }));
   console.log(`${label}: first frame ${Math.round(firstFrame)} ms`);
   console.log(`  files: ${files.join(', ')}`);
+  marks.sort((a, b) => a[1] - b[1]);
   console.log(`  steps: ${marks.map(([name, at]) => `${name}${at}`).join(' ')}`);
 }
 

@@ -40,6 +40,8 @@ std::unique_ptr<LaunchedGame> LaunchedGame::openView(const Launch& launch, Start
   return launched;
 }
 
-void LaunchedGame::startOnView(const Launch& launch) { startGameOn(*app_, services(launch)); }
+Game& LaunchedGame::makeGameOnView(const Launch& launch) {
+  return makeGameOn(*app_, services(launch));
+}
 
 }  // namespace roomcode

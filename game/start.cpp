@@ -19,7 +19,7 @@ std::unique_ptr<engine::App> openGameView(const GameServices& services, StartFai
       engine::AppServices{services.renderer, services.platform, services.store, services.host,
                           services.assetRoot, services.sound, services.density});
   if (services.muted) app->sounds().setOn(false);
-  if (app->openView("Room Code", static_cast<int>(Game::kDesignWidth),
+  if (app->openView(kWindowTitle, static_cast<int>(Game::kDesignWidth),
                     static_cast<int>(Game::kDesignHeight)) == nullptr) {
     if (failure) *failure = StartFailure::NoView;
     return nullptr;
@@ -29,6 +29,10 @@ std::unique_ptr<engine::App> openGameView(const GameServices& services, StartFai
 }
 
 void startGameOn(engine::App& app, const GameServices& services) {
+  makeGameOn(app, services).start();
+}
+
+Game& makeGameOn(engine::App& app, const GameServices& services) {
   // A damaged pack is named and left out; the others play.
   std::vector<std::string> faults;
   Catalogue catalogue =
@@ -38,7 +42,7 @@ void startGameOn(engine::App& app, const GameServices& services) {
   Game& started = *game;
   started.setRunLanguage(services.language);
   app.setClient(std::move(game));
-  started.start();
+  return started;
 }
 
 Game& gameOf(engine::App& app) {

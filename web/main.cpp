@@ -17,6 +17,7 @@
 #include "game/app/game.h"
 #include "game/app/language.h"
 #include "game/launch.h"
+#include "game/screens/splash_scene.h"
 #include "game/start.h"
 
 namespace {
@@ -152,12 +153,23 @@ WebGame* runningGame = nullptr;  // for filesArrived
 // while (an idle menu), the page rests instead, and costs the phone nothing.
 WebGame* restingGame = nullptr;  // the game whose page rests, for wakeFromRest
 
+// About one background of the densest set: uploading it is all a slow phone's task can take.
+constexpr std::size_t kTexturePixelsATask = std::size_t{1440} * 2400;
+
+// The textures of pictures a frame loaded and did not draw yet, made in a task of their own
+// before the next frame: a screen built at the middle of a fade (the menu after the splash)
+// is first drawn some frames later, and that frame made all of its backgrounds' textures.
+void makeTexturesBetweenFrames(void* data) {
+  static_cast<WebGame*>(data)->backend->makeWaitingTextures(kTexturePixelsATask);
+}
+
 void onDisplayRefresh(void* data) {
   WebGame& game = *static_cast<WebGame*>(data);
   if (!game.driver->turn()) {
     emscripten_cancel_main_loop();
     return;
   }
+  emscripten_async_call(makeTexturesBetweenFrames, &game, 0);
   publish(game.launched->app());
   askForLanguagePackage(game.launched->app());
   const double rest = game.driver->restAhead();
@@ -168,15 +180,12 @@ void onDisplayRefresh(void* data) {
   }
 }
 
-// The pictures the page decoded before the start (web/pictures.js): how many, and the file of
-// the index-th.
+// The pictures the page decoded ahead, or is decoding, and the game has not taken
+// (web/pictures.js): how many, and the file of the index-th.
 EM_JS(int, picturesDecodedAhead, (),
-      { return Module.roomcodePictures ? Module.roomcodePictures.decodedAhead().length : 0; });
+      { return Module.roomcodePictures ? Module.roomcodePictures.decodingAhead().length : 0; });
 EM_JS(void, pictureDecodedAhead, (int index, char* file, int size),
-      { stringToUTF8(Module.roomcodePictures.decodedAhead()[index], file, size); });
-
-// About one background of the densest set: uploading it is all a slow phone's task can take.
-constexpr std::size_t kTexturePixelsATask = std::size_t{1440} * 2400;
+      { stringToUTF8(Module.roomcodePictures.decodingAhead()[index], file, size); });
 
 // The first screen's textures, a task each, and then the frames: its first frame would have
 // made them all at once.
@@ -192,7 +201,7 @@ void makeStartTextures(void* data) {
 }
 
 // The splash's pictures, which the page decoded before the start, go into the game's memory a
-// task each, asked for here ahead of the screen that takes them; startOnPage comes after them.
+// task each, asked for here ahead of the screen that takes them; the splash comes after them.
 // From the last, since each one asked for leaves the page's list.
 void askForPicturesDecodedAhead(engine::Renderer& renderer) {
   std::array<char, 1024> file{};
@@ -202,17 +211,55 @@ void askForPicturesDecodedAhead(engine::Renderer& renderer) {
   }
 }
 
-// The rest of the start, in a task of its own after the one that opened the view, so that the
-// browser gets its turn between them: on a slow phone the two together held the page for
-// longer than a tap may wait.
-void startOnPage(void* data) {
+// The rest of the start comes in tasks of its own after the one that opened the view, so that
+// the browser gets its turn between them: on a slow phone the view, the packs, the language and
+// the splash's pictures together held the page for longer than a tap may wait.
+
+// Last, the splash, which takes the pictures decoded before it, and then its textures.
+void runSplash(void* data) {
   WebGame& game = *static_cast<WebGame*>(data);
-  game.launched->startOnView(*game.launch);
-  setMotionNote(roomcode::text(roomcode::gameOf(game.launched->app()), kMotionNote).c_str());
+  roomcode::Game& started = roomcode::gameOf(game.launched->app());
+  started.runFirstScreen();
+  setMotionNote(roomcode::text(started, kMotionNote).c_str());
   // The rooms' pictures and the language's own come after the first frame (shell.html).
-  roomcode::gameOf(game.launched->app()).setFilesComeLater(true);
+  started.setFilesComeLater(true);
   runningGame = &game;
   emscripten_async_call(makeStartTextures, &game, 0);
+}
+
+// The splash's pictures that the page did not decode (its PNGs), a task each.
+void decodeSplashPictures(void* data) {
+  WebGame& game = *static_cast<WebGame*>(data);
+  emscripten_async_call(game.backend->decodeWaitingPicture() ? decodeSplashPictures : runSplash,
+                        &game, 0);
+}
+
+void prepareGame(void* data) {
+  WebGame& game = *static_cast<WebGame*>(data);
+  roomcode::Game& started = roomcode::gameOf(game.launched->app());
+  started.prepareToStart();
+  roomcode::SplashScene::prefetchPictures(started);
+  emscripten_async_call(decodeSplashPictures, &game, 0);
+}
+
+void makeGame(void* data) {
+  WebGame& game = *static_cast<WebGame*>(data);
+  askForPicturesDecodedAhead(game.backend->renderer());
+  game.launched->makeGameOnView(*game.launch);
+  emscripten_async_call(prepareGame, &game, 0);
+}
+
+void openView(void* data) {
+  WebGame& game = *static_cast<WebGame*>(data);
+  roomcode::StartFailure failure = roomcode::StartFailure::None;
+  game.launched = roomcode::LaunchedGame::openView(*game.launch, &failure);
+  if (!game.launched) {
+    engine::log::error(failure == roomcode::StartFailure::NoView
+                           ? "roomcode: cannot draw on the page"
+                           : "roomcode: the game could not start");
+    return;
+  }
+  emscripten_async_call(makeGame, &game, 0);
 }
 
 }  // namespace
@@ -226,12 +273,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void wakeFromRest(int byInput) {
 // Called by the page when a package fetched after the start has filled the file system.
 extern "C" EMSCRIPTEN_KEEPALIVE void filesArrived() {
   roomcode::gameOf(runningGame->launched->app()).filesArrived();
+  // The menu's pictures, which the page decodes ahead once their package has come, each copied
+  // in a task of its own before the menu takes them: the menu's scenery, asked for by no screen
+  // before its file was there, was copied in the task that built the menu.
+  askForPicturesDecodedAhead(runningGame->backend->renderer());
 }
 
 int main() {
   // The frame loop outlives main, so the game must too.
   static WebGame game;
-  roomcode::StartFailure failure = roomcode::StartFailure::None;
   // The browser lets the page's audio start only with the first touch; until then the effects
   // are mixed and not heard.
   game.launch =
@@ -244,14 +294,9 @@ int main() {
                                                           .density = pageAssetDensity(),
                                                           .saveInBackground = false,
                                                           .onSaved = persistProgress});
-  game.launched = roomcode::LaunchedGame::openView(*game.launch, &failure);
-  if (!game.launched) {
-    engine::log::error(failure == roomcode::StartFailure::NoView
-                           ? "roomcode: cannot draw on the page"
-                           : "roomcode: the game could not start");
-    return 1;
-  }
-  askForPicturesDecodedAhead(game.backend->renderer());
-  emscripten_async_call(startOnPage, &game, 0);
+  game.backend->openWindowAhead(roomcode::kWindowTitle,
+                                static_cast<int>(roomcode::Game::kDesignWidth),
+                                static_cast<int>(roomcode::Game::kDesignHeight));
+  emscripten_async_call(openView, &game, 0);
   return 0;
 }

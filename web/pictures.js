@@ -6,36 +6,93 @@
 // (B, G, R, A), for the game to copy in once (page_pictures.cpp).
 Module.roomcodePictures = (function () {
   var worker = null, answers = {}, lastJob = 0;
-  // A promise of the file's {width, height, pixels}; a worker runs it from its source too. The
-  // pixels are read and reordered a strip at a time, each strip a task of its own, so that the
-  // page's main thread, where the start's pictures are decoded, never stops for a whole picture.
-  function pixelsOf(bytes) {
-    var kRowsAPiece = 200;
-    return createImageBitmap(new Blob([bytes]),
-                             {premultiplyAlpha: 'none', colorSpaceConversion: 'none'})
-        .then(function (bitmap) {
-          var width = bitmap.width, height = bitmap.height;
-          var canvas = new OffscreenCanvas(width, height);
-          var context = canvas.getContext('2d', {willReadFrequently: true});
-          context.drawImage(bitmap, 0, 0);
-          bitmap.close();
-          var pixels = new ArrayBuffer(4 * width * height);
-          var words = new Uint32Array(pixels);
-          var readStrip = function (top) {
-            var rows = Math.min(kRowsAPiece, height - top);
-            var strip = new Uint32Array(context.getImageData(0, top, width, rows).data.buffer);
-            for (var i = 0, at = top * width; i < strip.length; ++i, ++at) {
-              var rgba = strip[i];
-              words[at] = (rgba & 0xff00ff00) | ((rgba & 0xff) << 16) | ((rgba >>> 16) & 0xff);
-            }
-            if (top + rows >= height) return {width: width, height: height, pixels: pixels};
-            return new Promise(function (next) { setTimeout(next, 0); }).then(function () {
-              return readStrip(top + rows);
+  // A promise of `value` in a task of its own, with no wait before it: a timer nested in
+  // timers waits 4 ms at least, which a background's strips, one after another, paid a dozen
+  // times even when the files came at once from the service worker. A worker runs it too.
+  function nextTask(value) {
+    return new Promise(function (resolve) {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function () {
+        channel.port1.close();
+        resolve(value);
+      };
+      channel.port2.postMessage(null);
+    });
+  }
+  // Whether the browser copies a frame's pixels out in the order asked for (B, G, R, A): one
+  // that does not know the option copies them in the frame's own order, which a pixel of known
+  // colours tells apart. Asked once; a worker runs it too.
+  function copiesAsBgra() {
+    if (!copiesAsBgra.answer) {
+      copiesAsBgra.answer = new Promise(function (answer) {
+        var frame = new VideoFrame(new Uint8Array([1, 2, 3, 255]),
+                                   {format: 'RGBA', codedWidth: 1, codedHeight: 1, timestamp: 0});
+        var pixel = new Uint8Array(4);
+        frame.copyTo(pixel, {format: 'BGRA'})
+            .then(function () { return pixel[0] === 3 && pixel[1] === 2 && pixel[2] === 1; },
+                  function () { return false; })
+            .then(function (copies) {
+              frame.close();
+              answer(copies);
             });
-          };
-          return readStrip(0);
+      }).catch(function () { return false; });
+    }
+    return copiesAsBgra.answer;
+  }
+  // The bitmap's pixels in one copy, put in order by the browser: a background of the densest
+  // set in 13-19 ms, against 50 ms read and reordered here a strip at a time.
+  function copyAsBgra(bitmap) {
+    var frame = new VideoFrame(bitmap, {timestamp: 0});
+    var pixels = new ArrayBuffer(4 * bitmap.width * bitmap.height);
+    return frame.copyTo(pixels, {format: 'BGRA', colorSpace: 'srgb'})
+        .then(function () {
+          return {width: bitmap.width, height: bitmap.height, pixels: pixels};
+        })
+        .finally(function () { frame.close(); });
+  }
+  // The bitmap's pixels drawn, read and reordered a strip at a time, each strip a task of its
+  // own, so that the page's main thread, where the start's pictures are decoded, never stops for
+  // a whole picture: drawing a whole background of the densest set at once took a slow phone's
+  // main thread over a tenth of a second.
+  function readInStrips(bitmap) {
+    var kRowsAPiece = 200;
+    var width = bitmap.width, height = bitmap.height;
+    var canvas = new OffscreenCanvas(width, Math.min(kRowsAPiece, height));
+    var context = canvas.getContext('2d', {willReadFrequently: true});
+    // Each strip replaces the one before, its alpha too.
+    context.globalCompositeOperation = 'copy';
+    var pixels = new ArrayBuffer(4 * width * height);
+    var words = new Uint32Array(pixels);
+    var readStrip = function (top) {
+      var rows = Math.min(kRowsAPiece, height - top);
+      context.drawImage(bitmap, 0, top, width, rows, 0, 0, width, rows);
+      var strip = new Uint32Array(context.getImageData(0, 0, width, rows).data.buffer);
+      for (var i = 0, at = top * width; i < strip.length; ++i, ++at) {
+        var rgba = strip[i];
+        words[at] = (rgba & 0xff00ff00) | ((rgba & 0xff) << 16) | ((rgba >>> 16) & 0xff);
+      }
+      if (top + rows >= height) return {width: width, height: height, pixels: pixels};
+      return nextTask().then(function () { return readStrip(top + rows); });
+    };
+    return readStrip(0);
+  }
+  // A promise of the file's {width, height, pixels}; a worker runs it from its source too.
+  function pixelsOf(bytes) {
+    var copies = typeof VideoFrame === 'undefined' ? Promise.resolve(false) : copiesAsBgra();
+    return Promise.all([createImageBitmap(new Blob([bytes]),
+                                          {premultiplyAlpha: 'none', colorSpaceConversion: 'none'}),
+                        copies])
+        .then(function (done) {
+          var bitmap = done[0];
+          var reading = !done[1] ? readInStrips(bitmap)
+              : Promise.resolve(bitmap).then(copyAsBgra).catch(function () {
+                return readInStrips(bitmap);
+              });
+          return reading.finally(function () { bitmap.close(); });
         });
   }
+  // The functions a worker runs, from their source.
+  var kWorkerFunctions = [nextTask, copiesAsBgra, copyAsBgra, readInStrips, pixelsOf];
   function decodeInWorker() {
     onmessage = function (event) {
       var job = event.data.job;
@@ -53,7 +110,8 @@ Module.roomcodePictures = (function () {
   function startWorker() {
     if (worker) return true;
     if (!canDecode()) return false;
-    var source = new Blob([pixelsOf.toString() + '\n(' + decodeInWorker.toString() + ')();'],
+    var functions = kWorkerFunctions.map(function (f) { return f.toString(); }).join('\n');
+    var source = new Blob([functions + '\n(' + decodeInWorker.toString() + ')();'],
                           {type: 'text/javascript'});
     worker = new Worker(URL.createObjectURL(source));
     worker.onmessage = function (event) {
@@ -95,9 +153,9 @@ Module.roomcodePictures = (function () {
     // One decoded before the start is handed in a task of its own (the copy into the game's
     // memory takes a while), after those asked for before it.
     var early = takeDecodedAhead(path);
-    if (early) return new Promise(function (resolve) { setTimeout(resolve, 0, early); });
+    if (early) return nextTask(early);
     var bytes = fileBytes(path);
-    if (bytes) return decodeBytes(bytes);
+    if (bytes) return decodeFile(path, bytes);
     return new Promise(function (resolve, reject) {
       (waitingForFile[path] = waitingForFile[path] || []).push({resolve: resolve, reject: reject});
     });
@@ -111,8 +169,20 @@ Module.roomcodePictures = (function () {
       var waiting = waitingForFile[path];
       delete waitingForFile[path];
       waiting.forEach(function (answer) {
-        decodeBytes(waiting.length > 1 ? bytes.slice() : bytes).then(answer.resolve, answer.reject);
+        decodeFile(path, waiting.length > 1 ? bytes.slice() : bytes)
+            .then(answer.resolve, answer.reject);
       });
+    });
+  }
+  // A start picture that the worker is decoding ahead is taken from there once done, by the
+  // first that asks (the others, and one asking after it was taken, have it decoded again):
+  // decoded twice, the game's answer came after its screen had taken the one decoded ahead and
+  // copied it in, in the task that built the screen.
+  function decodeFile(path, bytes) {
+    if (!decodingAhead[path] || !(path in pendingAhead)) return decodeBytes(bytes);
+    return decodingAhead[path].then(function () {
+      var answer = takeDecodedAhead(path);
+      return answer ? answer : decodeBytes(bytes);
     });
   }
   // The backgrounds of the splash and the menu, decoded before the game starts (it waits for
@@ -124,12 +194,17 @@ Module.roomcodePictures = (function () {
   var kStartPictures = ['Image/lvlbg.jpg', 'Image/lvlbg.scenery.jpg', 'Image/mainbg.jpg',
                         'Image/mainbg.scenery.jpg'];
   var kKeepAheadMs = 30000;
-  var ahead = {}, decodingAhead = {};
+  var ahead = {}, decodingAhead = {}, pendingAhead = {};
   function keepAhead(path, decoding) {
+    pendingAhead[path] = true;
     return decodingAhead[path] = decoding.then(function (answer) {
+      delete pendingAhead[path];
       ahead[path] = answer;
       setTimeout(function () { delete ahead[path]; }, kKeepAheadMs);
-    }, function (error) { console.info('roomcode: ' + path + ': ' + error); });
+    }, function (error) {
+      delete pendingAhead[path];
+      console.info('roomcode: ' + path + ': ' + error);
+    });
   }
   // The menu's, since the page starts on the splash's files alone: decoded in the worker once
   // their package has come, while the splash shows.
@@ -220,5 +295,7 @@ Module.roomcodePictures = (function () {
     takeDecodedAhead: takeDecodedAhead,
     // The files of the pictures decoded before the start and not taken yet.
     decodedAhead: function () { return Object.keys(ahead); },
+    // Those and the ones being decoded ahead.
+    decodingAhead: function () { return Object.keys(ahead).concat(Object.keys(pendingAhead)); },
   };
 })();

@@ -18,6 +18,11 @@ Game::Game(engine::App& app, Catalogue rooms)
     : app_(app), rooms_(std::move(rooms)), progress_(app.store(), rooms_.levelCount()) {}
 
 void Game::start() {
+  prepareToStart();
+  runFirstScreen();
+}
+
+void Game::prepareToStart() {
   engine::log::debug("game", "starts");
   engine::View& view = *app_.view();
   view.setDesignResolution({kDesignWidth, kDesignHeight},
@@ -27,8 +32,9 @@ void Game::start() {
   sound::applyStoredSwitch(*this);
   vibration::findDeviceAndApplyStoredSwitch(*this);
   language::use(*this, runLanguage_.empty() ? language::stored(*this) : runLanguage_);
-  app_.runWithScene(createScreen(*this, ScreenId::splash()));
 }
+
+void Game::runFirstScreen() { app_.runWithScene(createScreen(*this, ScreenId::splash())); }
 
 void Game::filesArrived() {
   textures().readArrivedFiles();

@@ -1,12 +1,18 @@
 #include "game/screens/splash_scene.h"
 
 #include "engine/actions.h"
+#include "engine/texture_cache.h"
 #include "game/app/game.h"
 #include "game/app/navigation.h"
 #include "game/app/screen.h"
 #include "game/app/sound_effects.h"
 
 namespace roomcode {
+
+namespace {
+constexpr std::string_view kBackground = "Image/lvlbg.jpg";
+constexpr std::string_view kEmblem = "Image/lode.png";
+}  // namespace
 
 const std::array<std::string_view, SplashScene::kLetterCount> SplashScene::loadingarray = {
     "Image/L.png", "Image/O.png", "Image/A.png", "Image/D.png",
@@ -16,12 +22,20 @@ std::unique_ptr<engine::Scene> SplashScene::createScene(Game& game) {
   return buildScreen<SplashScene>(game, kScreenName);
 }
 
+void SplashScene::prefetchPictures(Game& game) {
+  engine::TextureCache& textures = game.textures();
+  textures.prefetch(kBackground);
+  prefetchScenery(game.app(), kBackground);
+  textures.prefetch(kEmblem);
+  for (std::string_view letter : loadingarray) textures.prefetch(letter);
+}
+
 bool SplashScene::init() {
-  auto background = engine::Sprite::create(game_.textures(), "Image/lvlbg.jpg");
+  auto background = engine::Sprite::create(game_.textures(), std::string(kBackground));
   background->setPosition(visiblePoint(*app(), 0.5f, 0.5f));
   addChild(std::move(background), 0);
-  addScenery(*this, "Image/lvlbg.jpg");
-  auto emblem = engine::Sprite::create(game_.textures(), "Image/lode.png");
+  addScenery(*this, kBackground);
+  auto emblem = engine::Sprite::create(game_.textures(), std::string(kEmblem));
   emblem->setPosition(visiblePoint(*app(), 0.5f, 0.7f));
   addChild(std::move(emblem), 0);
 

@@ -47,9 +47,10 @@ class LaunchedGame {
  public:
   // Null when the game could not start; *failure says why.
   static std::unique_ptr<LaunchedGame> start(const Launch& launch, StartFailure* failure);
-  // start in the two steps of openGameView and startGameOn, with the same launch.
+  // start in steps, with the same launch, for a page that gives the browser its turn between
+  // them: openGameView, then makeGameOn, then the game's own start (Game::start).
   static std::unique_ptr<LaunchedGame> openView(const Launch& launch, StartFailure* failure);
-  void startOnView(const Launch& launch);
+  Game& makeGameOnView(const Launch& launch);
 
   explicit LaunchedGame(const Launch& launch);
   LaunchedGame(const LaunchedGame&) = delete;

@@ -27,6 +27,9 @@ struct GameServices {
   std::vector<std::string> packs = {};  // the packs to play by folder name; empty: every one
 };
 
+// The title of the game's window.
+inline constexpr const char* kWindowTitle = "Room Code";
+
 enum class StartFailure {
   None,
   NoView,  // the backend could not open its view (no display for a window)
@@ -40,6 +43,9 @@ std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailur
 // task of its own: the app with its view open (null on failure), then the game started on it.
 std::unique_ptr<engine::App> openGameView(const GameServices& services, StartFailure* failure);
 void startGameOn(engine::App& app, const GameServices& services);
+// The game made on the app, its packs read, not started yet (Game::start then starts it):
+// startGameOn without its last step.
+Game& makeGameOn(engine::App& app, const GameServices& services);
 
 // The game an app returned by startGame plays.
 Game& gameOf(engine::App& app);

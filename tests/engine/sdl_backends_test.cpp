@@ -901,6 +901,27 @@ TEST_F(OffscreenDrawing, PicturesLookAsSdlDrawsThemWholeAndInParts) {
   }
 }
 
+// A picture with a single translucent pixel is blended wherever that pixel lies: first, in the
+// middle, last of a row of odd width (which the scan for opaque pictures takes on its own), in
+// the last row.
+TEST_F(OffscreenDrawing, OneTranslucentPixelKeepsAPictureBlended) {
+  const SDL_Rect places[] = {{0, 0, 1, 1}, {2, 1, 1, 1}, {4, 0, 1, 1}, {4, 2, 1, 1}, {3, 2, 1, 1}};
+  int loaded = 0;
+  for (const SDL_Rect& place : places) {
+    SCOPED_TRACE("translucent at " + std::to_string(place.x) + ", " + std::to_string(place.y));
+    const SurfacePtr picture = solidPicture(5, 3, kOpaqueWhite);
+    paint(picture.get(), place, Color4B{255, 255, 255, 100});
+    const TextureInfo texture =
+        load(picture, "one-translucent-" + std::to_string(loaded++) + ".png");
+    const Quad quad{texture.id, PixelRect{0, 0, 5, 3}, PixelRect{2, 2, 5, 3}, kOpaqueWhite};
+    const std::vector<Uint32> expected = drawnBySdlAlone(picture, quad, kWidth, kHeight);
+    backend_->renderer().beginFrame();
+    backend_->renderer().drawQuad(quad);
+    EXPECT_EQ(pixelsDiffering(screenshot(), expected), 0);
+    backend_->renderer().endFrame();
+  }
+}
+
 // A fill blends its colour over what is there as SDL blends it, opaque colours included.
 TEST_F(OffscreenDrawing, FillsLookAsSdlBlendsThem) {
   const SurfacePtr ramp = rampPicture(true);

@@ -364,6 +364,24 @@ test('a phone at device scale 3 downloads the 3x assets alone and draws from the
     for (const picture of ['lvlbg.jpg', 'lvlbg.scenery.jpg']) {
       assert.ok(decoded.includes(`/assets@3x/Image/${picture}`), `${picture}: ${decoded}`);
     }
+    // The page's decoder hands the game each pixel as ARGB8888 lies in memory: the colours a
+    // canvas reads from the same file, red and blue swapped.
+    const copied = await game.page.evaluate(async (path) => {
+      const answer = await Module.roomcodePictures.decode(path);
+      const bitmap = await createImageBitmap(new Blob([FS.readFile(path)]),
+        { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      canvas.drawImage(bitmap, 0, 0);
+      const rgba = canvas.getImageData(0, 0, bitmap.width, bitmap.height).data;
+      const bgra = new Uint8Array(answer.pixels);
+      let differing = 0;
+      for (let at = 0; at < rgba.length; at += 4) {
+        if (bgra[at] !== rgba[at + 2] || bgra[at + 1] !== rgba[at + 1] ||
+            bgra[at + 2] !== rgba[at] || bgra[at + 3] !== rgba[at + 3]) ++differing;
+      }
+      return { size: [answer.width, answer.height], bytes: bgra.length, differing };
+    }, '/assets@3x/Image/lvlbg.jpg');
+    assert.deepEqual(copied, { size: [1440, 2400], bytes: 4 * 1440 * 2400, differing: 0 });
     const canvas = await game.page.evaluate(() => {
       const element = document.getElementById('canvas');
       return { width: element.width, height: element.height };

@@ -144,11 +144,26 @@ bool PictureDecoder::isKnown(const std::string& filePath) const {
 }
 
 #ifdef __EMSCRIPTEN__
+// Keeps the picture for decodeOneWaiting or take, dropping the oldest kept past the limit.
+void PictureDecoder::keep(std::string filePath, DecodedPicture picture) {
+  done_[filePath] = std::move(picture);
+  doneOrder_.push_back(std::move(filePath));
+  if (doneOrder_.size() > kMaxWaitingResults) {
+    done_.erase(doneOrder_.front());
+    doneOrder_.pop_front();
+  }
+}
+
 // A background of the largest set takes stb a second and a half on a slow phone's main
 // thread; the browser decodes off it. Its canvas keeps colour with alpha premultiplied, which
 // an opaque JPEG passes through unchanged, so the PNGs (with their soft edges) stay with stb.
 void PictureDecoder::request(const std::string& filePath) {
-  if (!filePath.ends_with(".jpg") || isKnown(filePath)) return;
+  if (isKnown(filePath)) return;
+  if (!filePath.ends_with(".jpg")) {
+    queue_.push_back(filePath);
+    if (queue_.size() > kMaxWaitingResults) queue_.pop_front();
+    return;
+  }
   for (const auto& [job, file] : inPage_) {
     if (file == filePath) return;
   }
@@ -165,6 +180,7 @@ void PictureDecoder::request(const std::string& filePath) {
 // it is taken; the browser's copy, when it comes, is dropped.
 std::optional<DecodedPicture> PictureDecoder::take(const std::string& filePath) {
   std::erase_if(inPage_, [&](const auto& entry) { return entry.second == filePath; });
+  std::erase(queue_, filePath);
   const auto it = done_.find(filePath);
   if (it == done_.end()) {
     // The pictures the page decoded before the game started (web/pictures.js names them).
@@ -210,14 +226,19 @@ void* PictureDecoder::pagePictureSurface(int width, int height) {
 void PictureDecoder::pagePictureFilled(int job) {
   const auto it = inPage_.find(job);
   if (it == inPage_.end() || !filling_.surface) return;
-  const std::string filePath = std::move(it->second);
+  std::string filePath = std::move(it->second);
   inPage_.erase(it);
-  done_[filePath] = std::exchange(filling_, {});
-  doneOrder_.push_back(filePath);
-  if (doneOrder_.size() > kMaxWaitingResults) {
-    done_.erase(doneOrder_.front());
-    doneOrder_.pop_front();
-  }
+  keep(std::move(filePath), std::exchange(filling_, {}));
+}
+
+// One that cannot be decoded, or not within the budget, is left for take to decode and report.
+bool PictureDecoder::decodeOneWaiting() {
+  if (queue_.empty()) return false;
+  std::string filePath = std::move(queue_.front());
+  queue_.pop_front();
+  DecodedPicture picture = decodePicture(filePath, budget_);
+  if (picture.surface) keep(std::move(filePath), std::move(picture));
+  return true;
 }
 
 // Taken then, it is decoded by stb, which says why it cannot.

@@ -89,6 +89,11 @@ class PictureDecoder {
   std::optional<DecodedPicture> take(const std::string& filePath);
 
 #ifdef __EMSCRIPTEN__
+  // A page without threads keeps the other pictures asked for until they are taken, which
+  // decodes them then, or until this decodes the first of them here and keeps it for take, as
+  // a page does with its first screen's, a task each. False when none was waiting.
+  bool decodeOneWaiting();
+
   // The page's answers (page_pictures.cpp) to request `job`, which may have been taken
   // meanwhile: the pixels to fill, 4 bytes each as ARGB8888 lies in memory, or null when they
   // are not wanted; then that they are filled, or that the browser could not decode the file.
@@ -116,6 +121,7 @@ class PictureDecoder {
   bool stopping_ = false;
   std::vector<std::thread> workers_;  // started with the first request
 #ifdef __EMSCRIPTEN__
+  void keep(std::string filePath, DecodedPicture picture);
   // The files with the browser, by job, and the picture whose pixels are being filled.
   std::map<int, std::string> inPage_;
   int nextJob_ = 1;

@@ -239,6 +239,16 @@ void askForPageDrawingBuffer() {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+// A page's window, which always draws with WebGL (SdlWindow::pickable), is made for OpenGL ES
+// from the start: the GPU renderer would otherwise make it again, and each making resizes the
+// canvas twice, its WebGL drawing buffer with it, which held a slow phone's main thread for a
+// tenth of a second.
+constexpr Uint32 kDrawingFlags = SDL_WINDOW_OPENGL;
+#else
+constexpr Uint32 kDrawingFlags = 0;
+#endif
+
 #if defined(__EMSCRIPTEN__) || defined(__ANDROID__)
 // A page's canvas and the phone's surface are shown as they are, and nobody frames them.
 constexpr Uint32 kOpensHidden = 0;
@@ -332,13 +342,20 @@ class SdlWindow final : public SdlBackend, public Platform {
   bool makeWaitingTextures(std::size_t pixels) override {
     return renderer_.makeWaitingTextures(pixels);
   }
+#ifdef __EMSCRIPTEN__
+  bool decodeWaitingPicture() override { return renderer_.decodeWaitingPicture(); }
+#endif
+
+  // On a page, making the window (the canvas sized and measured) and then its renderer (the
+  // WebGL context, the shaders compiled) held a slow phone's main thread for too long in one.
+  void openWindowAhead(const std::string& title, int widthPixels, int heightPixels) override {
+    if (video_.start()) windowAhead_ = makeWindow(title, widthPixels, heightPixels);
+  }
 
   bool openView(const std::string& title, int widthPixels, int heightPixels) override {
     if (!video_.start()) return failToOpen(SDL_GetError());
-    askForPageDrawingBuffer();
-    WindowPtr window(SDL_CreateWindow(
-        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPixels, heightPixels,
-        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | kOpensHidden));
+    WindowPtr window =
+        windowAhead_ ? std::move(windowAhead_) : makeWindow(title, widthPixels, heightPixels);
     if (!window) return failToOpen(SDL_GetError());
     fitToDisplay(window.get(), widthPixels, heightPixels);
     RendererPtr renderer = makeRenderer(window.get(), rendererChoice_);
@@ -439,6 +456,13 @@ class SdlWindow final : public SdlBackend, public Platform {
   }
 
  private:
+  static WindowPtr makeWindow(const std::string& title, int widthPixels, int heightPixels) {
+    askForPageDrawingBuffer();
+    return WindowPtr(SDL_CreateWindow(
+        title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPixels, heightPixels,
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | kOpensHidden | kDrawingFlags));
+  }
+
   static bool failToOpen(const std::string& reason) {
     log::error("roomcode: cannot open the window: " + reason);
     return false;
@@ -614,6 +638,7 @@ class SdlWindow final : public SdlBackend, public Platform {
   SdlVideo video_;
   SdlAccelerometer accelerometer_;
   WindowPtr window_;
+  WindowPtr windowAhead_;  // made by openWindowAhead for the next openView
   SdlRenderer renderer_;
 
   Toucher toucher_ = Toucher::None;

@@ -45,15 +45,29 @@ std::size_t bytesOf(int width, int height) {
 }
 
 // Whether every pixel of an ARGB8888 picture is opaque: drawn untinted, it then covers what is
-// under it, and copying it is the same as blending it.
+// under it, and copying it is the same as blending it. A row's alphas are gathered two pixels
+// at a time without a branch, and looked at once a row: a background of the densest set is
+// scanned when its texture is made, which a page does in a task of its own, and pixel by pixel
+// the scan took most of that task on a slow phone.
 bool isOpaque(const SDL_Surface* picture) {
+  constexpr std::uint64_t kAlphas = 0xFF000000FF000000u;
+  const auto width = static_cast<std::size_t>(picture->w);
   for (int y = 0; y < picture->h; ++y) {
-    const auto* row =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) +
-                                        static_cast<std::ptrdiff_t>(y) * picture->pitch);
-    for (int x = 0; x < picture->w; ++x) {
-      if ((row[x] >> 24) != 0xFF) return false;
+    const auto* row = static_cast<const Uint8*>(picture->pixels) +
+                      static_cast<std::ptrdiff_t>(y) * picture->pitch;
+    std::uint64_t alphas = kAlphas;
+    std::size_t x = 0;
+    for (; x + 2 <= width; x += 2) {
+      std::uint64_t pair;
+      std::memcpy(&pair, row + 4 * x, sizeof pair);
+      alphas &= pair;
     }
+    if (x < width) {
+      Uint32 last;
+      std::memcpy(&last, row + 4 * x, sizeof last);
+      alphas &= last | 0xFF00000000000000u;
+    }
+    if ((alphas & kAlphas) != kAlphas) return false;
   }
   return true;
 }

@@ -56,6 +56,10 @@ class SdlRenderer final : public Renderer {
   // `pixels` together. False when none was left to make. A page makes its first screen's a
   // task at a time before its first frame, which would make them all at once.
   bool makeWaitingTextures(std::size_t pixels);
+#ifdef __EMSCRIPTEN__
+  // Decodes one of the pictures asked for ahead that a page decodes itself (PictureDecoder).
+  bool decodeWaitingPicture() { return decoder_.decodeOneWaiting(); }
+#endif
   // Pictures loaded and not released.
   std::size_t liveTextureCount() const { return pictures_.size() - freeIds_.size(); }
 

@@ -46,6 +46,10 @@ class Game : public engine::AppClient {
   void setRunLanguage(std::string code) { runLanguage_ = std::move(code); }
   // Sets up the view (which must be open), the language, and runs the first screen.
   void start();
+  // start in two steps, for a page that gives the browser its turn between them: the view and
+  // the language set up, then the first screen run.
+  void prepareToStart();
+  void runFirstScreen();
 
   // The language the game speaks now and its translations (see game/app/language.h).
   const std::string& language() const { return language_; }

@@ -27,6 +27,8 @@ class SplashScene : public engine::Layer {
   static constexpr double kFadeToMenuSeconds = 1.8;
 
   static std::unique_ptr<engine::Scene> createScene(Game& game);
+  // Asks for the pictures the screen shows, for a start that decodes them ahead.
+  static void prefetchPictures(Game& game);
 
   explicit SplashScene(Game& game) : game_(game) {}
 

@@ -29,6 +29,14 @@ class SdlBackend {
   // least one, and more while they come to fewer than `pixels` together. False when none was
   // left to make, and always for a backend that leaves them all to drawing.
   virtual bool makeWaitingTextures(std::size_t /*pixels*/) { return false; }
+  // Decodes one picture asked for ahead that would otherwise be decoded where it is taken, on
+  // a backend without threads to decode them on (a page). False when none was waiting.
+  virtual bool decodeWaitingPicture() { return false; }
+  // Makes the window that the next openView, with the same title and size, then opens its
+  // view in, for a page that does the two in tasks of their own; a backend without a window of
+  // its own leaves all to openView.
+  virtual void openWindowAhead(const std::string& /*title*/, int /*widthPixels*/,
+                               int /*heightPixels*/) {}
 };
 
 std::unique_ptr<SdlBackend> makeSdlBackend(RendererChoice choice = RendererChoice::Automatic);
