@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/app.h"
 #include "engine/backend/offscreen/offscreen_backend.h"
@@ -40,6 +42,49 @@ TEST(CopiesAheadTest, TheFramesShowingAScreenBehindAFadeMakeNoScaledCopy) {
   ASSERT_FALSE(app->isFading());
   EXPECT_EQ(renderer->scaledCopiesMade() - beforeFade, whileDarkening)
       << "copies made once level 16 showed";
+}
+
+// At 1440 x 2400 the 3x set's pictures are drawn at their own size, so what a new screen
+// needs is textures: made all in the first darkening frame, they took 20 ms of it.
+TEST(CopiesAheadTest, AScreenBehindAFadeHasItsTexturesMadeAFewAFrame) {
+  std::unique_ptr<engine::SdlBackend> backend = engine::makeOffscreenBackend({1440, 2400});
+  auto* renderer = dynamic_cast<engine::SdlRenderer*>(&backend->renderer());
+  ASSERT_NE(renderer, nullptr);
+  engine::KeyValueStore store;
+  engine::AbsentHost host;
+  std::unique_ptr<engine::App> app = roomcode::startGame({.renderer = backend->renderer(),
+                                                          .platform = backend->platform(),
+                                                          .store = store,
+                                                          .host = host,
+                                                          .assetRoot = ROOMCODE_BUILT_ASSETS,
+                                                          .density = 0},
+                                                         nullptr);
+  ASSERT_NE(app, nullptr);
+  app->replaceScene(roomcode::createLevelScreen(roomcode::gameOf(*app), 1), 0.0);
+  engine::FrameDriver driver(*app, {.drawEveryNthFrame = 1});
+  driver.runFrames(2);
+
+  app->replaceScene(roomcode::createLevelScreen(roomcode::gameOf(*app), 16), 1.0);
+  std::vector<std::size_t> madeEachFrame;
+  for (int frame = 0; frame < 29; ++frame) {
+    const std::size_t before = renderer->pictureBytesMade();
+    driver.runFrames(1);
+    madeEachFrame.push_back(renderer->pictureBytesMade() - before);
+  }
+  // A frame makes up to its share, and at least one picture, which may be the window's
+  // whole background.
+  constexpr std::size_t kWindowBytes = std::size_t{1440} * 2400 * 4;
+  constexpr std::size_t kShareBytes = std::size_t{4} * 1024 * 1024;
+  std::size_t framesThatMadeSome = 0;
+  for (const std::size_t made : madeEachFrame) {
+    framesThatMadeSome += made > 0 ? 1 : 0;
+    EXPECT_LE(made, kWindowBytes + kShareBytes) << "made in one darkening frame";
+  }
+  EXPECT_GE(framesThatMadeSome, 2u) << "level 16's textures were made over several frames";
+  const std::size_t beforeShowing = renderer->pictureBytesMade();
+  driver.runFrames(31);
+  ASSERT_FALSE(app->isFading());
+  EXPECT_EQ(renderer->pictureBytesMade(), beforeShowing) << "textures made once level 16 showed";
 }
 
 }  // namespace

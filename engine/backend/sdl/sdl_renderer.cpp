@@ -183,6 +183,7 @@ SDL_Texture* SdlRenderer::textureFor(TextureId id) {
   picture.opaque = picture.surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
                    isOpaque(picture.surface.get());
   SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
+  pictureBytesMade_ += bytesOf(picture.surface->w, picture.surface->h);
   return picture.texture.get();
 }
 
@@ -214,8 +215,10 @@ SDL_Texture* SdlRenderer::halvedTextureFor(Picture& picture, int halvings) {
   if (picture.halfTextures.size() <= level) picture.halfTextures.resize(level + 1);
   TexturePtr& texture = picture.halfTextures[level];
   if (texture) return texture.get();
-  texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), picture.halves[level].get()));
+  SDL_Surface& half = *picture.halves[level];
+  texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), &half));
   if (!texture) return nullptr;
+  pictureBytesMade_ += bytesOf(half.w, half.h);
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
   return texture.get();
@@ -352,18 +355,16 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   ++drawCalls_;
 }
 
-// The copies drawing them needs are made now, up to a frame's share of the work (and at least
-// one, which may be a whole window's background); those made ahead count as drawn in this
-// frame, so that the copies drawn longest ago make room before them.
+// The textures, halves and copies drawing them needs are made now, up to a frame's share of
+// the work (at least one quad's, which may be a whole window's background): a screen's
+// textures made all in one frame took 20 ms of it at 1440 x 2400. Copies made ahead count as
+// drawn in this frame, so that the copies drawn longest ago make room before them.
 void SdlRenderer::prepare(const std::vector<Quad>& quads) {
   if (!renderer_ || !software_) return;
-  const std::size_t bytesBefore = scaledBytesMade_;
-  const std::uint64_t madeBefore = scaledCopiesMade_;
+  const std::size_t bytesBefore = pictureBytesMade_;
   for (const Quad& quad : quads) {
-    const bool spent =
-        scaledCopiesMade_ > madeBefore && scaledBytesMade_ - bytesBefore >= kPreparedBytesPerFrame;
-    if (quad.texture == 0 || spent) continue;
-    drawnFor(quad);
+    if (pictureBytesMade_ - bytesBefore >= kPreparedBytesPerFrame) return;
+    if (quad.texture != 0) drawnFor(quad);
   }
 }
 
@@ -468,7 +469,7 @@ const SdlRenderer::ScaledCopy* SdlRenderer::makeScaledCopy(TextureId id, int hal
   if (!scaled) return nullptr;
   scaledBytes_ += bytesOf(width, height);
   ++scaledCopiesMade_;
-  scaledBytesMade_ += bytesOf(width, height);
+  pictureBytesMade_ += bytesOf(width, height);
   scaledCopies_.push_back(
       {id, halvings, source, width, height, std::move(texture), opaque, frame_});
   return &scaledCopies_.back();

@@ -72,6 +72,8 @@ class SdlRenderer final : public Renderer {
   void prepare(const std::vector<Quad>& quads) override;
   // Scaled copies made so far.
   std::uint64_t scaledCopiesMade() const { return scaledCopiesMade_; }
+  // The bytes of every texture, halving and scaled copy made so far.
+  std::size_t pictureBytesMade() const { return pictureBytesMade_; }
   void fillRect(const PixelRect& dest, Color4B color) override;
   void endFrame() override;
   int drawCallsLastFrame() const override { return drawCallsLastFrame_; }
@@ -131,7 +133,8 @@ class SdlRenderer final : public Renderer {
   // picture is drawn as SDL scales it.
   static constexpr std::size_t kMostScaledCopies = 256;
   static constexpr std::size_t kScaledCopyBytes = std::size_t{128} * 1024 * 1024;
-  // The copies made ahead in one frame, in bytes: about 4 ms of scaling on this machine.
+  // The textures and copies made ahead in one frame, in bytes: about 4 ms of scaling on this
+  // machine.
   static constexpr std::size_t kPreparedBytesPerFrame = std::size_t{4} * 1024 * 1024;
 
   // `halvings` names the picture as drawn: the picture itself, or its half, quarter, ...
@@ -165,7 +168,7 @@ class SdlRenderer final : public Renderer {
   std::vector<ScaledCopy> scaledCopies_;
   std::size_t scaledBytes_ = 0;
   std::uint64_t scaledCopiesMade_ = 0;
-  std::size_t scaledBytesMade_ = 0;  // by every copy made so far
+  std::size_t pictureBytesMade_ = 0;
   std::uint64_t frame_ = 0;
   // SDL's software renderer: scaled copies, presenting in parts, places cut to whole pixels
   bool software_ = false;
