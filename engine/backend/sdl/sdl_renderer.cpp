@@ -44,20 +44,6 @@ std::size_t bytesOf(int width, int height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
 }
 
-// Whether every pixel of an ARGB8888 picture is opaque: drawn untinted, it then covers what is
-// under it, and copying it is the same as blending it.
-bool isOpaque(const SDL_Surface* picture) {
-  for (int y = 0; y < picture->h; ++y) {
-    const auto* row =
-        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(picture->pixels) +
-                                        static_cast<std::ptrdiff_t>(y) * picture->pitch);
-    for (int x = 0; x < picture->w; ++x) {
-      if ((row[x] >> 24) != 0xFF) return false;
-    }
-  }
-  return true;
-}
-
 // x / 255 for x up to 255 × 255, without a division (which keeps a pixel loop from widening).
 Uint32 divideBy255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
 
@@ -150,7 +136,8 @@ TextureInfo SdlRenderer::loadTexture(const std::string& filePath, std::string* e
   SurfacePtr picture = std::move(decoded.surface);
   const int width = picture->w;
   const int height = picture->h;
-  Picture loaded{std::move(picture), nullptr, std::move(decoded.share), false, false, {}, {}};
+  Picture loaded{
+      std::move(picture), nullptr, std::move(decoded.share), false, decoded.opaque, {}, {}};
   if (!freeIds_.empty()) {
     const TextureId id = freeIds_.back();
     freeIds_.pop_back();
@@ -180,8 +167,6 @@ SDL_Texture* SdlRenderer::textureFor(TextureId id) {
     picture.unusable = true;
     return nullptr;
   }
-  picture.opaque = picture.surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-                   isOpaque(picture.surface.get());
   SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
   pictureBytesMade_ += bytesOf(picture.surface->w, picture.surface->h);
   return picture.texture.get();
@@ -464,7 +449,7 @@ const SdlRenderer::ScaledCopy* SdlRenderer::makeScaledCopy(TextureId id, int hal
   const bool scaled = SDL_SoftStretchLinear(picture, &source, pixels, nullptr) == 0;
   // Scaled linearly, opaque pixels stay opaque: a background's copy, a window's worth of
   // pixels, need not be read again to know it.
-  const bool opaque = scaled && (drawn.opaque || isOpaque(pixels));
+  const bool opaque = scaled && (drawn.opaque || isOpaque(*pixels));
   SDL_UnlockTexture(texture.get());
   if (!scaled) return nullptr;
   scaledBytes_ += bytesOf(width, height);

@@ -89,7 +89,7 @@ class SdlRenderer final : public Renderer {
     TexturePtr texture;
     PictureBudget::Share share;
     bool unusable = false;  // the renderer refused to make its texture
-    bool opaque = false;    // every pixel, known once its texture is made
+    bool opaque = false;    // every pixel
     // The picture halved once, twice, ..., made when it is first drawn that small.
     std::vector<SurfacePtr> halves;
     std::vector<TexturePtr> halfTextures;

@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/smaller_pictures.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -160,6 +161,19 @@ void bleedIntoClearPixels(SDL_Surface& picture) {
       }
     }
   }
+}
+
+bool isOpaque(const SDL_Surface& picture) {
+  if (picture.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&picture)) return false;
+  for (int y = 0; y < picture.h; ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(picture.pixels) +
+                                               static_cast<std::ptrdiff_t>(y) * picture.pitch);
+    for (int x = 0; x < picture.w; ++x) {
+      if ((row[x] >> 24) != 0xFF) return false;
+    }
+  }
+  return true;
 }
 
 // A picture of another format is converted first; the game's own are ARGB8888 already and are
