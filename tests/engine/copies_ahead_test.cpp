@@ -44,21 +44,47 @@ TEST(CopiesAheadTest, TheFramesShowingAScreenBehindAFadeMakeNoScaledCopy) {
       << "copies made once level 16 showed";
 }
 
+// The game in a 1440 x 2400 frame, reading the 3x set that frame calls for, where its
+// pictures are drawn at their own size and what a screen needs is textures.
+struct DenseWindow {
+  DenseWindow()
+      : backend(engine::makeOffscreenBackend({1440, 2400})),
+        renderer(dynamic_cast<engine::SdlRenderer*>(&backend->renderer())),
+        app(roomcode::startGame({.renderer = backend->renderer(),
+                                 .platform = backend->platform(),
+                                 .store = store,
+                                 .host = host,
+                                 .assetRoot = ROOMCODE_BUILT_ASSETS,
+                                 .density = 0},
+                                nullptr)) {}
+  std::unique_ptr<engine::SdlBackend> backend;
+  engine::SdlRenderer* renderer;
+  engine::KeyValueStore store;
+  engine::AbsentHost host;
+  std::unique_ptr<engine::App> app;
+};
+
+constexpr std::size_t kWindowBytes = std::size_t{1440} * 2400 * 4;
+
+// The game starts while the window shows black: the first screen's background is made then,
+// not in the first frame the player waits for.
+TEST(CopiesAheadTest, TheFirstFrameFindsItsScreensTexturesMade) {
+  DenseWindow window;
+  ASSERT_NE(window.app, nullptr);
+  const std::size_t beforeFirstFrame = window.renderer->pictureBytesMade();
+  EXPECT_GE(beforeFirstFrame, kWindowBytes) << "the splash's background was made at the start";
+  engine::FrameDriver driver(*window.app, {.drawEveryNthFrame = 1});
+  driver.runFrames(1);
+  EXPECT_LT(window.renderer->pictureBytesMade() - beforeFirstFrame, kWindowBytes)
+      << "made in the first frame";
+}
+
 // At 1440 x 2400 the 3x set's pictures are drawn at their own size, so what a new screen
 // needs is textures: made all in the first darkening frame, they took 20 ms of it.
 TEST(CopiesAheadTest, AScreenBehindAFadeHasItsTexturesMadeAFewAFrame) {
-  std::unique_ptr<engine::SdlBackend> backend = engine::makeOffscreenBackend({1440, 2400});
-  auto* renderer = dynamic_cast<engine::SdlRenderer*>(&backend->renderer());
-  ASSERT_NE(renderer, nullptr);
-  engine::KeyValueStore store;
-  engine::AbsentHost host;
-  std::unique_ptr<engine::App> app = roomcode::startGame({.renderer = backend->renderer(),
-                                                          .platform = backend->platform(),
-                                                          .store = store,
-                                                          .host = host,
-                                                          .assetRoot = ROOMCODE_BUILT_ASSETS,
-                                                          .density = 0},
-                                                         nullptr);
+  DenseWindow window;
+  engine::SdlRenderer* renderer = window.renderer;
+  engine::App* app = window.app.get();
   ASSERT_NE(app, nullptr);
   app->replaceScene(roomcode::createLevelScreen(roomcode::gameOf(*app), 1), 0.0);
   engine::FrameDriver driver(*app, {.drawEveryNthFrame = 1});
@@ -73,7 +99,6 @@ TEST(CopiesAheadTest, AScreenBehindAFadeHasItsTexturesMadeAFewAFrame) {
   }
   // A frame makes up to its share, and at least one picture, which may be the window's
   // whole background.
-  constexpr std::size_t kWindowBytes = std::size_t{1440} * 2400 * 4;
   constexpr std::size_t kShareBytes = std::size_t{4} * 1024 * 1024;
   std::size_t framesThatMadeSome = 0;
   for (const std::size_t made : madeEachFrame) {

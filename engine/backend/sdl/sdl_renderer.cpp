@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -345,10 +346,18 @@ void SdlRenderer::drawQuad(const Quad& quad) {
 // textures made all in one frame took 20 ms of it at 1440 x 2400. Copies made ahead count as
 // drawn in this frame, so that the copies drawn longest ago make room before them.
 void SdlRenderer::prepare(const std::vector<Quad>& quads) {
+  prepareUpTo(quads, kPreparedBytesPerFrame);
+}
+
+void SdlRenderer::prepareAll(const std::vector<Quad>& quads) {
+  prepareUpTo(quads, std::numeric_limits<std::size_t>::max());
+}
+
+void SdlRenderer::prepareUpTo(const std::vector<Quad>& quads, std::size_t bytes) {
   if (!renderer_ || !software_) return;
   const std::size_t bytesBefore = pictureBytesMade_;
   for (const Quad& quad : quads) {
-    if (pictureBytesMade_ - bytesBefore >= kPreparedBytesPerFrame) return;
+    if (pictureBytesMade_ - bytesBefore >= bytes) return;
     if (quad.texture != 0) drawnFor(quad);
   }
 }

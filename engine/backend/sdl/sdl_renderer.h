@@ -70,6 +70,7 @@ class SdlRenderer final : public Renderer {
   bool takeExposure() override;
   void drawQuad(const Quad& quad) override;
   void prepare(const std::vector<Quad>& quads) override;
+  void prepareAll(const std::vector<Quad>& quads) override;
   // Scaled copies made so far.
   std::uint64_t scaledCopiesMade() const { return scaledCopiesMade_; }
   // The bytes of every texture, halving and scaled copy made so far.
@@ -137,6 +138,8 @@ class SdlRenderer final : public Renderer {
   // machine.
   static constexpr std::size_t kPreparedBytesPerFrame = std::size_t{4} * 1024 * 1024;
 
+  // Makes what drawing the quads needs until `bytes` of it are made, at least one quad's.
+  void prepareUpTo(const std::vector<Quad>& quads, std::size_t bytes);
   // `halvings` names the picture as drawn: the picture itself, or its half, quarter, ...
   const ScaledCopy* scaledCopyFor(TextureId id, int halvings, const SDL_Rect& source,
                                   const SDL_FRect& dest);
