@@ -80,7 +80,8 @@ TEST(CopiesAheadTest, TheFirstFrameFindsItsScreensTexturesMade) {
 }
 
 // At 1440 x 2400 the 3x set's pictures are drawn at their own size, so what a new screen
-// needs is textures: made all in the first darkening frame, they took 20 ms of it.
+// needs is textures: made all in the first darkening frame, they took 20 ms of it, and the
+// background alone 7-10 ms.
 TEST(CopiesAheadTest, AScreenBehindAFadeHasItsTexturesMadeAFewAFrame) {
   DenseWindow window;
   engine::SdlRenderer* renderer = window.renderer;
@@ -97,15 +98,17 @@ TEST(CopiesAheadTest, AScreenBehindAFadeHasItsTexturesMadeAFewAFrame) {
     driver.runFrames(1);
     madeEachFrame.push_back(renderer->pictureBytesMade() - before);
   }
-  // A frame makes up to its share, and at least one picture, which may be the window's
-  // whole background.
+  // A frame makes up to its share (a texture a part at a time, the window's background too);
+  // the last thing it makes may take it past by one scaled copy, at most a few rows of the
+  // window.
   constexpr std::size_t kShareBytes = std::size_t{4} * 1024 * 1024;
+  constexpr std::size_t kPastTheShare = kWindowBytes / 8;
   std::size_t framesThatMadeSome = 0;
   for (const std::size_t made : madeEachFrame) {
     framesThatMadeSome += made > 0 ? 1 : 0;
-    EXPECT_LE(made, kWindowBytes + kShareBytes) << "made in one darkening frame";
+    EXPECT_LE(made, kShareBytes + kPastTheShare) << "made in one darkening frame";
   }
-  EXPECT_GE(framesThatMadeSome, 2u) << "level 16's textures were made over several frames";
+  EXPECT_GE(framesThatMadeSome, 4u) << "level 16's textures were made over several frames";
   const std::size_t beforeShowing = renderer->pictureBytesMade();
   driver.runFrames(31);
   ASSERT_FALSE(app->isFading());

@@ -138,7 +138,7 @@ TextureInfo SdlRenderer::loadTexture(const std::string& filePath, std::string* e
   const int width = picture->w;
   const int height = picture->h;
   Picture loaded{
-      std::move(picture), nullptr, std::move(decoded.share), false, decoded.opaque, {}, {}};
+      std::move(picture), nullptr, std::move(decoded.share), false, decoded.opaque, 0, {}, {}};
   if (!freeIds_.empty()) {
     const TextureId id = freeIds_.back();
     freeIds_.pop_back();
@@ -157,11 +157,27 @@ void SdlRenderer::releaseTexture(TextureId id) {
 }
 
 SDL_Texture* SdlRenderer::textureFor(TextureId id) {
+  Picture* picture = pictureWithTexture(id);
+  if (picture == nullptr || !fillTexture(*picture, std::numeric_limits<std::size_t>::max())) {
+    return nullptr;
+  }
+  return picture->texture.get();
+}
+
+// The software renderer's texture of a picture of the one format is made empty and filled from
+// the picture a share at a time, so that a window's background need not be copied in one frame.
+SdlRenderer::Picture* SdlRenderer::pictureWithTexture(TextureId id) {
   if (id == 0 || id > pictures_.size()) return nullptr;
   Picture& picture = pictures_[id - 1];
-  if (!picture.surface) return nullptr;
-  if (picture.texture || picture.unusable) return picture.texture.get();
-  picture.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), picture.surface.get()));
+  if (!picture.surface || picture.unusable) return nullptr;
+  if (picture.texture) return &picture;
+  SDL_Surface& surface = *picture.surface;
+  const bool inParts =
+      software_ && surface.format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(&surface);
+  picture.texture.reset(inParts
+                            ? SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_STREAMING, surface.w, surface.h)
+                            : SDL_CreateTextureFromSurface(renderer_.get(), &surface));
   if (!picture.texture) {
     // Said once: the same picture is drawn again every frame.
     log::error(std::string("roomcode: cannot make a texture: ") + SDL_GetError());
@@ -169,8 +185,38 @@ SDL_Texture* SdlRenderer::textureFor(TextureId id) {
     return nullptr;
   }
   SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
-  pictureBytesMade_ += bytesOf(picture.surface->w, picture.surface->h);
-  return picture.texture.get();
+  picture.rowsFilled = inParts ? 0 : surface.h;
+  if (!inParts) pictureBytesMade_ += bytesOf(surface.w, surface.h);
+  return &picture;
+}
+
+// Copies the picture's next rows into its texture, about `bytes` of them and at least one row;
+// true once the texture is whole.
+bool SdlRenderer::fillTexture(Picture& picture, std::size_t bytes) {
+  const SDL_Surface& surface = *picture.surface;
+  if (picture.rowsFilled >= surface.h) return true;
+  const std::size_t rowBytes = bytesOf(surface.w, 1);
+  const auto rowsLeft = static_cast<std::size_t>(surface.h - picture.rowsFilled);
+  const int rows = static_cast<int>(std::clamp<std::size_t>(bytes / rowBytes, 1, rowsLeft));
+  const SDL_Rect part{0, picture.rowsFilled, surface.w, rows};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(picture.texture.get(), &part, &pixels, &pitch) != 0) {
+    log::error(std::string("roomcode: cannot fill a texture: ") + SDL_GetError());
+    picture.texture.reset();
+    picture.unusable = true;
+    return false;
+  }
+  const auto* from = static_cast<const Uint8*>(surface.pixels) +
+                     static_cast<std::ptrdiff_t>(picture.rowsFilled) * surface.pitch;
+  for (int y = 0; y < rows; ++y) {
+    std::memcpy(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                from + static_cast<std::ptrdiff_t>(y) * surface.pitch, rowBytes);
+  }
+  SDL_UnlockTexture(picture.texture.get());
+  picture.rowsFilled += rows;
+  pictureBytesMade_ += rowBytes * static_cast<std::size_t>(rows);
+  return picture.rowsFilled >= surface.h;
 }
 
 bool SdlRenderer::makeWaitingTextures(std::size_t pixels) {
@@ -179,7 +225,10 @@ bool SdlRenderer::makeWaitingTextures(std::size_t pixels) {
   std::size_t madePixels = 0;
   for (std::size_t index = 0; index < pictures_.size(); ++index) {
     const Picture& picture = pictures_[index];
-    if (!picture.surface || picture.texture || picture.unusable) continue;
+    if (!picture.surface || picture.unusable ||
+        (picture.texture && picture.rowsFilled >= picture.surface->h)) {
+      continue;
+    }
     const std::size_t size =
         static_cast<std::size_t>(picture.surface->w) * static_cast<std::size_t>(picture.surface->h);
     if (made && madePixels + size > pixels) break;
@@ -357,8 +406,13 @@ void SdlRenderer::prepareUpTo(const std::vector<Quad>& quads, std::size_t bytes)
   if (!renderer_ || !software_) return;
   const std::size_t bytesBefore = pictureBytesMade_;
   for (const Quad& quad : quads) {
-    if (pictureBytesMade_ - bytesBefore >= bytes) return;
-    if (quad.texture != 0) drawnFor(quad);
+    const std::size_t made = pictureBytesMade_ - bytesBefore;
+    if (made >= bytes) return;
+    Picture* picture = pictureWithTexture(quad.texture);
+    if (picture == nullptr) continue;
+    // A texture left part filled waits for the next frame's share.
+    if (!fillTexture(*picture, bytes - made)) return;
+    drawnFor(quad);
   }
 }
 

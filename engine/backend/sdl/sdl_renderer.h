@@ -91,12 +91,18 @@ class SdlRenderer final : public Renderer {
     PictureBudget::Share share;
     bool unusable = false;  // the renderer refused to make its texture
     bool opaque = false;    // every pixel
+    int rowsFilled = 0;     // of the texture, made empty where it is filled a share at a time
     // The picture halved once, twice, ..., made when it is first drawn that small.
     std::vector<SurfacePtr> halves;
     std::vector<TexturePtr> halfTextures;
   };
 
+  // The picture's texture, made whole.
   SDL_Texture* textureFor(TextureId id);
+  // The picture, its texture made if need be but maybe not filled yet; null where there is no
+  // picture or it has no texture.
+  Picture* pictureWithTexture(TextureId id);
+  bool fillTexture(Picture& picture, std::size_t bytes);
   // What a quad is drawn from: its picture, a halving of it or a scaled copy, made if need be.
   struct Drawn {
     SDL_Texture* texture;
