@@ -151,9 +151,16 @@ class Game {
         host_(roomcode::makeDesktopHost(
             roomcode::DesktopHostKind::Full, [this] { app_->end(); },
             [this](std::string_view note) { roomcode::showNote(*app_, std::string(note)); })),
-        app_(roomcode::startGame(
-            {backend_->renderer(), backend_->platform(), store_, *host_, ROOMCODE_BUILT_ASSETS},
-            nullptr)) {
+        // The set of pictures follows the view's pixels, as roomcode picks it for a person
+        // (only its scripts keep the 1x set): the 1x set in a 1440 x 2400 window would scale
+        // every background to three times its size, which no player's window does.
+        app_(roomcode::startGame({.renderer = backend_->renderer(),
+                                  .platform = backend_->platform(),
+                                  .store = store_,
+                                  .host = *host_,
+                                  .assetRoot = ROOMCODE_BUILT_ASSETS,
+                                  .density = 0},
+                                 nullptr)) {
     if (!app_) throw std::runtime_error("the game did not start (is there a display?)");
     store_.saveInBackground();  // as roomcode saves
     driver_ = std::make_unique<engine::FrameDriver>(

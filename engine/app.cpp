@@ -254,6 +254,13 @@ bool App::render(Redraw redraw) {
   return true;
 }
 
+void App::readyFirstFrame() {
+  if (!view_ || !running_) return;
+  incomingFrame_.clear();
+  composeFrame(incomingFrame_);
+  services_.renderer.prepareAll(incomingFrame_);
+}
+
 double App::fadeProgress() const {
   return fadeDuration_ > 0.0 ? fadeElapsed_ / fadeDuration_ : 1.0;
 }

@@ -10,7 +10,9 @@ namespace roomcode {
 
 std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailure* failure) {
   std::unique_ptr<engine::App> app = openGameView(services, failure);
-  if (app) startGameOn(*app, services);
+  if (!app) return nullptr;
+  startGameOn(*app, services);
+  app->readyFirstFrame();
   return app;
 }
 

@@ -108,6 +108,10 @@ class App {
   // whether a picture was presented.
   enum class Redraw { WhatChanged, Whole };
   bool render(Redraw redraw = Redraw::WhatChanged);
+  // Makes, all at once, what drawing the running scene's next frame needs (its textures and
+  // scaled copies): at the start, while the view shows black, so that the first frame the
+  // player waits for does not make them (at 1440 x 2400, 20-30 ms of it).
+  void readyFirstFrame();
   // Draws the current frame and saves it as a PNG file.
   bool saveScreenshot(const std::string& pngPath, std::string* error);
   std::uint64_t frameCount() const { return frameCount_; }

@@ -236,6 +236,37 @@ TEST(OffscreenBackendLoading, TexturesAreMadeAheadAFewPixelsAtATimeUntilNoneIsLe
   EXPECT_FALSE(renderer.makeWaitingTextures(1000));
 }
 
+// Whether a picture covers what is under it is found where it is decoded, off the frame that
+// first draws it; one pixel less than opaque, wherever it lies, makes it a picture to blend.
+TEST(PictureDecoderTest, FindsWhetherEveryPixelIsOpaque) {
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    SDL_Rect spot;  // painted with `spotColor` over an opaque red picture of 6 x 4
+    Color4B spotColor;
+    bool opaque;
+  };
+  const Case cases[] = {
+      {"all opaque", {0, 0, 0, 0}, kRed, true},
+      {"last pixel one step translucent", {5, 3, 1, 1}, Color4B{255, 0, 0, 254}, false},
+      {"first pixel clear", {0, 0, 1, 1}, Color4B{0, 0, 0, 0}, false},
+      {"a row half clear", {3, 2, 3, 1}, Color4B{0, 0, 255, 0}, false},
+  };
+  PictureDecoder decoder;
+  for (const Case& c : cases) {
+    SurfacePtr picture = solidPicture(6, 4, kRed);
+    paint(picture.get(), c.spot, c.spotColor);
+    const std::string png = savePng(picture, folder / (std::string(c.name) + ".png"));
+    const DecodedPicture now = decodePicture(png);
+    ASSERT_TRUE(now.surface) << c.name;
+    EXPECT_EQ(now.opaque, c.opaque) << c.name << ", decoded now";
+    decoder.request(png);
+    const std::optional<DecodedPicture> ahead = decoder.take(png);
+    ASSERT_TRUE(ahead && ahead->surface) << c.name;
+    EXPECT_EQ(ahead->opaque, c.opaque) << c.name << ", decoded ahead";
+  }
+}
+
 TEST(PictureDecoderTest, HandsOverWhatItDecodedAheadOnceAndOnlyWhatWasAskedFor) {
   TempFolder folder;
   const std::string tall = savePng(solidPicture(3, 5, kRed), folder / "tall.png");

@@ -116,7 +116,8 @@ DecodedPicture decodePicture(const std::string& filePath, PictureBudget* budget)
     SurfacePtr picture = decodePng(*bytes, reason);
     if (!picture) return notDecoded(reason);
     bleedIntoClearPixels(*picture);
-    return {std::move(picture), {}, std::move(share), false};
+    const bool opaque = isOpaque(*picture);
+    return {std::move(picture), {}, std::move(share), false, opaque};
   }
 #endif
   SurfacePtr decoded(
@@ -125,7 +126,8 @@ DecodedPicture decodePicture(const std::string& filePath, PictureBudget* budget)
   SurfacePtr picture(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
   if (!picture) return notDecoded(SDL_GetError());
   bleedIntoClearPixels(*picture);
-  return {std::move(picture), {}, std::move(share), false};
+  const bool opaque = isOpaque(*picture);
+  return {std::move(picture), {}, std::move(share), false, opaque};
 }
 
 PictureDecoder::~PictureDecoder() {
@@ -228,6 +230,7 @@ void PictureDecoder::pagePictureFilled(int job) {
   if (it == inPage_.end() || !filling_.surface) return;
   std::string filePath = std::move(it->second);
   inPage_.erase(it);
+  filling_.opaque = isOpaque(*filling_.surface);
   keep(std::move(filePath), std::exchange(filling_, {}));
 }
 

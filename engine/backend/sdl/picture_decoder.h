@@ -56,6 +56,9 @@ struct DecodedPicture {
   std::string error;           // why not
   PictureBudget::Share share;  // the surface's part of the budget
   bool overBudget = false;     // refused only for want of room in the budget
+  // Every pixel, found where it was decoded: reading a window's worth of pixels again took the
+  // frame that first drew it 3-5 ms.
+  bool opaque = false;
 };
 
 // Decodes a PNG or JPEG file into one pixel format with alpha, whatever the file held; with a

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -42,34 +43,6 @@ bool operator==(const SDL_Rect& a, const SDL_Rect& b) {
 
 std::size_t bytesOf(int width, int height) {
   return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-}
-
-// Whether every pixel of an ARGB8888 picture is opaque: drawn untinted, it then covers what is
-// under it, and copying it is the same as blending it. A row's alphas are gathered two pixels
-// at a time without a branch, and looked at once a row: a background of the densest set is
-// scanned when its texture is made, which a page does in a task of its own, and pixel by pixel
-// the scan took most of that task on a slow phone.
-bool isOpaque(const SDL_Surface* picture) {
-  constexpr std::uint64_t kAlphas = 0xFF000000FF000000u;
-  const auto width = static_cast<std::size_t>(picture->w);
-  for (int y = 0; y < picture->h; ++y) {
-    const auto* row = static_cast<const Uint8*>(picture->pixels) +
-                      static_cast<std::ptrdiff_t>(y) * picture->pitch;
-    std::uint64_t alphas = kAlphas;
-    std::size_t x = 0;
-    for (; x + 2 <= width; x += 2) {
-      std::uint64_t pair;
-      std::memcpy(&pair, row + 4 * x, sizeof pair);
-      alphas &= pair;
-    }
-    if (x < width) {
-      Uint32 last;
-      std::memcpy(&last, row + 4 * x, sizeof last);
-      alphas &= last | 0xFF00000000000000u;
-    }
-    if ((alphas & kAlphas) != kAlphas) return false;
-  }
-  return true;
 }
 
 // x / 255 for x up to 255 × 255, without a division (which keeps a pixel loop from widening).
@@ -164,7 +137,8 @@ TextureInfo SdlRenderer::loadTexture(const std::string& filePath, std::string* e
   SurfacePtr picture = std::move(decoded.surface);
   const int width = picture->w;
   const int height = picture->h;
-  Picture loaded{std::move(picture), nullptr, std::move(decoded.share), false, false, {}, {}};
+  Picture loaded{
+      std::move(picture), nullptr, std::move(decoded.share), false, decoded.opaque, 0, {}, {}};
   if (!freeIds_.empty()) {
     const TextureId id = freeIds_.back();
     freeIds_.pop_back();
@@ -183,21 +157,66 @@ void SdlRenderer::releaseTexture(TextureId id) {
 }
 
 SDL_Texture* SdlRenderer::textureFor(TextureId id) {
+  Picture* picture = pictureWithTexture(id);
+  if (picture == nullptr || !fillTexture(*picture, std::numeric_limits<std::size_t>::max())) {
+    return nullptr;
+  }
+  return picture->texture.get();
+}
+
+// The software renderer's texture of a picture of the one format is made empty and filled from
+// the picture a share at a time, so that a window's background need not be copied in one frame.
+SdlRenderer::Picture* SdlRenderer::pictureWithTexture(TextureId id) {
   if (id == 0 || id > pictures_.size()) return nullptr;
   Picture& picture = pictures_[id - 1];
-  if (!picture.surface) return nullptr;
-  if (picture.texture || picture.unusable) return picture.texture.get();
-  picture.texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), picture.surface.get()));
+  if (!picture.surface || picture.unusable) return nullptr;
+  if (picture.texture) return &picture;
+  SDL_Surface& surface = *picture.surface;
+  const bool inParts =
+      software_ && surface.format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(&surface);
+  picture.texture.reset(inParts
+                            ? SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                                SDL_TEXTUREACCESS_STREAMING, surface.w, surface.h)
+                            : SDL_CreateTextureFromSurface(renderer_.get(), &surface));
   if (!picture.texture) {
     // Said once: the same picture is drawn again every frame.
     log::error(std::string("roomcode: cannot make a texture: ") + SDL_GetError());
     picture.unusable = true;
     return nullptr;
   }
-  picture.opaque = picture.surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-                   isOpaque(picture.surface.get());
   SDL_SetTextureScaleMode(picture.texture.get(), SDL_ScaleModeLinear);
-  return picture.texture.get();
+  picture.rowsFilled = inParts ? 0 : surface.h;
+  if (!inParts) pictureBytesMade_ += bytesOf(surface.w, surface.h);
+  return &picture;
+}
+
+// Copies the picture's next rows into its texture, about `bytes` of them and at least one row;
+// true once the texture is whole.
+bool SdlRenderer::fillTexture(Picture& picture, std::size_t bytes) {
+  const SDL_Surface& surface = *picture.surface;
+  if (picture.rowsFilled >= surface.h) return true;
+  const std::size_t rowBytes = bytesOf(surface.w, 1);
+  const auto rowsLeft = static_cast<std::size_t>(surface.h - picture.rowsFilled);
+  const int rows = static_cast<int>(std::clamp<std::size_t>(bytes / rowBytes, 1, rowsLeft));
+  const SDL_Rect part{0, picture.rowsFilled, surface.w, rows};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(picture.texture.get(), &part, &pixels, &pitch) != 0) {
+    log::error(std::string("roomcode: cannot fill a texture: ") + SDL_GetError());
+    picture.texture.reset();
+    picture.unusable = true;
+    return false;
+  }
+  const auto* from = static_cast<const Uint8*>(surface.pixels) +
+                     static_cast<std::ptrdiff_t>(picture.rowsFilled) * surface.pitch;
+  for (int y = 0; y < rows; ++y) {
+    std::memcpy(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                from + static_cast<std::ptrdiff_t>(y) * surface.pitch, rowBytes);
+  }
+  SDL_UnlockTexture(picture.texture.get());
+  picture.rowsFilled += rows;
+  pictureBytesMade_ += rowBytes * static_cast<std::size_t>(rows);
+  return picture.rowsFilled >= surface.h;
 }
 
 bool SdlRenderer::makeWaitingTextures(std::size_t pixels) {
@@ -206,7 +225,10 @@ bool SdlRenderer::makeWaitingTextures(std::size_t pixels) {
   std::size_t madePixels = 0;
   for (std::size_t index = 0; index < pictures_.size(); ++index) {
     const Picture& picture = pictures_[index];
-    if (!picture.surface || picture.texture || picture.unusable) continue;
+    if (!picture.surface || picture.unusable ||
+        (picture.texture && picture.rowsFilled >= picture.surface->h)) {
+      continue;
+    }
     const std::size_t size =
         static_cast<std::size_t>(picture.surface->w) * static_cast<std::size_t>(picture.surface->h);
     if (made && madePixels + size > pixels) break;
@@ -228,8 +250,10 @@ SDL_Texture* SdlRenderer::halvedTextureFor(Picture& picture, int halvings) {
   if (picture.halfTextures.size() <= level) picture.halfTextures.resize(level + 1);
   TexturePtr& texture = picture.halfTextures[level];
   if (texture) return texture.get();
-  texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), picture.halves[level].get()));
+  SDL_Surface& half = *picture.halves[level];
+  texture.reset(SDL_CreateTextureFromSurface(renderer_.get(), &half));
   if (!texture) return nullptr;
+  pictureBytesMade_ += bytesOf(half.w, half.h);
   SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
   return texture.get();
@@ -366,17 +390,28 @@ void SdlRenderer::drawQuad(const Quad& quad) {
   ++drawCalls_;
 }
 
-// The copies drawing them needs are made now, up to a frame's share of the work (and at least
-// one, which may be a whole window's background); those made ahead count as drawn in this
-// frame, so that the copies drawn longest ago make room before them.
+// The textures, halves and copies drawing them needs are made now, up to a frame's share of
+// the work (at least one quad's, which may be a whole window's background): a screen's
+// textures made all in one frame took 20 ms of it at 1440 x 2400. Copies made ahead count as
+// drawn in this frame, so that the copies drawn longest ago make room before them.
 void SdlRenderer::prepare(const std::vector<Quad>& quads) {
+  prepareUpTo(quads, kPreparedBytesPerFrame);
+}
+
+void SdlRenderer::prepareAll(const std::vector<Quad>& quads) {
+  prepareUpTo(quads, std::numeric_limits<std::size_t>::max());
+}
+
+void SdlRenderer::prepareUpTo(const std::vector<Quad>& quads, std::size_t bytes) {
   if (!renderer_ || !software_) return;
-  const std::size_t bytesBefore = scaledBytesMade_;
-  const std::uint64_t madeBefore = scaledCopiesMade_;
+  const std::size_t bytesBefore = pictureBytesMade_;
   for (const Quad& quad : quads) {
-    const bool spent =
-        scaledCopiesMade_ > madeBefore && scaledBytesMade_ - bytesBefore >= kPreparedBytesPerFrame;
-    if (quad.texture == 0 || spent) continue;
+    const std::size_t made = pictureBytesMade_ - bytesBefore;
+    if (made >= bytes) return;
+    Picture* picture = pictureWithTexture(quad.texture);
+    if (picture == nullptr) continue;
+    // A texture left part filled waits for the next frame's share.
+    if (!fillTexture(*picture, bytes - made)) return;
     drawnFor(quad);
   }
 }
@@ -477,12 +512,12 @@ const SdlRenderer::ScaledCopy* SdlRenderer::makeScaledCopy(TextureId id, int hal
   const bool scaled = SDL_SoftStretchLinear(picture, &source, pixels, nullptr) == 0;
   // Scaled linearly, opaque pixels stay opaque: a background's copy, a window's worth of
   // pixels, need not be read again to know it.
-  const bool opaque = scaled && (drawn.opaque || isOpaque(pixels));
+  const bool opaque = scaled && (drawn.opaque || isOpaque(*pixels));
   SDL_UnlockTexture(texture.get());
   if (!scaled) return nullptr;
   scaledBytes_ += bytesOf(width, height);
   ++scaledCopiesMade_;
-  scaledBytesMade_ += bytesOf(width, height);
+  pictureBytesMade_ += bytesOf(width, height);
   scaledCopies_.push_back(
       {id, halvings, source, width, height, std::move(texture), opaque, frame_});
   return &scaledCopies_.back();

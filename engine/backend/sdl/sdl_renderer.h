@@ -74,8 +74,11 @@ class SdlRenderer final : public Renderer {
   bool takeExposure() override;
   void drawQuad(const Quad& quad) override;
   void prepare(const std::vector<Quad>& quads) override;
+  void prepareAll(const std::vector<Quad>& quads) override;
   // Scaled copies made so far.
   std::uint64_t scaledCopiesMade() const { return scaledCopiesMade_; }
+  // The bytes of every texture, halving and scaled copy made so far.
+  std::size_t pictureBytesMade() const { return pictureBytesMade_; }
   void fillRect(const PixelRect& dest, Color4B color) override;
   void endFrame() override;
   int drawCallsLastFrame() const override { return drawCallsLastFrame_; }
@@ -91,13 +94,19 @@ class SdlRenderer final : public Renderer {
     TexturePtr texture;
     PictureBudget::Share share;
     bool unusable = false;  // the renderer refused to make its texture
-    bool opaque = false;    // every pixel, known once its texture is made
+    bool opaque = false;    // every pixel
+    int rowsFilled = 0;     // of the texture, made empty where it is filled a share at a time
     // The picture halved once, twice, ..., made when it is first drawn that small.
     std::vector<SurfacePtr> halves;
     std::vector<TexturePtr> halfTextures;
   };
 
+  // The picture's texture, made whole.
   SDL_Texture* textureFor(TextureId id);
+  // The picture, its texture made if need be but maybe not filled yet; null where there is no
+  // picture or it has no texture.
+  Picture* pictureWithTexture(TextureId id);
+  bool fillTexture(Picture& picture, std::size_t bytes);
   // What a quad is drawn from: its picture, a halving of it or a scaled copy, made if need be.
   struct Drawn {
     SDL_Texture* texture;
@@ -135,9 +144,12 @@ class SdlRenderer final : public Renderer {
   // picture is drawn as SDL scales it.
   static constexpr std::size_t kMostScaledCopies = 256;
   static constexpr std::size_t kScaledCopyBytes = std::size_t{128} * 1024 * 1024;
-  // The copies made ahead in one frame, in bytes: about 4 ms of scaling on this machine.
+  // The textures and copies made ahead in one frame, in bytes: about 4 ms of scaling on this
+  // machine.
   static constexpr std::size_t kPreparedBytesPerFrame = std::size_t{4} * 1024 * 1024;
 
+  // Makes what drawing the quads needs until `bytes` of it are made, at least one quad's.
+  void prepareUpTo(const std::vector<Quad>& quads, std::size_t bytes);
   // `halvings` names the picture as drawn: the picture itself, or its half, quarter, ...
   const ScaledCopy* scaledCopyFor(TextureId id, int halvings, const SDL_Rect& source,
                                   const SDL_FRect& dest);
@@ -169,7 +181,7 @@ class SdlRenderer final : public Renderer {
   std::vector<ScaledCopy> scaledCopies_;
   std::size_t scaledBytes_ = 0;
   std::uint64_t scaledCopiesMade_ = 0;
-  std::size_t scaledBytesMade_ = 0;  // by every copy made so far
+  std::size_t pictureBytesMade_ = 0;
   std::uint64_t frame_ = 0;
   // SDL's software renderer: scaled copies, presenting in parts, places cut to whole pixels
   bool software_ = false;

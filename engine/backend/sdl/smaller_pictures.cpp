@@ -1,7 +1,9 @@
 #include "engine/backend/sdl/smaller_pictures.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -160,6 +162,33 @@ void bleedIntoClearPixels(SDL_Surface& picture) {
       }
     }
   }
+}
+
+// A row's alphas are gathered two pixels at a time without a branch and looked at once a row:
+// the page scans each background of the densest set on its main thread, where pixel by pixel
+// the scan took most of a slow phone's task.
+bool isOpaque(const SDL_Surface& picture) {
+  if (picture.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&picture)) return false;
+  constexpr std::uint64_t kAlphas = 0xFF000000FF000000u;
+  const auto width = static_cast<std::size_t>(picture.w);
+  for (int y = 0; y < picture.h; ++y) {
+    const auto* row = static_cast<const std::uint8_t*>(picture.pixels) +
+                      static_cast<std::ptrdiff_t>(y) * picture.pitch;
+    std::uint64_t alphas = kAlphas;
+    std::size_t x = 0;
+    for (; x + 2 <= width; x += 2) {
+      std::uint64_t pair;
+      std::memcpy(&pair, row + 4 * x, sizeof pair);
+      alphas &= pair;
+    }
+    if (x < width) {
+      std::uint32_t last;
+      std::memcpy(&last, row + 4 * x, sizeof last);
+      alphas &= last | 0xFF00000000000000u;
+    }
+    if ((alphas & kAlphas) != kAlphas) return false;
+  }
+  return true;
 }
 
 // A picture of another format is converted first; the game's own are ARGB8888 already and are

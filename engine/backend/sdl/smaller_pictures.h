@@ -26,4 +26,8 @@ SurfacePtr halvedPicture(SDL_Surface& picture);
 // pixels hold would otherwise darken every soft edge drawn at another scale.
 void bleedIntoClearPixels(SDL_Surface& picture);
 
+// Whether every pixel of a picture is opaque (false for a format other than ARGB8888): drawn
+// untinted, it then covers what is under it, and copying it is the same as blending it.
+bool isOpaque(const SDL_Surface& picture);
+
 }  // namespace engine

@@ -24,6 +24,7 @@ class ForwardingRenderer : public Renderer {
   bool takeExposure() override { return inner_.takeExposure(); }
   void drawQuad(const Quad& quad) override { inner_.drawQuad(quad); }
   void prepare(const std::vector<Quad>& quads) override { inner_.prepare(quads); }
+  void prepareAll(const std::vector<Quad>& quads) override { inner_.prepareAll(quads); }
   void fillRect(const PixelRect& dest, Color4B color) override { inner_.fillRect(dest, color); }
   void endFrame() override { inner_.endFrame(); }
   int drawCallsLastFrame() const override { return inner_.drawCallsLastFrame(); }

@@ -86,6 +86,8 @@ class Renderer {
   // to draw these quads (a screen waiting behind a fade), so that its first frame does not
   // make it all at once. What is drawn is the same either way.
   virtual void prepare(const std::vector<Quad>& /*quads*/) {}
+  // The same all at once, where no frame waits for it: before the first.
+  virtual void prepareAll(const std::vector<Quad>& /*quads*/) {}
   virtual void fillRect(const PixelRect& dest, Color4B color) = 0;
   virtual void endFrame() = 0;
   // Draw calls issued between the last beginFrame and endFrame.
