@@ -2,16 +2,12 @@
 // Chromium at a phone's viewport (390 × 844 at device scale 3: a 1170 × 2532 canvas, drawn by
 // software WebGL here). Prints one line: wall seconds, game seconds, their ratio.
 //   scripts/web-build && node bench/browser_realtime.mjs [SECONDS]
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { serve } from '../web/serve.mjs';
 import { GamePage, launchBrowser } from '../web/test/game_page.mjs';
+import { phone, site } from './web_probe.mjs';
 
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const seconds = Number(process.argv[2] ?? 10);
-const server = await serve(path.join(repository, 'build-web/wasm/site'));
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true,
-  isMobile: true };
+const server = await serve(site);
 const browser = await launchBrowser(phone);
 try {
   const game = await GamePage.open(browser.context, server.url, '/tmp');

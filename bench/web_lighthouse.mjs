@@ -6,13 +6,10 @@ import { execFile, execFileSync } from 'node:child_process';
 import { readFile, mkdtemp, rm } from 'node:fs/promises';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { serve } from '../web/serve.mjs';
+import { repository, site } from './web_probe.mjs';
 
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-// SITE=folder audits another build's page (an older one, to compare).
-const site = process.env.SITE ?? path.join(repository, 'build-web/wasm/site');
 const lighthouse = path.join(repository, 'bench/node_modules/.bin/lighthouse');
 const goals = { performance: 95, accessibility: 100, 'best-practices': 100, seo: 100 };
 

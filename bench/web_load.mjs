@@ -4,21 +4,11 @@
 //   NAME VALUE UNIT GOAL PASS|MISS
 //   scripts/web-build && node bench/web_load.mjs [bytes|visits|tasks|idle ...]   (all by default)
 import { readFile } from 'node:fs/promises';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { serve } from '../web/serve.mjs';
+import { networks, phone, site } from './web_probe.mjs';
 import { launchBrowser } from '../web/test/game_page.mjs';
 
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-// SITE=folder measures another build's page (an older one, to compare).
-const site = process.env.SITE ?? path.join(repository, 'build-web/wasm/site');
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true,
-  isMobile: true };
 // Bytes per second and milliseconds of round trip, as the DevTools protocol takes them.
-const networks = {
-  '4g': { offline: false, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8, latency: 150 },
-  '3g': { offline: false, downloadThroughput: 0.4e6 / 8, uploadThroughput: 0.4e6 / 8, latency: 400 },
-};
 const kCpuSlowdown = 4;
 const kLoadTimeoutMs = 180_000;
 // The menu left alone for 20 s: over its first seconds the browser still compiles the game's

@@ -6,18 +6,11 @@
 // (createImageBitmap, then its pixels copied out), main(), its WebGL context, the game's first
 // animation frame, the main thread's long tasks, and the first frame.
 //   scripts/web-build && node bench/web_start_timeline.mjs [reloads]   (3 by default)
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { serve } from '../web/serve.mjs';
+import { networks, phone, site } from './web_probe.mjs';
 import { launchBrowser } from '../web/test/game_page.mjs';
 
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-// SITE=folder measures another build's page (an older one, to compare).
-const site = process.env.SITE ?? path.join(repository, 'build-web/wasm/site');
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true,
-  isMobile: true };
-const k4g = { offline: false, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
-  latency: 150 };
+const k4g = networks['4g'];
 const kTimeoutMs = 120_000;
 
 // From the page's first script on: marks around the browser calls the start makes, and the

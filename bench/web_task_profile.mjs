@@ -7,17 +7,11 @@
 // of the WebAssembly need a page linked with --profiling-funcs (bench/README.md says how);
 // tracing slows the page by a third or more.
 //   scripts/web-build && SITE=folder node bench/web_task_profile.mjs [LONGEST]
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { serve } from '../web/serve.mjs';
+import { networks, phone, site } from './web_probe.mjs';
 import { launchBrowser } from '../web/test/game_page.mjs';
 
-const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
-const site = process.env.SITE ?? path.join(repository, 'build-web/wasm/site');
-const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true,
-  isMobile: true };
-const k4g = { offline: false, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8,
-  latency: 150 };
+const k4g = networks['4g'];
 const kTimeoutMs = 180_000;
 const kShownShare = 0.04;
 // Trace events of script running, which the call tree shows.
