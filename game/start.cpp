@@ -11,7 +11,7 @@ namespace roomcode {
 std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailure* failure) {
   std::unique_ptr<engine::App> app = openGameView(services, failure);
   if (!app) return nullptr;
-  startGameOn(*app, services);
+  makeGameOn(*app, services).start();
   app->readyFirstFrame();
   return app;
 }
@@ -28,10 +28,6 @@ std::unique_ptr<engine::App> openGameView(const GameServices& services, StartFai
   }
   if (failure) *failure = StartFailure::None;
   return app;
-}
-
-void startGameOn(engine::App& app, const GameServices& services) {
-  makeGameOn(app, services).start();
 }
 
 Game& makeGameOn(engine::App& app, const GameServices& services) {

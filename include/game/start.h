@@ -39,12 +39,10 @@ enum class StartFailure {
 // on it, its first screen up. On failure returns null and says which step failed in *failure.
 std::unique_ptr<engine::App> startGame(const GameServices& services, StartFailure* failure);
 
-// startGame in two steps, for a page that gives the browser its turn between them, each a
-// task of its own: the app with its view open (null on failure), then the game started on it.
+// startGame in steps, for a page that gives the browser its turn between them, each a task of
+// its own: the app with its view open (null on failure), then the game made on it with its
+// packs read, not started yet (Game::start, or its two steps, then starts it).
 std::unique_ptr<engine::App> openGameView(const GameServices& services, StartFailure* failure);
-void startGameOn(engine::App& app, const GameServices& services);
-// The game made on the app, its packs read, not started yet (Game::start then starts it):
-// startGameOn without its last step.
 Game& makeGameOn(engine::App& app, const GameServices& services);
 
 // The game an app returned by startGame plays.
